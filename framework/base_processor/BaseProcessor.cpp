@@ -1,0 +1,239 @@
+#include "BaseProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Kestrune
+{
+bool sampleRatesEqual (double a, double b) noexcept
+{
+    if (! std::isfinite (a) || ! std::isfinite (b))
+        return a == b;
+    const double difference = std::abs (a - b);
+    return difference <= std::numeric_limits<double>::min()
+           || difference <= std::max (std::abs (a), std::abs (b)) * std::numeric_limits<double>::epsilon();
+}
+
+BaseProcessor::BaseProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameterState (*this, nullptr)
+{
+}
+
+BaseProcessor::~BaseProcessor() = default;
+
+const juce::String BaseProcessor::getName() const
+{
+    return JucePlugin_Name;
+}
+
+juce::AudioProcessorEditor* BaseProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+void BaseProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const int inputs = getTotalNumInputChannels();
+    const int outputs = getTotalNumOutputChannels();
+
+    if (preparedSampleRate.load() == 0.0)
+        ignoreProgramChange = true;
+    else if (! sampleRatesEqual (sampleRate, preparedSampleRate.load()) || maximumExpectedSamplesPerBlock != preparedBlockSize.load()
+             || inputs != preparedNumInputs.load() || outputs != preparedNumOutputs.load())
+        forceParameterUpdate = true;
+
+    preparedSampleRate = sampleRate;
+    preparedBlockSize = maximumExpectedSamplesPerBlock;
+    preparedNumInputs = inputs;
+    preparedNumOutputs = outputs;
+
+    dsp->prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock, inputs, outputs);
+    setLatencySamples (dsp->latencySamples); // notifies the host only when it changes
+}
+
+void BaseProcessor::updateParameters()
+{
+    const bool forced = forceParameterUpdate.load();
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const float value = rawParameterValues[i]->load (std::memory_order_relaxed);
+        if (std::abs (deliveredValues[i] - value) >= 0.0001f || forced)
+        {
+            deliveredValues[i] = value;
+            dsp->parameterChanged (i, value);
+            parameterChanged (i, value);
+        }
+    }
+    forceParameterUpdate = false;
+}
+
+void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    ignoreProgramChange = false;
+    updateParameters();
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    dsp->processFloat (buffer.getNumSamples(), channels, channels);
+}
+
+void BaseProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    ignoreProgramChange = false;
+    updateParameters();
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    dsp->processDouble (buffer.getNumSamples(), channels, channels);
+}
+
+namespace
+{
+template <typename Sample>
+void clearUnmatchedOutputs (juce::AudioProcessor& processor, juce::AudioBuffer<Sample>& buffer)
+{
+    if (buffer.hasBeenCleared())
+        return;
+    const auto* input = processor.getBus (true, 0);
+    const int first = input != nullptr ? input->getNumberOfChannels() : 0;
+    for (int c = first; c < processor.getTotalNumOutputChannels(); ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
+}
+} // namespace
+
+void BaseProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (getLatencySamples() == 0)
+        return clearUnmatchedOutputs (*this, buffer);
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    dsp->processBypassedFloat (buffer.getNumSamples(), channels, channels);
+}
+
+void BaseProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    if (getLatencySamples() == 0)
+        return clearUnmatchedOutputs (*this, buffer);
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    dsp->processBypassedDouble (buffer.getNumSamples(), channels, channels);
+}
+
+bool BaseProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    const auto output = layouts.getMainOutputChannelSet();
+    if (input.isDisabled() || output.isDisabled())
+        return false;
+    if (input.size() > 2 || output.size() > 2)
+        return false;
+    return input == output;
+}
+
+//==============================================================================
+int BaseProcessor::clampProgramIndex (int index) const noexcept
+{
+    if (index >= numPresets)
+        return numPresets - 1;
+    return index < 1 ? 0 : index;
+}
+
+const juce::String BaseProcessor::getProgramName (int index)
+{
+    const int k = clampProgramIndex (index);
+    return k < 0 ? juce::String() : presets[k].name;
+}
+
+void BaseProcessor::setCurrentProgram (int index)
+{
+    // The first program change after construction or the first preparation is the host
+    // restoring its idea of the current program over a restored state: drop it.
+    if (ignoreProgramChange.exchange (false))
+        return;
+
+    const int k = clampProgramIndex (index);
+    if (k < 0)
+        return; // a product without presets has nothing to apply
+
+    currentPreset = k;
+    applyPreset (presets[k]);
+    ignoreProgramChange = false;
+}
+
+void BaseProcessor::applyPreset (const Preset& preset)
+{
+    for (int j = 0; j < preset.numValues && j < numParameters; ++j)
+    {
+        auto* parameter = parameterObjects[j];
+        parameter->setValue (preset.values[j]);
+        parameter->sendValueChangedMessageToListeners (preset.values[j]);
+    }
+}
+
+void BaseProcessor::setParameterValue (int index, float value)
+{
+    if (index < 0 || index >= numParameters)
+        return;
+    auto* parameter = parameterObjects[index];
+    parameter->beginChangeGesture();
+    parameter->setValue (value);
+    parameter->sendValueChangedMessageToListeners (value);
+    parameter->endChangeGesture();
+}
+
+//==============================================================================
+juce::RangedAudioParameter* BaseProcessor::createFloatParameter (int index, const juce::String& name, float defaultValue,
+                                                                 std::function<juce::String (float, int)> valueToText,
+                                                                 std::function<float (const juce::String&)> textToValue,
+                                                                 int isMeta, bool)
+{
+    const auto attributes = juce::AudioParameterFloatAttributes()
+                                .withStringFromValueFunction (std::move (valueToText))
+                                .withValueFromStringFunction (std::move (textToValue))
+                                .withMeta (isMeta != 0);
+    auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { name, 1 }, name,
+                                                                  juce::NormalisableRange<float> (0.0f, 1.0f),
+                                                                  defaultValue, attributes);
+    auto* added = parameterState.createAndAddParameter (std::move (parameter));
+    registerParameter (index, name, added, defaultValue);
+    return added;
+}
+
+juce::RangedAudioParameter* BaseProcessor::createChoicesParameter (int index, const juce::String& name,
+                                                                   const juce::StringArray& choices, int defaultIndex, int, bool)
+{
+    auto parameter = std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { name, 1 }, name, choices, defaultIndex);
+    auto* added = parameterState.createAndAddParameter (std::move (parameter));
+    registerParameter (index, name, added, (float) defaultIndex);
+    return added;
+}
+
+void BaseProcessor::registerParameter (int index, const juce::String& name, juce::RangedAudioParameter* parameter,
+                                       float deliveredDefault)
+{
+    jassert (index >= 0 && index < maxParameters && parameter != nullptr);
+    rawParameterValues[index] = parameterState.getRawParameterValue (name);
+    deliveredValues[index] = deliveredDefault;
+    parameterIds[index] = name;
+    parameterObjects[index] = parameter;
+    ++numParameters;
+}
+
+//==============================================================================
+void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto state = parameterState.copyState();
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr)
+        return;
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameterState.state.getType().toString()))
+        return;
+    parameterState.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+} // namespace Kestrune

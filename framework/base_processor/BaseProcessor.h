@@ -1,0 +1,116 @@
+#pragma once
+
+#include "../dsp/BaseDsp.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+namespace Kestrune
+{
+/** True when two sample rates are the same up to the last bit (relative) or the smallest normal
+    double (absolute); an infinite or NaN rate equals only itself. */
+bool sampleRatesEqual (double a, double b) noexcept;
+
+/** The company's audio processor: parameter tables that reach the engine by index without any
+    lookup on the audio thread, polled parameter delivery, factory presets as the host's
+    programs, latency-matched host bypass and the host state chunk. A product derives from it,
+    registers its parameters in createParameters() and fills the presets in createPresets(). */
+class BaseProcessor : public juce::AudioProcessor
+{
+public:
+    static constexpr int maxParameters = 64;
+    static constexpr int maxPresets = 32;
+
+    /** A factory preset: normalised values in parameter-index order. */
+    struct Preset
+    {
+        int32_t number = 0;
+        juce::String name;
+        float values[maxParameters] = {};
+        int32_t numValues = 0;
+    };
+
+    BaseProcessor();
+    ~BaseProcessor() override;
+
+    //==============================================================================
+    virtual void createParameters() = 0;
+    /** Called on the audio thread right after a value has been delivered to the engine. */
+    virtual void parameterChanged (int /*index*/, float /*value*/) {}
+    virtual void createPresets() {}
+    /** Sets a parameter's normalised value as one host-visible gesture. */
+    virtual void setParameterValue (int index, float value);
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    bool supportsDoublePrecisionProcessing() const override { return true; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return numPresets; }
+    int getCurrentProgram() override { return currentPreset; }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    /** Registers a continuous parameter over 0..1 with its own value text and parsing. */
+    juce::RangedAudioParameter* createFloatParameter (int index, const juce::String& name, float defaultValue,
+                                                      std::function<juce::String (float, int)> valueToText,
+                                                      std::function<float (const juce::String&)> textToValue,
+                                                      int isMeta, bool = false);
+
+    /** Registers a switch or selector whose value is the index into `choices`. */
+    juce::RangedAudioParameter* createChoicesParameter (int index, const juce::String& name, const juce::StringArray& choices,
+                                                        int defaultIndex, int = 0, bool = false);
+
+    /** Delivers every parameter that moved by at least 0.0001 (all after a changed preparation)
+        to the engine, in index order. Audio thread. */
+    void updateParameters();
+
+    /** A program index brought into the preset table's range (-1 when there is no preset). */
+    int clampProgramIndex (int index) const noexcept;
+
+    //==============================================================================
+    std::atomic<bool> ignoreProgramChange { true };
+    std::atomic<bool> forceParameterUpdate { false };
+    std::atomic<float>* rawParameterValues[maxParameters] = {};
+    float deliveredValues[maxParameters] = {};
+    int32_t numParameters = 0;
+    Preset presets[maxPresets];
+    int32_t numPresets = 0;
+    int32_t currentPreset = 0;
+    BaseDsp* dsp = nullptr;
+    juce::AudioProcessorValueTreeState parameterState;
+    juce::String parameterIds[maxParameters];
+    std::atomic<double> preparedSampleRate { 0.0 };
+    std::atomic<int32_t> preparedBlockSize { 0 };
+    std::atomic<int32_t> preparedNumInputs { 0 };
+    std::atomic<int32_t> preparedNumOutputs { 0 };
+
+private:
+    void registerParameter (int index, const juce::String& name, juce::RangedAudioParameter* parameter, float deliveredDefault);
+    void applyPreset (const Preset& preset);
+
+    // Resolved at registration, so that program changes need no lookup by name.
+    juce::RangedAudioParameter* parameterObjects[maxParameters] = {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseProcessor)
+};
+
+} // namespace Kestrune

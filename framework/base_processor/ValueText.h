@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace Kestrune
+{
+/** A number as a parameter's value text: rounded (halves away from zero) to `decimals` places,
+    cut to at most `width` characters, then the unit appended. Cutting to the width is what
+    shortens two-digit negative values to one decimal ("-30.0 dB" next to "30.00 dB"). */
+juce::String formatFixed (double x, int decimals, int width, const char* unit);
+
+/** The number at the start of a typed text, as JUCE reads a float: leading white space skipped,
+    reading stops at the first character that is not part of the number, no number gives 0. */
+float leadingNumber (const juce::String& text);
+
+} // namespace Kestrune

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <algorithm>
+
+namespace Kestrune::DSP
+{
+/** Writes `order` power-series coefficients such that
+    sum_k coefficients[k] v^k == sum_{i < order} harmonics[i] * T_i(scale * v),
+    T_i being the Chebyshev polynomials of the first kind: a cosine of amplitude 1 / scale
+    comes out with exactly the harmonic amplitudes of the table. */
+void chebyWaveshaper (int order, double* coefficients, const double* harmonics, double scale);
+
+/** The input range of a shaper, bounded by the turning points of its polynomial nearest to zero. */
+struct ClampInterval
+{
+    double min = 0.0;
+    double max = 0.0;
+};
+
+/** Finds the real roots of the derivative of the degree-7 polynomial c0..c7 (from the eigenvalues
+    of its companion matrix) and returns the nearest one on each side of zero; {0, 0} when either
+    side has none. */
+ClampInterval findClampInterval (const double* coefficients);
+
+/** Clamps v to the interval, then evaluates c0 + c1 v + ... + c7 v^7 from explicit powers. */
+inline double evaluateClampedShaper (const double* c, double shaperMin, double shaperMax, double v) noexcept
+{
+    v = v > shaperMax ? shaperMax : std::max (shaperMin, v);
+    const double v2 = v * v;
+    const double v3 = v * v2;
+    const double v4 = v * v3;
+    const double v5 = v * v4;
+    const double v6 = v * (v * v4);
+    const double v7 = v * v6;
+    return c[0] + c[1] * v + c[2] * v2 + c[3] * v3 + c[4] * v4 + c[5] * v5 + c[6] * v6 + c[7] * v7;
+}
+
+} // namespace Kestrune::DSP

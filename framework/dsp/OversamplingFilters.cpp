@@ -1,0 +1,68 @@
+#include "OversamplingFilters.h"
+
+#include <cmath>
+
+namespace Kestrune::DSP
+{
+namespace
+{
+constexpr double pi = 3.141592653589793;
+constexpr double sideLobeRatio = 3981.0717055349733;       // 10^(72/20)
+constexpr double sideLobeTwiceInverse = 0.0005023772863019159; // 2 * 10^(-72/20)
+constexpr double passbandEdge = 2.9845130209103035;        // 0.95 pi
+} // namespace
+
+int OversamplingFilters::factorFor (double sampleRate) noexcept
+{
+    if (sampleRate < 50000.0)
+        return 4;
+    if (sampleRate < 100000.0)
+        return 2;
+    return 1;
+}
+
+double OversamplingFilters::window (int v, int n)
+{
+    if (n < 0 || n > v)
+        return 0.0;
+
+    const double x0 = std::cosh (std::acosh (sideLobeRatio) / v);
+    double num = 0.0;
+    double den = 0.0;
+    for (int k = 1; k <= v / 2; ++k)
+    {
+        const double m = x0 * std::cos (k * pi / (v + 1));
+        const double t = std::abs (m) <= 1.0 ? std::cos (v * std::acos (m)) : std::cosh (v * std::acosh (m));
+        num += t * std::cos (k * 2.0 * pi * (n - v / 2.0) / (v + 1));
+        den += t;
+    }
+    return (1.0 + sideLobeTwiceInverse * num) / (1.0 + sideLobeTwiceInverse * den);
+}
+
+double OversamplingFilters::sinc (double x) noexcept
+{
+    return std::abs (x) <= 2.220446049250313e-16 ? 1.0 : std::sin (x) / x;
+}
+
+void OversamplingFilters::design (int factor, double (*interpolator)[phaseTaps], double* decimator)
+{
+    const int v = 32 * factor;
+    const double cutoff = factor == 1 ? pi : passbandEdge / factor;
+    const double centre = v / 2.0;
+
+    double w[maxDecimatorTaps];
+    for (int n = 0; n <= v; ++n)
+        w[n] = window (v, n);
+
+    for (int j = 0; j < factor; ++j)
+        for (int i = 0; i < phaseTaps; ++i)
+        {
+            const int n = i * factor + j;
+            interpolator[j][i] = n > v ? 0.0 : sinc (cutoff * (n - centre)) * (factor * cutoff / pi) * w[n];
+        }
+
+    for (int n = 0; n <= v; ++n)
+        decimator[n] = sinc (cutoff * (n - centre)) * (cutoff / pi) * w[n];
+}
+
+} // namespace Kestrune::DSP

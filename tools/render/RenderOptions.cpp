@@ -1,0 +1,136 @@
+#include "RenderOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace Kestrune::Render
+{
+namespace
+{
+bool parseWholeNumber (const juce::String& text, double& result)
+{
+    const auto utf8 = text.trim().toStdString();
+    if (utf8.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    result = std::strtod (utf8.c_str(), &end);
+    return errno == 0 && end != nullptr && *end == '\0';
+}
+
+/** Splits "ID=VALUE"; false when there is no '=' or no ID. */
+bool splitAssignment (const juce::String& text, juce::String& id, juce::String& value)
+{
+    const int equals = text.indexOfChar ('=');
+    if (equals <= 0)
+        return false;
+    id = text.substring (0, equals).trim();
+    value = text.substring (equals + 1);
+    return id.isNotEmpty();
+}
+} // namespace
+
+juce::String usage()
+{
+    return "usage: morvane-render INPUT OUTPUT [--preset NAME|NUMBER] [--set ID=VALUE]... [--text ID=TEXT]...\n"
+           "                      [--block N] [--double] [--bypass] [--compensate-latency]\n"
+           "       morvane-render --list\n";
+}
+
+ParsedArguments parseArguments (const juce::StringArray& arguments)
+{
+    ParsedArguments parsed;
+    auto& options = parsed.options;
+    juce::StringArray positional;
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        const auto& argument = arguments[i];
+        const auto needsValue = [&] (juce::String& value) {
+            if (i + 1 >= arguments.size())
+            {
+                parsed.error = argument + " needs a value";
+                return false;
+            }
+            value = arguments[++i];
+            return true;
+        };
+
+        juce::String value;
+        if (argument == "--list")
+            options.list = true;
+        else if (argument == "--double")
+            options.doublePrecision = true;
+        else if (argument == "--bypass")
+            options.bypass = true;
+        else if (argument == "--compensate-latency")
+            options.compensateLatency = true;
+        else if (argument == "--block")
+        {
+            if (! needsValue (value))
+                return parsed;
+            double n = 0.0;
+            if (! parseWholeNumber (value, n) || n < 1.0 || n > 1 << 20 || n != (double) (int) n)
+            {
+                parsed.error = "--block needs a whole number of samples from 1 to 1048576, not '" + value + "'";
+                return parsed;
+            }
+            options.blockSize = (int) n;
+        }
+        else if (argument == "--preset")
+        {
+            if (! needsValue (value))
+                return parsed;
+            Setting setting;
+            setting.kind = Setting::Kind::preset;
+            setting.text = value.trim();
+            options.settings.push_back (setting);
+        }
+        else if (argument == "--set" || argument == "--text")
+        {
+            if (! needsValue (value))
+                return parsed;
+            Setting setting;
+            if (! splitAssignment (value, setting.id, setting.text))
+            {
+                parsed.error = argument + " expects ID=VALUE, not '" + value + "'";
+                return parsed;
+            }
+            if (argument == "--set")
+            {
+                double number = 0.0;
+                if (! parseWholeNumber (setting.text, number) || ! (number >= 0.0 && number <= 1.0))
+                {
+                    parsed.error = "the value of '" + setting.id + "' must be a number from 0 to 1, not '" + setting.text + "'";
+                    return parsed;
+                }
+                setting.kind = Setting::Kind::value;
+                setting.value = (float) number;
+            }
+            else
+                setting.kind = Setting::Kind::text;
+            options.settings.push_back (setting);
+        }
+        else if (argument.startsWith ("--"))
+        {
+            parsed.error = "unknown option " + argument;
+            return parsed;
+        }
+        else
+            positional.add (argument);
+    }
+
+    if (options.list)
+        return parsed;
+
+    if (positional.size() != 2)
+    {
+        parsed.error = positional.size() < 2 ? "an INPUT and an OUTPUT file are needed" : "too many file names";
+        return parsed;
+    }
+    options.input = positional[0];
+    options.output = positional[1];
+    return parsed;
+}
+
+} // namespace Kestrune::Render

@@ -1,0 +1,66 @@
+// morvane-render: runs audio files through the Morvane plug-in processor.
+#include "Renderer.h"
+
+#include "product/Processor/PluginEntry.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+constexpr int exitUsage = 2;
+
+int fail (const juce::String& message)
+{
+    std::fprintf (stderr, "morvane-render: error: %s\n%s", message.toRawUTF8(), Kestrune::Render::usage().toRawUTF8());
+    return exitUsage;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    const auto parsed = Kestrune::Render::parseArguments (arguments);
+    if (! parsed.ok())
+        return fail (parsed.error);
+    const auto& options = parsed.options;
+
+    if (options.list)
+    {
+        std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+        auto& base = dynamic_cast<Kestrune::BaseProcessor&> (*processor);
+        if (auto error = Kestrune::Render::applySettings (base, options.settings); error.isNotEmpty())
+            return fail (error);
+        std::fputs (Kestrune::Render::describe (base).toRawUTF8(), stdout);
+        return 0;
+    }
+
+    // A progress line for people watching a long render; nothing when stderr is not a terminal.
+    const bool showProgress = isatty (fileno (stderr)) != 0;
+    int lastPercent = -1;
+    const auto progress = [&] (double fraction) {
+        const int percent = (int) (fraction * 100.0);
+        if (showProgress && percent != lastPercent)
+        {
+            lastPercent = percent;
+            std::fprintf (stderr, "\rrendering %3d%%", percent);
+            if (percent >= 100)
+                std::fputc ('\n', stderr);
+        }
+    };
+
+    if (auto error = Kestrune::Render::renderFile (options, progress); error.isNotEmpty())
+    {
+        if (showProgress && lastPercent >= 0)
+            std::fputc ('\n', stderr);
+        return fail (error);
+    }
+    return 0;
+}

@@ -72,10 +72,19 @@ void BaseProcessor::updateParameters()
     forceParameterUpdate = false;
 }
 
+bool BaseProcessor::engineCanProcess (int bufferChannels) const noexcept
+{
+    // The engine reads and writes as many channels as it was prepared for; a host that hands
+    // over fewer gets its block back untouched rather than a crash.
+    return bufferChannels >= std::min (dsp->numInputs, dsp->numOutputs);
+}
+
 void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     ignoreProgramChange = false;
     updateParameters();
+    if (! engineCanProcess (buffer.getNumChannels()))
+        return;
     auto* const* channels = buffer.getArrayOfWritePointers();
     dsp->processFloat (buffer.getNumSamples(), channels, channels);
 }
@@ -84,6 +93,8 @@ void BaseProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiB
 {
     ignoreProgramChange = false;
     updateParameters();
+    if (! engineCanProcess (buffer.getNumChannels()))
+        return;
     auto* const* channels = buffer.getArrayOfWritePointers();
     dsp->processDouble (buffer.getNumSamples(), channels, channels);
 }
@@ -106,6 +117,8 @@ void BaseProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce
 {
     if (getLatencySamples() == 0)
         return clearUnmatchedOutputs (*this, buffer);
+    if (! engineCanProcess (buffer.getNumChannels()))
+        return;
     auto* const* channels = buffer.getArrayOfWritePointers();
     dsp->processBypassedFloat (buffer.getNumSamples(), channels, channels);
 }
@@ -114,6 +127,8 @@ void BaseProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juc
 {
     if (getLatencySamples() == 0)
         return clearUnmatchedOutputs (*this, buffer);
+    if (! engineCanProcess (buffer.getNumChannels()))
+        return;
     auto* const* channels = buffer.getArrayOfWritePointers();
     dsp->processBypassedDouble (buffer.getNumSamples(), channels, channels);
 }
@@ -233,7 +248,29 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameterState.state.getType().toString()))
         return;
-    parameterState.replaceState (juce::ValueTree::fromXml (*xml));
+    auto restored = juce::ValueTree::fromXml (*xml);
+    addMissingParameters (restored);
+    parameterState.replaceState (restored);
+}
+
+void BaseProcessor::addMissingParameters (juce::ValueTree& restored) const
+{
+    // A parameter the restored tree does not name keeps its value. The parameter state would
+    // otherwise append a child without a value for it, which resets it to its default.
+    juce::StringArray missing;
+    for (int i = 0; i < numParameters; ++i)
+        if (! restored.getChildWithProperty ("id", parameterIds[i]).isValid())
+            missing.add (parameterIds[i]);
+    missing.sort (false);
+
+    for (const auto& id : missing)
+    {
+        auto* parameter = parameterState.getParameter (id);
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", id, nullptr);
+        child.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        restored.appendChild (child, nullptr);
+    }
 }
 
 } // namespace Kestrune

@@ -106,6 +106,8 @@ public:
 private:
     void registerParameter (int index, const juce::String& name, juce::RangedAudioParameter* parameter, float deliveredDefault);
     void applyPreset (const Preset& preset);
+    void addMissingParameters (juce::ValueTree& restored) const;
+    bool engineCanProcess (int bufferChannels) const noexcept;
 
     // Resolved at registration, so that program changes need no lookup by name.
     juce::RangedAudioParameter* parameterObjects[maxParameters] = {};

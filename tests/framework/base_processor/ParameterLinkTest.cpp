@@ -1,1 +1,61 @@
+#include "framework/base_processor/ParameterLink.h"
+#include "support/SpyProcessor.h"
+
 #include <gtest/gtest.h>
+
+using namespace Kestrune;
+
+namespace
+{
+struct LinkFixture : ::testing::Test
+{
+    Testing::SpyProcessor processor { 2, 0 };
+    ParameterLink link { processor.parameterState, "P0", "P1" };
+
+    void move (int index, float value) { processor.parameterState.getParameter ("P" + juce::String (index))->setValueNotifyingHost (value); }
+    float value (int index) { return processor.value (index); }
+};
+} // namespace
+
+TEST_F (LinkFixture, EnabledLinkMovesTheOtherOppositely)
+{
+    link.enabled = true;
+    move (0, 0.6f);
+    EXPECT_NEAR (value (1), 0.4f, 1e-6);
+    move (0, 0.55f);
+    EXPECT_NEAR (value (1), 0.45f, 1e-6);
+    move (1, 0.35f); // works both ways
+    EXPECT_NEAR (value (0), 0.65f, 1e-6);
+}
+
+TEST_F (LinkFixture, CouplesFromThePreviousChangeNotFromEnabling)
+{
+    move (0, 0.7f);
+    EXPECT_EQ (value (1), 0.5f);
+    link.enabled = true;
+    move (0, 0.8f);
+    EXPECT_NEAR (value (1), 0.4f, 1e-6);
+}
+
+TEST_F (LinkFixture, ClampedPartnerDoesNotRecoverItsOffset)
+{
+    move (1, 0.05f);
+    link.enabled = true;
+    move (0, 0.6f);
+    EXPECT_EQ (value (1), 0.0f);
+    move (0, 0.5f);
+    EXPECT_NEAR (value (1), 0.1f, 1e-6);
+    EXPECT_FALSE (link.updating);
+}
+
+TEST (ParameterLink, DestroyedLinkNoLongerListens)
+{
+    Testing::SpyProcessor processor { 2, 0 };
+    {
+        ParameterLink link { processor.parameterState, "P0", "P1" };
+        link.enabled = true;
+    }
+    // With a dangling listener this would call into freed memory.
+    processor.parameterState.getParameter ("P0")->setValueNotifyingHost (0.9f);
+    EXPECT_EQ (processor.value (1), 0.5f);
+}

@@ -1,1 +1,172 @@
+#include "support/SpyProcessor.h"
+#include "product/Processor/PluginEntry.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Kestrune;
+
+namespace
+{
+juce::MemoryBlock chunkFromXml (const juce::String& xml, int lengthAdjust = 0)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) xml.getNumBytesAsUTF8() + lengthAdjust);
+    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+
+struct StateFixture : ::testing::Test
+{
+    std::unique_ptr<juce::AudioProcessor> instance { createPluginFilter() };
+    BaseProcessor& processor = dynamic_cast<BaseProcessor&> (*instance);
+
+    juce::RangedAudioParameter* parameter (const juce::String& id) { return processor.parameterState.getParameter (id); }
+
+    std::vector<float> allValues()
+    {
+        std::vector<float> values;
+        for (auto* p : processor.getParameters())
+            values.push_back (p->getValue());
+        return values;
+    }
+
+    juce::String savedXml()
+    {
+        juce::MemoryBlock chunk;
+        processor.getStateInformation (chunk);
+        return juce::String::fromUTF8 ((const char*) chunk.getData() + 8, (int) chunk.getSize() - 9);
+    }
+};
+} // namespace
+
+TEST_F (StateFixture, FreshChunkLayout)
+{
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    const auto* bytes = (const uint8_t*) chunk.getData();
+    ASSERT_GT (chunk.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (uint32_t) chunk.getSize() - 9);
+    EXPECT_EQ (bytes[chunk.getSize() - 1], 0);
+
+    const auto xml = juce::String::fromUTF8 ((const char*) bytes + 8, (int) chunk.getSize() - 9);
+    EXPECT_TRUE (xml.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OK>"));
+    EXPECT_FALSE (xml.containsAnyOf ("\r\n"));
+    const juce::StringArray order { "HF Gain", "HP Freq", "High pass", "Phase", "Power", "Pre Drive", "Pre Gain", "Trim" };
+    int position = 0;
+    for (const auto& id : order)
+    {
+        const int at = xml.indexOf (position, "<PARAM id=\"" + id + "\"");
+        EXPECT_GT (at, position) << id;
+        position = at;
+    }
+    EXPECT_TRUE (xml.contains ("<PARAM id=\"Power\" value=\"1.0\"/>"));
+    EXPECT_TRUE (xml.contains ("<PARAM id=\"Pre Drive\" value=\"0.0\"/>"));
+}
+
+TEST_F (StateFixture, RoundTripRestoresEveryValueInAFreshInstance)
+{
+    parameter ("Pre Gain")->setValueNotifyingHost (0.8f);
+    parameter ("Phase")->setValueNotifyingHost (1.0f);
+    parameter ("HP Freq")->setValueNotifyingHost (0.123f);
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+
+    std::unique_ptr<juce::AudioProcessor> other (createPluginFilter());
+    other->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (other->getParameters()[i]->getValue(), processor.getParameters()[i]->getValue()) << i;
+}
+
+TEST_F (StateFixture, LowerCaseRootIsAccepted)
+{
+    const auto chunk = chunkFromXml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <ok><PARAM id=\"Trim\" value=\"0.25\"/></ok>");
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (parameter ("Trim")->getValue(), 0.25f);
+}
+
+TEST_F (StateFixture, PartialChunkChangesOnlyWhatItNames)
+{
+    parameter ("Pre Gain")->setValueNotifyingHost (0.7f);
+    auto before = allValues();
+    const auto chunk = chunkFromXml ("<OK><PARAM id=\"Trim\" value=\"0.25\"/></OK>");
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    auto after = allValues();
+    const int trimHostIndex = 6;
+    EXPECT_EQ (after[trimHostIndex], 0.25f);
+    after[trimHostIndex] = before[trimHostIndex];
+    EXPECT_EQ (after, before);
+}
+
+TEST_F (StateFixture, MissingValueResetsToTheDefault)
+{
+    parameter ("Trim")->setValueNotifyingHost (0.9f);
+    const auto chunk = chunkFromXml ("<OK><PARAM id=\"Trim\"/></OK>");
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (parameter ("Trim")->getValue(), 0.5f);
+}
+
+TEST_F (StateFixture, UnknownIdsAreKeptAndSavedAgain)
+{
+    const auto chunk = chunkFromXml ("<OK><PARAM id=\"Future Knob\" value=\"0.3\"/><PARAM id=\"HF Gain\" value=\"0.75\"/></OK>");
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (parameter ("HF Gain")->getValue(), 0.75f);
+    const auto xml = savedXml();
+    EXPECT_TRUE (xml.contains ("<PARAM id=\"Future Knob\" value=\"0.3\"/>")) << xml;
+    EXPECT_TRUE (xml.indexOf ("Future Knob") < xml.indexOf ("HF Gain")) << "restored order is kept";
+}
+
+TEST_F (StateFixture, RejectedChunksLeaveEveryParameterUnchanged)
+{
+    parameter ("Pre Drive")->setValueNotifyingHost (0.4f);
+    parameter ("Power")->setValueNotifyingHost (0.0f);
+    const auto before = allValues();
+
+    const juce::String good = "<OK><PARAM id=\"Trim\" value=\"0.1\"/><PARAM id=\"Pre Drive\" value=\"0.9\"/></OK>";
+    auto wrongMagic = chunkFromXml (good);
+    ((char*) wrongMagic.getData())[0] = 'X';
+    auto truncated = chunkFromXml (good);
+    truncated.setSize (30);
+    const juce::MemoryBlock zeros (4, true);
+    const auto full = chunkFromXml (good);
+    const juce::MemoryBlock eightBytes (full.getData(), 8);
+
+    const juce::MemoryBlock chunks[] = {
+        zeros,
+        eightBytes,
+        wrongMagic,
+        chunkFromXml (good, -(int) good.getNumBytesAsUTF8()), // length 0
+        chunkFromXml (good, -(int) good.getNumBytesAsUTF8() - 5), // negative length
+        truncated,
+        chunkFromXml ("<OK><PARAM id=\"Trim\" value=\"0.1\"/>"), // cut off in the middle
+        chunkFromXml ("<Other><PARAM id=\"Trim\" value=\"0.1\"/></Other>"),
+        chunkFromXml ("not xml at all"),
+    };
+    for (size_t i = 0; i < std::size (chunks); ++i)
+    {
+        processor.setStateInformation (chunks[i].getData(), (int) chunks[i].getSize());
+        EXPECT_EQ (allValues(), before) << "chunk " << i;
+    }
+    processor.setStateInformation (nullptr, 100);
+    EXPECT_EQ (allValues(), before);
+}
+
+TEST_F (StateFixture, RestoringDoesNotChangeTheCurrentProgram)
+{
+    processor.prepareToPlay (48000, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    processor.setCurrentProgram (3);
+    const auto chunk = chunkFromXml ("<OK><PARAM id=\"Trim\" value=\"0.2\"/></OK>");
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (processor.getCurrentProgram(), 3);
+}

@@ -1,1 +1,192 @@
+#include "support/EngineRunner.h"
+#include "support/Signals.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Kestrune;
+using namespace Kestrune::Testing;
+
+namespace
+{
+struct PreparedEngine : ::testing::Test
+{
+    MorvaneDsp engine { nullptr };
+    void SetUp() override { engine.prepareToPlay (48000, 64, 2, 2); }
+
+    std::vector<double> targets() const { return { std::begin (engine.targets), std::end (engine.targets) }; }
+};
+} // namespace
+
+TEST_F (PreparedEngine, TimeConstantsAt48k)
+{
+    EXPECT_NEAR (engine.smoothingCoeff, 0.000416579873, 1e-12);
+    EXPECT_NEAR (engine.meterDecay, 0.998612075, 1e-9);
+    EXPECT_EQ (engine.numSmoothed, 14u);
+    EXPECT_EQ (engine.latencySamples, 32);
+    EXPECT_EQ (engine.inverseSampleRate, 1.0 / 48000);
+}
+
+TEST (MorvaneDspLatency, ImpulseIsExactly32LateAtEveryRate)
+{
+    for (double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+    {
+        MorvaneDsp engine { nullptr };
+        engine.prepareToPlay (rate, 64, 1, 1);
+        const auto x = impulse (512, 10);
+
+        const auto processed = runEngine (engine, { x })[0];
+        EXPECT_EQ (indexOfPeak (processed), 42u) << rate << " Hz, power on";
+
+        setImmediately (engine, 0, 0.0f);
+        const auto dry = runEngine (engine, { x })[0];
+        for (size_t n = 0; n < dry.size(); ++n)
+            ASSERT_EQ (dry[n], n == 42 ? 1.0 : 0.0) << rate << " Hz, power off, sample " << n;
+    }
+}
+
+TEST_F (PreparedEngine, PowerOffIsTheDryDelayAndSilencesTheMeter)
+{
+    const auto x = noise (0.8, 24000);
+    engine.parameterChanged (0, 0.0f);
+    EXPECT_EQ (engine.getMeterValue (0), 0.0);
+
+    // After ten time constants of the 50 ms crossfade only the dry delay is left.
+    const auto y = runEngine (engine, { x, x }, 100);
+    EXPECT_NEAR (y[0].back(), x[x.size() - 33], 1e-4);
+    setImmediately (engine, 0, 0.0f);
+    const auto exact = runEngine (engine, { x, x }, 100);
+    for (size_t n = 32; n < x.size(); ++n)
+        ASSERT_EQ (exact[1][n], x[n - 32]);
+    EXPECT_EQ (engine.getMeterValue (0), 0.0);
+}
+
+TEST_F (PreparedEngine, MeterHasInstantAttackAndA15msRelease)
+{
+    const auto loud = sine (1000, 0.5, 48000, 480);
+    const auto y = runEngine (engine, { loud, loud }, 480);
+    double expected = 0.0;
+    for (size_t n = 0; n < loud.size(); ++n)
+        expected = std::max (std::max (std::abs (y[0][n]), std::abs (y[1][n])), engine.meterDecay * expected);
+    EXPECT_EQ (engine.meterLevel, expected);
+
+    // The processed path is 32 samples late: the meter starts falling once the tone has left it.
+    runEngine (engine, { std::vector<double> (64), std::vector<double> (64) });
+    const double before = engine.meterLevel;
+    runEngine (engine, { std::vector<double> (720), std::vector<double> (720) }); // 15 ms of silence
+    EXPECT_NEAR (engine.meterLevel / before, std::exp (-1.0), 1e-3);
+}
+
+TEST_F (PreparedEngine, MeterValueMapsMinus60To0dBFSOnto0To1)
+{
+    const struct { double level, value; } cases[] = { { 1.0, 1.0 }, { 0.001, 0.0 }, { 2.0, 1.10034333 }, { 0.0, -4.21785326 }, { 0.1, 2.0 / 3.0 } };
+    for (const auto& c : cases)
+    {
+        engine.meterLevel = c.level;
+        EXPECT_NEAR (engine.getMeterValue (0), c.value, 1e-5) << c.level;
+        EXPECT_EQ (engine.getMeterValue (0), (double) (float) engine.getMeterValue (0)) << "single precision";
+        EXPECT_EQ (engine.getMeterValue (1), 0.0);
+        EXPECT_EQ (engine.getHostMeterValue (0), 0.0);
+    }
+}
+
+TEST_F (PreparedEngine, BypassFreezesTheProcessedPathAndTheMeter)
+{
+    const auto x = noise (0.5, 256);
+    runEngine (engine, { x, x });
+    const double level = engine.meterLevel;
+    const double flux = engine.inputFlux[0];
+    const double shelf = engine.shelfState[1][0];
+
+    std::vector<float> left (256), right (256);
+    for (size_t n = 0; n < 256; ++n)
+        left[n] = right[n] = (float) x[n];
+    float* channels[] = { left.data(), right.data() };
+    engine.processBypassedFloat (256, channels, channels);
+
+    EXPECT_EQ (engine.meterLevel, level);
+    EXPECT_EQ (engine.inputFlux[0], flux);
+    EXPECT_EQ (engine.shelfState[1][0], shelf);
+    for (size_t n = 32; n < 256; ++n)
+        ASSERT_EQ (left[n], (float) x[n - 32]);
+    EXPECT_EQ (left[0], (float) x[256 - 32]) << "the dry delay continues across paths";
+}
+
+TEST (MorvaneDspFrame, ZeroChannelBlocksStillSmoothAndDecay)
+{
+    MorvaneDsp engine { nullptr };
+    engine.prepareToPlay (48000, 64, 0, 0);
+    engine.parameterChanged (6, 1.0f);
+    engine.meterLevel = 1.0;
+    engine.processFloat (100, nullptr, nullptr);
+    EXPECT_NEAR (engine.smoothed[2], 5.0 - 4.0 * std::pow (1.0 - engine.smoothingCoeff, 100), 1e-9);
+    EXPECT_NEAR (engine.meterLevel, std::pow (engine.meterDecay, 100), 1e-12);
+    engine.processFloat (0, nullptr, nullptr);
+    engine.processFloat (-5, nullptr, nullptr);
+}
+
+TEST_F (PreparedEngine, UnknownIndicesChangeNothing)
+{
+    const auto before = targets();
+    for (int index : { -1, 8, 9, 1000 })
+        engine.parameterChanged (index, 0.9f);
+    EXPECT_EQ (targets(), before);
+}
+
+TEST_F (PreparedEngine, UnchangedPreparationKeepsTargetsAndClearsAudio)
+{
+    engine.parameterChanged (3, 0.8f);
+    const auto x = sine (50, 0.9, 48000, 4800);
+    runEngine (engine, { x, x });
+    const auto* up = engine.upsamplerHistory.get();
+    const auto changedTargets = targets();
+
+    engine.prepareToPlay (48000, 64, 2, 2);
+    EXPECT_EQ (engine.upsamplerHistory.get(), up) << "nothing redesigned";
+    EXPECT_EQ (targets(), changedTargets);
+    EXPECT_EQ (std::vector<double> (std::begin (engine.smoothed), std::end (engine.smoothed)), changedTargets);
+    EXPECT_EQ (engine.inputFlux[0], 0.0);
+    EXPECT_EQ (engine.outputCouplingState[1], 0.0);
+    EXPECT_EQ (engine.highPassState[0][1], 0.0);
+    EXPECT_EQ (engine.meterLevel, 0.0);
+    for (int k = 0; k < 2 * engine.downsamplerHistory->length; ++k)
+        ASSERT_EQ (engine.downsamplerHistory->data[1][k], 0.0);
+}
+
+TEST_F (PreparedEngine, BlockSizeChangeIsAChangedPreparation)
+{
+    const auto defaults = targets();
+    engine.parameterChanged (3, 0.8f);
+    engine.parameterChanged (5, 0.1f);
+    engine.prepareToPlay (48000, 128, 2, 2);
+    EXPECT_EQ (targets(), defaults);
+    EXPECT_EQ (engine.blockSize, 128);
+}
+
+TEST (MorvaneDspFrame, ChangedPreparationsKeepOnePredecessorPerBuffer)
+{
+    MorvaneDsp engine { nullptr };
+    engine.prepareToPlay (44100, 64, 2, 2);
+    engine.prepareToPlay (96000, 64, 2, 2);
+    engine.prepareToPlay (192000, 64, 1, 1);
+    for (auto* slot : { &engine.upsamplerHistory, &engine.downsamplerHistory, &engine.dryDelay })
+    {
+        ASSERT_NE ((*slot)->previous, nullptr);
+        EXPECT_EQ ((*slot)->previous->previous, nullptr);
+        EXPECT_EQ ((*slot)->numChannels, 1);
+    }
+    EXPECT_EQ (engine.downsamplerHistory->length, 33);
+    EXPECT_EQ (engine.downsamplerHistory->previous->length, 65);
+}
+
+TEST (MorvaneDspFrame, NaNSampleRateCountsAsAChange)
+{
+    MorvaneDsp engine { nullptr };
+    engine.prepareToPlay (48000, 64, 2, 2);
+    auto* before = engine.dryDelay.get();
+    engine.prepareToPlay (48000, 64, 2, 2);
+    EXPECT_EQ (engine.dryDelay.get(), before);
+    engine.prepareToPlay (std::nan (""), 64, 2, 2);
+    EXPECT_NE (engine.dryDelay.get(), before);
+}

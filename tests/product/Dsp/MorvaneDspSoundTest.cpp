@@ -1,1 +1,272 @@
+#include "framework/dsp/FilterDesign.h"
+#include "product/Processor/MorvanePresets.h"
+#include "support/EngineRunner.h"
+#include "support/MorvaneInstance.h"
+#include "support/ReferenceModel.h"
+#include "support/Signals.h"
+
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+using namespace Kestrune;
+using namespace Kestrune::Testing;
+namespace bq = Kestrune::DSP::biquad;
+
+namespace
+{
+/** A test signal that exercises level, low and high frequencies: sine sweeps and noise. */
+std::vector<double> programme (double rate, int length, double phase)
+{
+    auto x = sine (110, 0.6, rate, length, phase);
+    const auto hiss = noise (0.2, length, (uint32_t) (phase * 1000) + 7);
+    const auto high = sine (5000, 0.15, rate, length);
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] += hiss[n] + high[n];
+    return x;
+}
+
+double rms (const std::vector<double>& x, size_t from)
+{
+    double sum = 0;
+    for (size_t n = from; n < x.size(); ++n)
+        sum += x[n] * x[n];
+    return std::sqrt (sum / (double) (x.size() - from));
+}
+
+double largestStep (const std::vector<double>& x)
+{
+    double step = 0;
+    for (size_t n = 1; n < x.size(); ++n)
+        step = std::max (step, std::abs (x[n] - x[n - 1]));
+    return step;
+}
+} // namespace
+
+// Every preset, mono and stereo, at three rates: the processor's single-precision output agrees
+// with a naive double-precision evaluation of the equations to 1e-6 at every sample, and the
+// double-precision path to 1e-9.
+TEST (MorvaneSound, AgreesWithTheReferenceModel)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (int channels : { 1, 2 })
+            for (const auto& preset : MorvanePresets::table)
+            {
+                const int length = 6000;
+                std::vector<std::vector<double>> input;
+                for (int c = 0; c < channels; ++c)
+                    input.push_back (programme (rate, length, 0.3 * c));
+
+                std::array<float, 8> values;
+                std::copy (std::begin (preset.values), std::end (preset.values), values.begin());
+                ReferenceModel reference (rate, channels, values);
+                auto expected = input;
+                for (int n = 0; n < length; ++n)
+                {
+                    double frame[2] = { input[0][(size_t) n], channels > 1 ? input[1][(size_t) n] : 0.0 };
+                    reference.processFrame (frame);
+                    for (int c = 0; c < channels; ++c)
+                        expected[(size_t) c][(size_t) n] = frame[c];
+                }
+
+                for (bool doublePrecision : { false, true })
+                {
+                    MorvaneInstance instance;
+                    instance.setLayout (channels);
+                    for (int i = 0; i < 8; ++i)
+                        instance.set (instance.processor.parameterIds[i], preset.values[i]);
+                    instance.processor.setProcessingPrecision (doublePrecision ? juce::AudioProcessor::doublePrecision
+                                                                               : juce::AudioProcessor::singlePrecision);
+                    instance.processor.prepareToPlay (rate, 512);
+                    const auto output = doublePrecision ? instance.run<double> (input, 512) : instance.run<float> (input, 512);
+
+                    const double tolerance = doublePrecision ? 1e-9 : 1e-6;
+                    double worst = 0;
+                    for (int c = 0; c < channels; ++c)
+                        for (int n = 0; n < length; ++n)
+                            worst = std::max (worst, std::abs (output[(size_t) c][(size_t) n] - expected[(size_t) c][(size_t) n]));
+                    EXPECT_LT (worst, tolerance) << preset.name << ", " << channels << " channels, " << rate << " Hz, "
+                                                 << (doublePrecision ? "double" : "float");
+                }
+            }
+}
+
+TEST (MorvaneSound, FloatPathIsTheDoublePathRoundedToFloat)
+{
+    const auto x = programme (48000, 3000, 0.1);
+    std::vector<double> xf (x.size());
+    for (size_t n = 0; n < x.size(); ++n)
+        xf[n] = (double) (float) x[n];
+
+    MorvaneDsp a { nullptr }, b { nullptr };
+    for (auto* engine : { &a, &b })
+    {
+        engine->prepareToPlay (48000, 100, 1, 1);
+        engine->parameterChanged (3, 0.9f);
+        engine->parameterChanged (6, 0.7f);
+    }
+    const auto single = runEngine<float> (a, { xf }, 100)[0];
+    const auto twice = runEngine<double> (b, { xf }, 100)[0];
+    for (size_t n = 0; n < x.size(); ++n)
+        ASSERT_EQ (single[n], (double) (float) twice[n]) << n;
+}
+
+TEST (MorvaneSound, GainAndDriveMappings)
+{
+    MorvaneDsp engine { nullptr };
+    engine.prepareToPlay (48000, 64, 2, 2);
+    const struct { float value; double divisor, drive; } cases[] = {
+        { 0.0f, std::pow (10.0, 1.5), 1.0 }, { 0.5f, 1.0, 3.0 }, { 1.0f, std::pow (10.0, -1.5), 5.0 } };
+    for (const auto& c : cases)
+    {
+        engine.parameterChanged (3, c.value);
+        engine.parameterChanged (6, c.value);
+        EXPECT_NEAR (engine.targets[MorvaneDsp::gainDivisor], c.divisor, c.divisor * 1e-14);
+        EXPECT_EQ (engine.targets[MorvaneDsp::driveFactor], c.drive);
+    }
+}
+
+TEST (MorvaneSound, DriveStageDesignAt48k)
+{
+    MorvaneDsp engine { nullptr };
+    engine.prepareToPlay (48000, 64, 2, 2);
+    EXPECT_EQ (engine.oversampling, 4);
+    EXPECT_NEAR (engine.coupling[bq::b0], 0.999901834867, 1e-12);
+    EXPECT_EQ (engine.coupling[bq::b1], -engine.coupling[bq::b0]);
+    EXPECT_NEAR (engine.coupling[bq::a1], -0.999803669733, 1e-12);
+    EXPECT_NEAR (engine.shaperMin, -0.8834432266, 1e-9);
+    EXPECT_NEAR (engine.shaperMax, 0.8897622435, 1e-9);
+    EXPECT_NEAR (engine.downsamplerCoeffs[64], 0.2375, 1e-12);
+    EXPECT_NEAR (engine.fluxScale[0], 45.68851330249097, 1e-12);
+    EXPECT_NEAR (engine.fluxScale[1], 32.757801990465225, 1e-12);
+    EXPECT_EQ (engine.upsamplerHistory->length, 33);
+    EXPECT_EQ (engine.downsamplerHistory->length, 129);
+
+    // The band limit is the coupling high-pass times the 39.5 kHz low-pass.
+    double lowPass[5];
+    DSP::prewarped (lowPass, DSP::PrototypeFilterType::LowPass1, 48000, 39500, 0, 1, 0);
+    EXPECT_EQ (engine.bandLimit[bq::b0], engine.coupling[bq::b0] * lowPass[bq::b0]);
+    EXPECT_EQ (engine.bandLimit[bq::a2], engine.coupling[bq::a1] * lowPass[bq::a1]);
+}
+
+TEST (MorvaneSound, ShelfGainsAndCorners)
+{
+    MorvaneDsp engine { nullptr };
+    engine.prepareToPlay (48000, 64, 2, 2);
+    const struct { float value; double gain, corner; } cases[] = {
+        { 0.0f, 0.145299, 809.972 }, { 0.5f, 1.0, 1044.1835140564244 }, { 1.0f, 6.882353, 2124.901 } };
+    for (const auto& c : cases)
+    {
+        engine.parameterChanged (5, c.value);
+        const double* shelf = engine.targets + MorvaneDsp::shelfCoefficients;
+        const double dc = (shelf[bq::b0] + shelf[bq::b1] + shelf[bq::b2]) / (1 + shelf[bq::a1] + shelf[bq::a2]);
+        EXPECT_NEAR (dc, 1.0, 1e-9) << c.value;
+        EXPECT_NEAR (DSP::magnitudeAt (shelf, 48000, 23999.999), c.value == 0.5f ? 1.0 : (c.value < 0.5f ? 0.152805 : 6.544286), 2e-6);
+    }
+}
+
+TEST (MorvaneSound, HighPassCornerFollowsTheTable)
+{
+    MorvaneDsp engine { nullptr };
+    engine.prepareToPlay (48000, 64, 2, 2);
+    const struct { float value; double frequency; } cases[] = {
+        { 0.0f, 1.0 }, { 0.125f, 20.0 }, { 0.25f, 40.0 }, { 0.5f, 80.0 }, { 0.75f, 160.0 }, { 1.0f, 320.0 }, { 1.5f, 320.0 }, { -1.0f, 1.0 } };
+    for (const auto& c : cases)
+    {
+        engine.parameterChanged (7, c.value);
+        double expected[5];
+        DSP::prototype (expected, DSP::PrototypeFilterType::HighPass2, 48000, c.frequency, 0.7071067811865475, 1, 0);
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ (engine.targets[MorvaneDsp::highPassCoefficients + k], expected[k]) << c.value;
+    }
+}
+
+TEST (MorvaneSound, TrimAndPhaseActOnTheProcessedSignalOnly)
+{
+    const auto x = sine (1000, 0.05, 48000, 9600);
+    const auto outputFor = [&] (float trim, float phase, float power) {
+        MorvaneDsp engine { nullptr };
+        engine.prepareToPlay (48000, 64, 1, 1);
+        engine.parameterChanged (4, trim);
+        engine.parameterChanged (2, phase);
+        setImmediately (engine, 0, power);
+        return runEngine (engine, { x })[0];
+    };
+
+    const auto neutral = outputFor (0.5f, 0, 1);
+    EXPECT_NEAR (20 * std::log10 (rms (outputFor (0, 0, 1), 4800) / rms (neutral, 4800)), -30.0, 0.05);
+    EXPECT_NEAR (20 * std::log10 (rms (outputFor (1, 0, 1), 4800) / rms (neutral, 4800)), 30.0, 0.05);
+
+    const auto inverted = outputFor (0.5f, 1, 1);
+    const auto notInverted = outputFor (0.5f, 0.7f, 1);
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        ASSERT_NEAR (inverted[n], -neutral[n], 1e-12) << n;
+        ASSERT_EQ (notInverted[n], neutral[n]) << n;
+    }
+
+    const auto dryInverted = outputFor (0.5f, 1, 0);
+    for (size_t n = 32; n < x.size(); ++n)
+        ASSERT_EQ (dryInverted[n], x[n - 32]) << "the dry path is never inverted";
+}
+
+TEST (MorvaneSound, SwitchesCrossfadeWithoutASteps)
+{
+    // With the polarity inverted, an instant power switch would jump by twice the amplitude.
+    const auto x = sine (100, 0.5, 48000, 24000);
+    const double sineStep = 0.5 * 2 * M_PI * 100 / 48000;
+
+    MorvaneDsp engine { nullptr };
+    engine.prepareToPlay (48000, 64, 1, 1);
+    engine.parameterChanged (2, 1.0f);
+    runEngine (engine, { x });
+    engine.parameterChanged (0, 0.0f);
+    auto y = runEngine (engine, { x })[0];
+    EXPECT_LT (largestStep (y), 1.5 * sineStep);
+    EXPECT_NEAR (y.back(), x[x.size() - 33], 1e-3) << "arrived at the dry signal";
+
+    // A 320 Hz high-pass removes most of a 50 Hz tone.
+    const auto low = sine (50, 0.5, 48000, 24000);
+    MorvaneDsp filtered { nullptr };
+    filtered.prepareToPlay (48000, 64, 1, 1);
+    filtered.parameterChanged (7, 1.0f);
+    runEngine (filtered, { low });
+    filtered.parameterChanged (1, 1.0f);
+    y = runEngine (filtered, { low })[0];
+    EXPECT_LT (largestStep (y), 1.5 * 0.5 * 2 * M_PI * 50 / 48000);
+    EXPECT_LT (rms (y, 20000), 0.1 * rms (low, 20000));
+}
+
+TEST (MorvaneSound, HighPassSwitchedOutHasNoEffect)
+{
+    const auto x = programme (48000, 4000, 0.4);
+    MorvaneDsp a { nullptr }, b { nullptr };
+    a.prepareToPlay (48000, 64, 1, 1);
+    b.prepareToPlay (48000, 64, 1, 1);
+    b.parameterChanged (7, 1.0f);
+    EXPECT_EQ (runEngine (a, { x }), runEngine (b, { x }));
+}
+
+TEST (MorvaneSound, FluxStaysWithinItsLimitsUnderAFullScaleLowSine)
+{
+    MorvaneDsp engine { nullptr };
+    engine.prepareToPlay (44100, 441, 2, 2);
+    setImmediately (engine, 3, 1.0f);
+    const auto x = sine (20, 1.0, 44100, 441);
+    double largest = 0;
+    for (int block = 0; block < 200; ++block)
+    {
+        const auto y = runEngine (engine, { x, x }, 441);
+        for (int c = 0; c < 2; ++c)
+        {
+            for (double flux : { engine.inputFlux[c], engine.outputFlux[c] })
+            {
+                ASSERT_LE (std::abs (flux), 1.0);
+                largest = std::max (largest, std::abs (flux));
+            }
+        }
+        ASSERT_TRUE (std::isfinite (y[0][440]));
+    }
+    EXPECT_GT (largest, 0.5) << "the test must drive the core towards saturation";
+}

@@ -1,1 +1,160 @@
+#include "support/MorvaneInstance.h"
+#include "support/Signals.h"
+
 #include <gtest/gtest.h>
+
+using Kestrune::Testing::MorvaneInstance;
+
+TEST (MorvaneParameters, HostOrderNamesAndDefaultTexts)
+{
+    MorvaneInstance instance;
+    const struct { const char* id; const char* text; } expected[] = {
+        { "Power", "On" }, { "Phase", "Off" }, { "High pass", "Off" }, { "Pre Gain", "48.00 dB" },
+        { "Pre Drive", "1.00" }, { "HP Freq", "80.0 Hz" }, { "Trim", "0.00 dB" }, { "HF Gain", "0.00 dB" },
+    };
+    const auto& parameters = instance.processor.getParameters();
+    ASSERT_EQ (parameters.size(), 8);
+    for (int i = 0; i < 8; ++i)
+    {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
+        EXPECT_EQ (p->getParameterID(), expected[i].id);
+        EXPECT_EQ (p->getName (100), expected[i].id);
+        EXPECT_EQ (p->getCurrentValueAsText(), expected[i].text) << expected[i].id;
+        EXPECT_EQ (p->getLabel(), "");
+        EXPECT_TRUE (p->isAutomatable());
+    }
+    EXPECT_TRUE (instance.parameter ("Pre Gain")->isMetaParameter());
+    EXPECT_TRUE (instance.parameter ("Trim")->isMetaParameter());
+    EXPECT_FALSE (instance.parameter ("HF Gain")->isMetaParameter());
+    EXPECT_FALSE (instance.parameter ("Power")->isMetaParameter());
+}
+
+TEST (MorvaneParameters, IndicesMapToIdsAndValues)
+{
+    MorvaneInstance instance;
+    const char* byIndex[] = { "Power", "High pass", "Phase", "Pre Gain", "Trim", "HF Gain", "Pre Drive", "HP Freq" };
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ (instance.processor.parameterIds[i], byIndex[i]);
+        instance.set (byIndex[i], 0.75f);
+        EXPECT_EQ (instance.processor.rawParameterValues[i]->load(), i < 3 ? 1.0f : 0.75f) << byIndex[i];
+    }
+}
+
+TEST (MorvaneParameters, ValueTexts)
+{
+    MorvaneInstance instance;
+    const struct { const char* id; float value; const char* text; } cases[] = {
+        { "Pre Gain", 0, "18.00 dB" }, { "Pre Gain", 0.25f, "33.00 dB" }, { "Pre Gain", 1, "78.00 dB" },
+        { "Trim", 0, "-30.0 dB" }, { "Trim", 0.25f, "-15.0 dB" }, { "Trim", 1, "30.00 dB" }, { "Trim", 0.49f, "-0.60 dB" },
+        { "HF Gain", 0, "-15.0 dB" }, { "HF Gain", 0.25f, "-7.50 dB" }, { "HF Gain", 1, "15.00 dB" },
+        { "Pre Drive", 0.25f, "2.00" }, { "Pre Drive", 0.5f, "3.00" }, { "Pre Drive", 1, "5.00" },
+        { "HP Freq", 0, "0.0 Hz" }, { "HP Freq", 0.25f, "40.0 Hz" }, { "HP Freq", 0.6f, "112.0 Hz" }, { "HP Freq", 1, "320.0 Hz" },
+        { "HP Freq", 0.976705f, "305.1 Hz" }, { "Trim", 0.317827f, "-10.9 dB" }, { "HF Gain", 0.825909f, "9.78 dB" },
+        { "Pre Drive", 0.50956f, "3.04" }, { "Pre Gain", 0.595f, "53.70 dB" },
+        { "Pre Gain", 0.54f, "50.40 dB" }, { "Trim", 0.46f, "-2.40 dB" }, { "HF Gain", 0.545f, "1.35 dB" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (instance.parameter (c.id)->getText (c.value, 3), c.text) << c.id << " at " << c.value;
+}
+
+TEST (MorvaneParameters, TextParsing)
+{
+    MorvaneInstance instance;
+    const struct { const char* id; const char* typed; float value; const char* shown; } cases[] = {
+        { "Trim", "-12", 0.3f, "-12.0 dB" },
+        { "Pre Gain", "100", 1.0f, "78.00 dB" },
+        { "Pre Gain", "48 dB", 0.5f, "48.00 dB" },
+        { "Pre Gain", "  48", 0.5f, "48.00 dB" },
+        { "HP Freq", "80", 0.25f, "40.0 Hz" },
+        { "HP Freq", "160 Hz", 0.5f, "80.0 Hz" },
+        { "Pre Drive", "3", 0.5f, "3.00" },
+        { "HF Gain", "garbage", 0.5f, "0.00 dB" },
+        { "Phase", "On", 1.0f, "On" },
+    };
+    for (const auto& c : cases)
+    {
+        auto* p = instance.parameter (c.id);
+        const float value = p->getValueForText (c.typed);
+        EXPECT_NEAR (value, c.value, 1e-6) << c.id << " typed " << c.typed;
+        p->setValueNotifyingHost (value);
+        EXPECT_EQ (p->getCurrentValueAsText(), c.shown) << c.id << " typed " << c.typed;
+    }
+}
+
+TEST (MorvanePresets, ProgramsAndTheirValues)
+{
+    MorvaneInstance instance;
+    EXPECT_EQ (instance.processor.getNumPrograms(), 6);
+    const char* names[] = { "Default", "Subtle Scream", "Scary Sweet", "Dull Noise", "Killing Spree", "Tiny Monster" };
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ (instance.processor.getProgramName (i), names[i]);
+        EXPECT_EQ (instance.processor.presets[i].number, i);
+        EXPECT_EQ (instance.processor.presets[i].numValues, 8);
+    }
+    EXPECT_EQ (instance.processor.getCurrentProgram(), 0);
+
+    instance.processor.prepareToPlay (48000, 256);
+    const std::vector<double> silence (256);
+    instance.run ({ silence, silence }, 256);
+    instance.processor.setCurrentProgram (4);
+    EXPECT_EQ (instance.text ("Pre Gain"), "78.00 dB");
+    EXPECT_EQ (instance.text ("Trim"), "-30.0 dB");
+    instance.processor.setCurrentProgram (5);
+    EXPECT_EQ (instance.text ("High pass"), "On");
+    EXPECT_EQ (instance.text ("HP Freq"), "305.1 Hz");
+}
+
+TEST (MorvaneLink, GainAndTrimMoveByOpposedDecibels)
+{
+    MorvaneInstance instance;
+    instance.processor.link->enabled = true;
+    instance.set ("Pre Gain", 0.6f);
+    EXPECT_EQ (instance.text ("Pre Gain"), "54.00 dB");
+    EXPECT_EQ (instance.text ("Trim"), "-6.00 dB");
+    instance.processor.link->enabled = false;
+    instance.set ("Pre Gain", 0.5f);
+    EXPECT_EQ (instance.text ("Trim"), "-6.00 dB");
+}
+
+TEST (MorvaneProcessor, BypassIsTheInputDelayedAndAutomationArrivesAfterwards)
+{
+    MorvaneInstance instance;
+    instance.processor.prepareToPlay (48000, 64);
+    const auto x = Kestrune::Testing::noise (0.5, 640);
+    const auto y = instance.run ({ x, x }, 64, true);
+    for (int n = 0; n < 640; ++n)
+        ASSERT_EQ (y[1][(size_t) n], n >= 32 ? (double) (float) x[(size_t) n - 32] : 0.0) << n;
+
+    instance.set ("Pre Drive", 1.0f);
+    instance.run ({ x, x }, 64, true);
+    EXPECT_EQ (instance.engine.targets[2], 1.0) << "nothing delivered while bypassed";
+    instance.run ({ x, x }, 64);
+    EXPECT_EQ (instance.engine.targets[2], 5.0);
+}
+
+TEST (MorvaneProcessor, ABufferWithFewerChannelsThanPreparedIsLeftAlone)
+{
+    MorvaneInstance instance;
+    instance.processor.prepareToPlay (48000, 64);
+    const auto x = Kestrune::Testing::noise (0.5, 64);
+    EXPECT_EQ (instance.run ({ x }, 64)[0], instance.run<float> ({ x }, 64)[0]);
+    EXPECT_EQ (instance.run ({ x }, 64, true)[0].size(), 64u);
+}
+
+TEST (MorvaneProcessor, MonoAndStereoLayoutsPrepareTheEngine)
+{
+    for (int channels : { 1, 2 })
+    {
+        MorvaneInstance instance;
+        instance.setLayout (channels);
+        instance.processor.prepareToPlay (44100, 128);
+        EXPECT_EQ (instance.engine.numInputs, channels);
+        EXPECT_EQ (instance.engine.numOutputs, channels);
+        EXPECT_EQ (instance.engine.dryDelay->numChannels, channels);
+        EXPECT_EQ (instance.processor.getLatencySamples(), 32);
+        EXPECT_EQ (instance.processor.preparedSampleRate.load(), 44100.0);
+        EXPECT_EQ (instance.processor.preparedBlockSize.load(), 128);
+    }
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Simd.h"
+
 #include <algorithm>
 
 namespace Kestrune::DSP
@@ -22,16 +24,19 @@ struct ClampInterval
     side has none. */
 ClampInterval findClampInterval (const double* coefficients);
 
-/** Clamps v to the interval, then evaluates c0 + c1 v + ... + c7 v^7 from explicit powers. */
-inline double evaluateClampedShaper (const double* c, double shaperMin, double shaperMax, double v) noexcept
+/** Clamps each of four inputs to the interval, then evaluates c0 + c1 v + ... + c7 v^7 from
+    explicit powers. */
+inline Double4 evaluateClampedShaper (const double* c, double shaperMin, double shaperMax, Double4 v) noexcept
 {
-    v = v > shaperMax ? shaperMax : std::max (shaperMin, v);
-    const double v2 = v * v;
-    const double v3 = v * v2;
-    const double v4 = v * v3;
-    const double v5 = v * v4;
-    const double v6 = v * (v * v4);
-    const double v7 = v * v6;
+    const Double4 lower = broadcast4 (shaperMin);
+    const Double4 upper = broadcast4 (shaperMax);
+    v = v > upper ? upper : (lower < v ? v : lower); // as max (lower, v): NaN gives lower
+    const Double4 v2 = v * v;
+    const Double4 v3 = v * v2;
+    const Double4 v4 = v * v3;
+    const Double4 v5 = v * v4;
+    const Double4 v6 = v * (v * v4);
+    const Double4 v7 = v * v6;
     return c[0] + c[1] * v + c[2] * v2 + c[3] * v3 + c[4] * v4 + c[5] * v5 + c[6] * v6 + c[7] * v7;
 }
 

@@ -33,12 +33,36 @@ public:
 
     void push (int channel, double x) noexcept
     {
-        auto& p = writePositions[channel];
-        data[channel][p] = x;
-        data[channel][p + length] = x;
-        if (++p == length)
-            p = 0;
+        auto c = cursor (channel);
+        c.push (x);
+        keep (channel, c);
     }
+
+    /** One channel's storage and write position held in registers for the length of a block;
+        `keep` writes the position back. Same push rule as the buffer itself. */
+    struct Cursor
+    {
+        double* data;
+        int32_t length;
+        int32_t position;
+
+        double oldest() const noexcept { return data[position + length]; }
+        /** The `length` newest samples, oldest first, once a push has been made at `before`. */
+        const double* windowAfterPushAt (int32_t before) const noexcept { return data + before + 1; }
+        /** The `length` samples before a push: the oldest one last. */
+        const double* windowBeforePush() const noexcept { return data + position + 1; }
+
+        void push (double x) noexcept
+        {
+            data[position] = x;
+            data[position + length] = x;
+            if (++position == length)
+                position = 0;
+        }
+    };
+
+    Cursor cursor (int channel) noexcept { return { data[channel], length, writePositions[channel] }; }
+    void keep (int channel, const Cursor& c) noexcept { writePositions[channel] = c.position; }
 
     /** Storage of one channel, 2 * length doubles. */
     double* channelData (int channel) noexcept { return data[channel]; }

@@ -1,38 +1,42 @@
 #pragma once
 
+#include "Simd.h"
+
 namespace Kestrune::DSP
 {
-/** The inner loops of the oversampled stage, written so that the compiler keeps independent
-    lanes (phases, or partial sums) side by side in vector registers. Summation order differs
-    from a naive loop; every product is the same. */
+/** The inner loops of the oversampled stage: phases side by side in one vector, partial sums
+    in several vectors so that the latency of each multiply-add is hidden. Summation order
+    differs from a naive loop; every product is the same. */
 
-/** L interpolator phases from the 33 newest inputs, window[0] the oldest. taps[i][j] is phase j's
-    coefficient for window[i] (time-reversed and transposed, padded to 4 phases). */
-template <int L>
-inline void interpolatePhases (const double* window, const double (*taps)[4], double* out) noexcept
+/** Up to four interpolator phases from the 33 newest inputs, window[0] the oldest. taps[i] holds
+    each phase's coefficient for window[i] (time-reversed and transposed, unused phases 0). */
+inline Double4 interpolatePhases (const double* window, const double (*taps)[4]) noexcept
 {
-    double acc[2][4] = {};
+    Double4 acc[4] = {};
     int i = 0;
-    for (; i + 1 < 33; i += 2)
-        for (int k = 0; k < 2; ++k)
-            for (int j = 0; j < L; ++j)
-                acc[k][j] += window[i + k] * taps[i + k][j];
-    for (int j = 0; j < L; ++j)
-        out[j] = acc[0][j] + acc[1][j] + window[i] * taps[i][j];
+    for (; i + 4 <= 33; i += 4)
+        for (int k = 0; k < 4; ++k)
+            acc[k] += broadcast4 (window[i + k]) * load4 (taps[i + k]);
+    Double4 sum = (acc[0] + acc[1]) + (acc[2] + acc[3]);
+    for (; i < 33; ++i)
+        sum += broadcast4 (window[i]) * load4 (taps[i]);
+    return sum;
 }
 
-/** Dot product of n contiguous values with n coefficients, in eight interleaved partial sums. */
+/** Dot product of n contiguous values with n coefficients. */
 inline double dotProduct (const double* x, const double* c, int n) noexcept
 {
-    double acc[8] = {};
+    Double4 acc[4] = {};
     int i = 0;
-    for (; i + 8 <= n; i += 8)
-        for (int k = 0; k < 8; ++k)
-            acc[k] += x[i + k] * c[i + k];
-    double tail = 0.0;
+    for (; i + 16 <= n; i += 16)
+        for (int k = 0; k < 4; ++k)
+            acc[k] += load4 (x + i + 4 * k) * load4 (c + i + 4 * k);
+    for (; i + 4 <= n; i += 4)
+        acc[0] += load4 (x + i) * load4 (c + i);
+    double sum = sum4 ((acc[0] + acc[1]) + (acc[2] + acc[3]));
     for (; i < n; ++i)
-        tail += x[i] * c[i];
-    return ((acc[0] + acc[4]) + (acc[1] + acc[5])) + ((acc[2] + acc[6]) + (acc[3] + acc[7])) + tail;
+        sum += x[i] * c[i];
+    return sum;
 }
 
 } // namespace Kestrune::DSP

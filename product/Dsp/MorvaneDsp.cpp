@@ -149,38 +149,45 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
     const TransformerStep inputTransformer { coupling, fluxScale[0], fluxLeak, inverseSampleRate };
     const TransformerStep outputTransformer { coupling, fluxScale[1], fluxLeak, inverseSampleRate };
 
+    DSP::CircularBuffer::Cursor dry[maxChannels], up[maxChannels], down[maxChannels];
+    for (int c = 0; c < channels; ++c)
+    {
+        dry[c] = dryDelay->cursor (c);
+        up[c] = upsamplerHistory->cursor (c);
+        down[c] = downsamplerHistory->cursor (c);
+    }
+
     for (int n = 0; n < numSamples; ++n)
     {
         smoothStep();
 
-        double dry[maxChannels];
-        double over[maxChannels][4];
+        double delayed[maxChannels];
+        DSP::Double4 over[maxChannels]; // the oversampled values of this sample, by phase
 
         for (int c = 0; c < channels; ++c)
         {
             const double x = (double) inputs[c][n];
-            dry[c] = dryDelay->oldest (c);
-            dryDelay->push (c, x);
+            delayed[c] = dry[c].oldest();
+            dry[c].push (x);
 
             const double y = inputTransformer (x, inputCouplingState[c], inputFlux[c]);
-            const int p = upsamplerHistory->writePositions[c];
-            upsamplerHistory->push (c, y * shaperInputGain);
-            DSP::interpolatePhases<L> (upsamplerHistory->data[c] + p + 1, interpolatorTaps, over[c]);
+            const int p = up[c].position;
+            up[c].push (y * shaperInputGain);
+            over[c] = DSP::interpolatePhases (up[c].windowAfterPushAt (p), interpolatorTaps);
         }
 
-        const double scale = 1.0 / smoothed[gainDivisor];
-        const double drive = smoothed[driveFactor];
+        const auto scale = DSP::broadcast4 (1.0 / smoothed[gainDivisor]);
+        const auto drive = DSP::broadcast4 (smoothed[driveFactor]);
         for (int c = 0; c < channels; ++c)
-            for (int j = 0; j < L; ++j)
-                over[c][j] = DSP::evaluateClampedShaper (shaperCoeffs, shaperMin, shaperMax, over[c][j] * scale * drive);
+            over[c] = DSP::evaluateClampedShaper (shaperCoeffs, shaperMin, shaperMax, over[c] * scale * drive);
 
         double peak = 0.0;
         for (int c = 0; c < channels; ++c)
         {
-            const int p = downsamplerHistory->writePositions[c];
-            const double s = DSP::dotProduct (downsamplerHistory->data[c] + p + 1, decimatorTaps, decimatorLength);
+            // Tap 0 meets the oldest stored value, so the whole path is exactly 32 samples late.
+            const double s = DSP::dotProduct (down[c].windowBeforePush(), decimatorTaps, decimatorLength);
             for (int j = 0; j < L; ++j)
-                downsamplerHistory->push (c, over[c][j]);
+                down[c].push (over[c][j]);
 
             const double y1 = DSP::biquad::process (bandLimit, bandLimitState[c], s);
             const double y2 = DSP::biquad::process (smoothed + shelfCoefficients, shelfState[c], y1);
@@ -188,12 +195,19 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
             const double m = (y3 - y2) * smoothed[highPassMix] + y2;
 
             const double y = outputTransformer (m, outputCouplingState[c], outputFlux[c]);
-            const double out = (y * outputGain - dry[c]) * smoothed[powerMix] + dry[c];
+            const double out = (y * outputGain - delayed[c]) * smoothed[powerMix] + delayed[c];
             outputs[c][n] = (Sample) out;
             peak = std::max (peak, std::abs (out));
         }
 
         meterLevel = std::max (peak, meterDecay * meterLevel);
+    }
+
+    for (int c = 0; c < channels; ++c)
+    {
+        dryDelay->keep (c, dry[c]);
+        upsamplerHistory->keep (c, up[c]);
+        downsamplerHistory->keep (c, down[c]);
     }
 }
 

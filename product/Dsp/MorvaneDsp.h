@@ -125,6 +125,10 @@ private:
     // phases side by side, decimator taps time-reversed.
     double interpolatorTaps[DSP::OversamplingFilters::phaseTaps][4] = {};
     double decimatorTaps[DSP::OversamplingFilters::maxDecimatorTaps] = {};
+
+public:
+    /** Whether the loops run in their AVX2/FMA build; chosen from the processor at construction.
+        Clearing it runs the baseline x86-64 build, as on processors without AVX2. */
     bool useAvx2 = false;
 };
 

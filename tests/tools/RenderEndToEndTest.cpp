@@ -82,8 +82,9 @@ TEST_F (RenderRun, ImpulseWithPowerOffComesOutExactly32Late)
     EXPECT_EQ (y.getSample (1, at + 32), 0.75f);
     for (int n = at - 100; n < length; ++n)
     {
-        if (n != at + 32)
-            ASSERT_NEAR (y.getSample (1, n), 0.0f, 1e-9) << n;
+        if (n == at + 32)
+            continue;
+        ASSERT_NEAR (y.getSample (1, n), 0.0f, 1e-9) << n;
     }
 
     // Lined up with the input, same length.

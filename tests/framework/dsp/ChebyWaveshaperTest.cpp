@@ -13,6 +13,11 @@ const double productHarmonics[8] = { 0, 1, 9.54992586021435e-05, -0.001778279410
                                      -0.0004415704473533125, 7.2443596007498914e-06, -7.673614893618186e-05 };
 const double productScale = 17.361635054946568 / 8.7;
 
+double shaped (const double* c, double shaperMin, double shaperMax, double v)
+{
+    return evaluateClampedShaper (c, shaperMin, shaperMax, broadcast4 (v))[0];
+}
+
 double polynomial (const double* c, double v)
 {
     double y = 0;
@@ -29,7 +34,7 @@ double harmonicLevelDb (const double* c, int h)
     for (int i = 0; i < n; ++i)
     {
         const double theta = 2 * M_PI * i / n;
-        const double y = evaluateClampedShaper (c, -0.8834432266, 0.8897622435, std::cos (theta) / productScale);
+        const double y = shaped (c, -0.8834432266, 0.8897622435, std::cos (theta) / productScale);
         fundamental += y * std::polar (1.0, -theta);
         harmonic += y * std::polar (1.0, -h * theta);
     }
@@ -92,8 +97,8 @@ TEST (ChebyWaveshaper, InputsBeyondTheClampGiveTheTurningPointValues)
     chebyWaveshaper (8, c, productHarmonics, productScale);
     const auto clamp = findClampInterval (c);
     for (double v : { 0.95, 3.0, 1e9, (double) INFINITY })
-        EXPECT_EQ (evaluateClampedShaper (c, clamp.min, clamp.max, v), evaluateClampedShaper (c, clamp.min, clamp.max, clamp.max));
+        EXPECT_EQ (shaped (c, clamp.min, clamp.max, v), shaped (c, clamp.min, clamp.max, clamp.max));
     for (double v : { -0.95, -3.0, -1e9, -(double) INFINITY })
-        EXPECT_EQ (evaluateClampedShaper (c, clamp.min, clamp.max, v), evaluateClampedShaper (c, clamp.min, clamp.max, clamp.min));
-    EXPECT_NEAR (evaluateClampedShaper (c, clamp.min, clamp.max, 10.0), 1.527630, 1e-6);
+        EXPECT_EQ (shaped (c, clamp.min, clamp.max, v), shaped (c, clamp.min, clamp.max, clamp.min));
+    EXPECT_NEAR (shaped (c, clamp.min, clamp.max, 10.0), 1.527630, 1e-6);
 }

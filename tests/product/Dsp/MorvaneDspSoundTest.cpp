@@ -73,6 +73,8 @@ TEST (MorvaneSound, AgreesWithTheReferenceModel)
                 for (bool doublePrecision : { false, true })
                 {
                     MorvaneInstance instance;
+                    // The baseline build of the loops runs in half of the cases.
+                    instance.engine.useAvx2 = instance.engine.useAvx2 && ! doublePrecision;
                     instance.setLayout (channels);
                     for (int i = 0; i < 8; ++i)
                         instance.set (instance.processor.parameterIds[i], preset.values[i]);

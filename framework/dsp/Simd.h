@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstring>
+
+#if ! (defined(__GNUC__) || defined(__clang__))
+ #error "The DSP kernels use GCC/Clang vector extensions"
+#endif
+
+namespace Kestrune::DSP
+{
+/** Four doubles side by side. Compiled for AVX this is one register, otherwise two SSE2 halves;
+    arithmetic is element-wise and rounds exactly as scalar code does. */
+using Double4 = double __attribute__ ((vector_size (32)));
+
+inline Double4 load4 (const double* p) noexcept
+{
+    Double4 v;
+    std::memcpy (&v, p, sizeof v);
+    return v;
+}
+
+inline void store4 (double* p, Double4 v) noexcept { std::memcpy (p, &v, sizeof v); }
+
+inline Double4 broadcast4 (double x) noexcept { return Double4 { x, x, x, x }; }
+
+inline double sum4 (Double4 v) noexcept { return (v[0] + v[2]) + (v[1] + v[3]); }
+
+} // namespace Kestrune::DSP

@@ -9,9 +9,13 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev libgl-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     sox xvfb xauth matchbox-window-manager
+    fonts-liberation2
 )
 
 missing=()
+# The fonts come from the npm registry; a machine without npm gets Debian's.
+command -v npm > /dev/null || packages+=(nodejs npm)
+
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace Kestrune::MorvaneLayout
+{
+/** Logical size of the panel picture; every picture is stored at twice this size. */
+constexpr int panelWidth = 1158;
+constexpr int panelHeight = 237;
+constexpr int pictureScale = 2;
+
+// Control rectangles in the editor, logical pixels.
+inline const juce::Rectangle<int> highPassSwitch { 505, 165, 50, 54 };
+inline const juce::Rectangle<int> phaseSwitch { 554, 165, 50, 54 };
+inline const juce::Rectangle<int> powerSwitch { 603, 165, 50, 54 };
+inline const juce::Rectangle<int> gainKnob { 152, 37, 148, 148 };
+inline const juce::Rectangle<int> driveKnob { 316, 37, 148, 148 };
+inline const juce::Rectangle<int> shelfKnob { 693, 37, 148, 148 };
+inline const juce::Rectangle<int> trimKnob { 865, 37, 148, 148 };
+inline const juce::Rectangle<int> frequencyKnob { 525, 44, 110, 109 };
+inline const juce::Rectangle<int> signalLamp { 103, 102, 22, 22 };
+inline const juce::Rectangle<int> logoHotspot { 1030, 50, 40, 150 };
+
+/** Pointer angle of a knob frame (0..1 of its travel), in radians clockwise from straight up.
+    Knobs sweep 288 degrees from lower left to lower right, the toolkit's default rotary arc;
+    the SHELF knob's strip is turned half a revolution, from upper right through straight down
+    to upper left, so that its zero mark sits at the bottom. */
+constexpr double knobSweep = 1.6 * 3.141592653589793;
+constexpr double knobStart = -0.8 * 3.141592653589793;
+
+inline double pointerAngle (double travel, bool turnedHalfway = false)
+{
+    return knobStart + knobSweep * travel + (turnedHalfway ? 3.141592653589793 : 0.0);
+}
+
+} // namespace Kestrune::MorvaneLayout

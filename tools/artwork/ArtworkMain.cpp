@@ -1,0 +1,108 @@
+// morvane-artwork: draws every picture and icon of the plug-in, deterministically.
+//
+//   morvane-artwork RESOURCES_DIR FONT_DIR
+//
+// writes RESOURCES_DIR/plugin/* and RESOURCES_DIR/common/* (the pictures and icons that the
+// build embeds), lettered with the Source Sans Pro files in FONT_DIR.
+#include "ControlArt.h"
+#include "IconFiles.h"
+#include "PanelArt.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+
+namespace
+{
+using namespace Kestrune::Artwork;
+
+struct Failure
+{
+    juce::String message;
+};
+
+juce::Typeface::Ptr loadTypeface (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes) || bytes.isEmpty())
+        throw Failure { "cannot read font " + file.getFullPathName() };
+    auto typeface = juce::Typeface::createSystemTypefaceFor (bytes.getData(), bytes.getSize());
+    if (typeface == nullptr)
+        throw Failure { "not a usable font: " + file.getFullPathName() };
+    return typeface;
+}
+
+/** Writes beside the target and moves into place, so no file is ever left half-written. */
+void writeFile (const juce::File& target, const juce::MemoryBlock& bytes)
+{
+    if (! target.getParentDirectory().createDirectory())
+        throw Failure { "cannot create folder " + target.getParentDirectory().getFullPathName() };
+    juce::TemporaryFile temporary (target);
+    if (! temporary.getFile().replaceWithData (bytes.getData(), bytes.getSize()) || ! temporary.overwriteTargetFileWithTemporary())
+        throw Failure { "cannot write " + target.getFullPathName() };
+}
+
+void writePng (const juce::File& target, const juce::Image& image)
+{
+    writeFile (target, pngBytes (image));
+}
+
+void generate (const juce::File& out, const Fonts& fonts)
+{
+    const auto plugin = out.getChildFile ("plugin");
+    const auto common = out.getChildFile ("common");
+
+    writePng (plugin.getChildFile ("Background.png"), paintBackground (fonts));
+    writePng (plugin.getChildFile ("About.png"), paintAbout (fonts));
+
+    // Knob bodies: 50 logical pixels of radius in a 148 box, 37 in the FREQ knob's 110 box.
+    const KnobStyle left { juce::Colour (0xff8e1f1a), juce::Colour (0xff2b2d30), juce::Colour (0xfff4f1e6), false };
+    const KnobStyle shelf { juce::Colour (0xff2a4a6b), juce::Colour (0xff2b2d30), juce::Colour (0xfff4f1e6), true };
+    const KnobStyle trim { juce::Colour (0xff3a3d41), juce::Colour (0xff2b2d30), juce::Colour (0xfff4f1e6), false };
+    const KnobStyle centre { juce::Colour (0xff1e2023), juce::Colour (0xff2b2d30), juce::Colour (0xffe8d28f), false };
+    writePng (plugin.getChildFile ("KnobLeft.png"), paintKnobStrip (left, 296, 100.0f));
+    writePng (plugin.getChildFile ("KnobRightA.png"), paintKnobStrip (shelf, 296, 100.0f));
+    writePng (plugin.getChildFile ("KnobRightB.png"), paintKnobStrip (trim, 296, 100.0f));
+    writePng (plugin.getChildFile ("KnobCenter.png"), paintKnobStrip (centre, 220, 74.0f));
+
+    writePng (plugin.getChildFile ("ButtonHP.png"), paintSwitchStrip (juce::Colour (0xffffb02a), true));
+    writePng (plugin.getChildFile ("ButtonPhase.png"), paintSwitchStrip (juce::Colour (0xffffb02a), true));
+    writePng (plugin.getChildFile ("ButtonIn.png"), paintSwitchStrip (juce::Colour (0xffff3b24), false));
+    writePng (plugin.getChildFile ("SignalLED.png"), paintSignalLamp());
+
+    writeFile (plugin.getChildFile ("KestruneIcon.icns"), makeIcns());
+    writeFile (plugin.getChildFile ("KestruneIcon.ico"), makeIco ({ 256 }, false));
+
+    const std::vector<int> iconSizes { 16, 24, 32, 48, 64, 96, 128, 256 };
+    writeFile (common.getChildFile ("KestruneIcon.ico"), makeIco (iconSizes, false));
+    writeFile (common.getChildFile ("KestruneFolderIcon.ico"), makeIco (iconSizes, true));
+    writePng (common.getChildFile ("banner.png"), paintBanner (fonts));
+    writePng (common.getChildFile ("settings.png"), paintSettingsButton());
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    if (argc != 3)
+    {
+        std::fprintf (stderr, "usage: morvane-artwork RESOURCES_DIR FONT_DIR\n");
+        return 2;
+    }
+
+    try
+    {
+        const auto cwd = juce::File::getCurrentWorkingDirectory();
+        const auto fontDir = cwd.getChildFile (juce::String::fromUTF8 (argv[2]));
+        const Fonts fonts { loadTypeface (fontDir.getChildFile ("SourceSansPro-Regular.otf")),
+                            loadTypeface (fontDir.getChildFile ("SourceSansPro-Semibold.otf")),
+                            loadTypeface (fontDir.getChildFile ("SourceSansPro-Bold.otf")) };
+        generate (cwd.getChildFile (juce::String::fromUTF8 (argv[1])), fonts);
+    }
+    catch (const Failure& failure)
+    {
+        std::fprintf (stderr, "morvane-artwork: error: %s\n", failure.message.toRawUTF8());
+        return 2;
+    }
+    return 0;
+}

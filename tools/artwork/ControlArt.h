@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ArtPaint.h"
+
+namespace Kestrune::Artwork
+{
+/** The look of one knob family. */
+struct KnobStyle
+{
+    juce::Colour cap;      // the top of the knob
+    juce::Colour skirt;    // the fluted skirt
+    juce::Colour pointer;  // the pointer line
+    bool turnedHalfway;    // true for the SHELF knob: zero at the bottom
+};
+
+/** A strip of 101 knob frames in one column, frame 0 at the top; each frame is `frameSize`
+    square and transparent outside the knob. */
+juce::Image paintKnobStrip (const KnobStyle& style, int frameSize, float bodyRadius);
+
+/** A push switch with a lamp: two rows (top unlit, bottom lit), and with `darkColumn` a second
+    column whose lamp stays dark. Frames are 100 x 109. */
+juce::Image paintSwitchStrip (juce::Colour lamp, bool darkColumn);
+
+/** The signal lamp: 15 frames of 44 x 44, dark green, 13 brighter greens, red. */
+juce::Image paintSignalLamp();
+
+/** The maker's banner button, 342 x 108: normal and pressed frames. */
+juce::Image paintBanner (const Fonts& fonts);
+
+/** The settings button, 46 x 108: normal and pressed frames. */
+juce::Image paintSettingsButton();
+
+} // namespace Kestrune::Artwork

@@ -1,5 +1,7 @@
 #include "BaseProcessor.h"
 
+#include "../dsp/Approximately.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,11 +10,7 @@ namespace Kestrune
 {
 bool sampleRatesEqual (double a, double b) noexcept
 {
-    if (! std::isfinite (a) || ! std::isfinite (b))
-        return a == b;
-    const double difference = std::abs (a - b);
-    return difference <= std::numeric_limits<double>::min()
-           || difference <= std::max (std::abs (a), std::abs (b)) * std::numeric_limits<double>::epsilon();
+    return DSP::approximatelyEqual (a, b);
 }
 
 BaseProcessor::BaseProcessor()

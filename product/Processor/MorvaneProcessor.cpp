@@ -1,6 +1,7 @@
 #include "MorvaneProcessor.h"
 
 #include "../Dsp/MorvaneDsp.h"
+#include "../Editor/MorvaneEditor.h"
 #include "MorvaneParameters.h"
 #include "MorvanePresets.h"
 
@@ -22,6 +23,11 @@ MorvaneProcessor::~MorvaneProcessor()
     link.reset();
     dsp = nullptr;
     engine.reset();
+}
+
+juce::AudioProcessorEditor* MorvaneProcessor::createEditor()
+{
+    return new MorvaneEditor (*this);
 }
 
 void MorvaneProcessor::createParameters()

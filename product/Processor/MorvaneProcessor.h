@@ -22,6 +22,7 @@ public:
 
     void createParameters() override;
     void createPresets() override;
+    juce::AudioProcessorEditor* createEditor() override;
 
     /** Couples "Pre Gain" and "Trim"; the editor enables it during a right-button drag. */
     std::unique_ptr<ParameterLink> link;

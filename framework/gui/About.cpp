@@ -1,0 +1,53 @@
+#include "About.h"
+
+#include "ProductInfo.h"
+#include "resources/EmbeddedResources.h"
+
+#include <cmath>
+
+namespace Kestrune
+{
+About::About() : juce::Component ("About")
+{
+    setOpaque (true);
+    aboutImage.setImage (Resources::image (Resources::Table::plugin, "About_png"));
+    aboutImage.addMouseListener (this, false);
+    addAndMakeVisible (aboutImage);
+
+    versionText = "VERSION " + ProductInfo::version() + " BUILD " + juce::String (ProductInfo::buildNumber);
+
+    const auto face = Resources::typeface (Resources::Table::common, "source_sans_pro_otf");
+    const auto small = face != nullptr ? juce::Font (face).withHeight (14.0f) : juce::Font (14.0f);
+    const auto large = face != nullptr ? juce::Font (face).withHeight (16.0f) : juce::Font (16.0f);
+    versionLabel.setSize ((int) std::ceil (large.getStringWidthFloat (versionText)), 14);
+    versionLabel.setText (versionText, juce::dontSendNotification);
+    versionLabel.setFont (small);
+    addAndMakeVisible (versionLabel);
+}
+
+void About::mouseUp (const juce::MouseEvent&)
+{
+    auto* parent = getParentComponent();
+    if (parent == nullptr || parent->getIndexOfChildComponent (this) == 0)
+        return;
+    toBack();
+}
+
+void About::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
+
+void About::resized()
+{
+    aboutImage.setBounds (getLocalBounds());
+    versionLabel.setBounds (getWidth() - versionLabel.getWidth() - 115, 115, versionLabel.getWidth(), versionLabel.getHeight());
+}
+
+bool About::isShown() const
+{
+    auto* parent = getParentComponent();
+    return parent != nullptr && parent->getIndexOfChildComponent (this) == parent->getNumChildComponents() - 1;
+}
+
+} // namespace Kestrune

@@ -1,0 +1,131 @@
+#include "BaseEditor.h"
+
+#include "ProductInfo.h"
+#include "framework/base_processor/BaseProcessor.h"
+#include "resources/EmbeddedResources.h"
+
+namespace Kestrune
+{
+BaseEditor::BaseEditor (BaseProcessor& owner)
+    : juce::AudioProcessorEditor (owner), processor (owner), presetManager (owner)
+{
+    setOpaque (true);
+
+    const auto panel = Resources::image (Resources::Table::plugin, "Background_png");
+    editorWidth = panel.getWidth() / 2;
+    editorHeight = panel.getHeight() / 2 + footerHeight;
+    setBounds (0, 0, editorWidth, editorHeight);
+
+    addAndMakeVisible (background);
+    background.addMouseListener (this, false);
+    background.setImage (panel);
+
+    addAndMakeVisible (bannerButton);
+    bannerButton.setImage (Resources::image (Resources::Table::common, "banner_png"), 2);
+    bannerButton.onClick = [this] { menu.platform.openUrl (juce::URL (ProductInfo::homePage())); };
+
+    addAndMakeVisible (settingsButton);
+    settingsButton.setImage (Resources::image (Resources::Table::common, "settings_png"), 2);
+    settingsButton.onClick = [this] { menu.show(); };
+
+    aboutButton.setBounds (115, 105, 75, 75);
+    addAndMakeVisible (aboutButton);
+    aboutButton.onClick = [this] { about.toFront (true); };
+
+    // The About panel waits behind the opaque panel picture until it is brought to the front.
+    addAndMakeVisible (about);
+    about.toBack();
+}
+
+BaseEditor::~BaseEditor()
+{
+    stopTimer();
+    for (juce::HashMap<int, Meter*>::Iterator i (meters); i.next();)
+        delete i.getValue();
+    meters.clear();
+    for (juce::HashMap<int, ClipLamp*>::Iterator i (clipLamps); i.next();)
+        delete i.getValue();
+    clipLamps.clear();
+}
+
+void BaseEditor::addKnob (Knob* knob, int parameterIndex)
+{
+    if (knob == nullptr)
+        return;
+    addAndMakeVisible (knob);
+    knobs.add (knob);
+    knob->setComponentID (processor.parameterIds[parameterIndex]);
+    knobAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (processor.parameterState, knob->getComponentID(), *knob));
+}
+
+void BaseEditor::addToggle (Toggle* toggle, int parameterIndex)
+{
+    if (toggle == nullptr)
+        return;
+    addAndMakeVisible (toggle);
+    toggles.add (toggle);
+    toggle->setComponentID (processor.parameterIds[parameterIndex]);
+    toggleAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (processor.parameterState, toggle->getComponentID(), *toggle));
+}
+
+void BaseEditor::addMeter (Meter* meter, int meterIndex)
+{
+    if (meter == nullptr)
+        return;
+    addAndMakeVisible (meter);
+    if (auto* previous = meters[meterIndex]; previous != nullptr && previous != meter)
+        delete previous;
+    meters.set (meterIndex, meter);
+    if (! isTimerRunning())
+        startTimer (41);
+}
+
+int BaseEditor::getControlParameterIndex (juce::Component& component)
+{
+    const auto id = component.getComponentID();
+    if (id.isEmpty())
+        return -1;
+    if (auto* parameter = processor.parameterState.getParameter (id))
+        return parameter->getParameterIndex();
+    return -1;
+}
+
+void BaseEditor::mouseUp (const juce::MouseEvent& event)
+{
+    if (event.mods.isRightButtonDown())
+        menu.show();
+}
+
+void BaseEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
+
+void BaseEditor::resized()
+{
+    // The window keeps its size and place whatever the host asks.
+    setBounds (0, 0, editorWidth, editorHeight);
+    const int w = editorWidth, h = editorHeight, f = footerHeight;
+    background.setBounds (0, 0, w, h - f);
+    bannerButton.setBounds (2, h - f + 2, 171, 27);
+    presetManager.setBounds (w - 500, h - 28, 120, 20);
+    settingsButton.setBounds (w - 46, h - 28, 23, 27);
+    about.setBounds (0, 0, w, h - f);
+}
+
+void BaseEditor::timerCallback()
+{
+    for (juce::HashMap<int, Meter*>::Iterator i (meters); i.next();)
+        i.getValue()->setValue (processor.dsp->getMeterValue (i.getKey()));
+    for (juce::HashMap<int, ClipLamp*>::Iterator i (clipLamps); i.next();)
+    {
+        const bool lit = processor.dsp->getMeterValue (i.getKey()) >= 1.0;
+        if (lit != i.getValue()->lit)
+        {
+            i.getValue()->lit = lit;
+            i.getValue()->repaint();
+        }
+    }
+}
+
+} // namespace Kestrune

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "About.h"
+#include "Buttons.h"
+#include "Knob.h"
+#include "Menu.h"
+#include "Meters.h"
+#include "PresetManager.h"
+#include "Toggle.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace Kestrune
+{
+class BaseProcessor;
+
+/** The plug-in window every product shares: the panel picture above a black bottom bar with the
+    maker's banner and the settings button, an invisible hotspot that shows the About panel, and
+    registration of knobs, toggles (bound to parameters) and meters (fed by a 41 ms timer). Its
+    size is fixed by the panel picture; the interface-size preference scales whole windows. */
+class BaseEditor : public juce::AudioProcessorEditor, public juce::Timer
+{
+public:
+    explicit BaseEditor (BaseProcessor& owner);
+    ~BaseEditor() override;
+
+    /** Shows the knob, takes ownership and binds it to the parameter of that index. */
+    void addKnob (Knob* knob, int parameterIndex);
+    /** Shows the toggle, takes ownership and binds it to the parameter of that index. */
+    void addToggle (Toggle* toggle, int parameterIndex);
+    /** Shows the meter, takes ownership and feeds it the engine's meter value of that index. */
+    void addMeter (Meter* meter, int meterIndex);
+
+    int getControlParameterIndex (juce::Component& component) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    BaseProcessor& processor;
+    int footerHeight = 29;
+    Menu menu { *this };
+    int editorWidth = 0;
+    int editorHeight = 0;
+    juce::ImageComponent background;
+    ImageButton settingsButton { juce::Image(), 1, {} };
+    TransparentButton aboutButton { "TransparentButton" };
+    ImageButton bannerButton { juce::Image(), 1, {} };
+    PresetManager presetManager;
+    About about;
+    juce::OwnedArray<Knob> knobs;
+    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> knobAttachments;
+    juce::OwnedArray<Toggle> toggles;
+    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> toggleAttachments;
+    juce::HashMap<int, Meter*> meters { 101 };
+    juce::HashMap<int, ClipLamp*> clipLamps { 101 };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseEditor)
+};
+
+} // namespace Kestrune

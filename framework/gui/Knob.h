@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace Kestrune
+{
+/** A rotary control drawn from a film strip of `numFrames` frames in one column. A right-button
+    press and release run the handlers before the slider's own handling, so a right-button drag
+    moves the knob like a left-button drag. */
+class Knob : public juce::Slider
+{
+public:
+    Knob (const juce::String& stripName, int frames, juce::Rectangle<int> bounds, bool = false);
+    ~Knob() override = default;
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+
+    /** The frame that the current value shows. */
+    int currentFrame() const;
+
+    std::function<void()> onRightButtonDown;
+    std::function<void()> onRightButtonUp;
+    juce::Rectangle<int> imageBounds;
+    juce::Image filmStrip;
+    int numFrames = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
+};
+
+} // namespace Kestrune

@@ -1,0 +1,195 @@
+#include "Menu.h"
+
+#include "BaseEditor.h"
+#include "PluginReport.h"
+#include "PresetSummary.h"
+#include "ProductInfo.h"
+#include "UserSettings.h"
+#include "framework/base_processor/BaseProcessor.h"
+
+namespace Kestrune
+{
+Menu::Menu (BaseEditor& owner) : editor (owner), settings (new juce::DynamicObject())
+{
+    settingsPath = UserSettings::settingsFile().getFullPathName();
+
+    platform.openUrl = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
+    platform.openFile = [] (const juce::File& file) { file.startAsProcess(); };
+    platform.showMessage = [this] (const juce::String& title, const juce::String& text) {
+        juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, text, &editor, nullptr);
+    };
+    platform.chooseSaveFile = [this] (std::function<void (const juce::File&)> done) {
+        chooser = std::make_unique<juce::FileChooser> ("Save Preset...", juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*.h", true);
+        chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                              [done] (const juce::FileChooser& fc) { done (fc.getResult()); });
+    };
+}
+
+Menu::~Menu() = default;
+
+juce::PopupMenu Menu::buildPopup() const
+{
+    juce::PopupMenu knobModes, sensitivities, sizes, popup;
+    knobModes.addItem (KnobLinear, "Linear", true, knobMode == KnobLinear);
+    knobModes.addItem (KnobCircular, "Circular", true, knobMode == KnobCircular);
+    sensitivities.addItem (SensitivityNormal, "Normal", true, knobSensitivity == SensitivityNormal);
+    sensitivities.addItem (SensitivityMedium, "Medium", true, knobSensitivity == SensitivityMedium);
+    sensitivities.addItem (SensitivityLow, "Low", true, knobSensitivity == SensitivityLow);
+    const char* sizeTexts[] = { "XS (80%)", "S (90%)", "M (100%)", "L (110%)", "XL (150%)", "XXL (200%)" };
+    for (int id = SizeXS; id <= SizeXXL; ++id)
+        sizes.addItem (id, sizeTexts[id - SizeXS], true, uiSize == id);
+
+    popup.addSubMenu ("Knob Mode", knobModes);
+    popup.addSubMenu ("Knob Sensitivity", sensitivities);
+    popup.addSubMenu ("GUI Size", sizes);
+    popup.addSeparator();
+    popup.addItem (CheckForUpdates, "Check for Updates...");
+    popup.addItem (OpenManual, "Open Manual...");
+    popup.addItem (ShowAbout, "About...");
+    popup.addSeparator();
+    popup.addItem (PluginInfo, "Plugin/DAW Info...");
+    popup.addItem (SavePreset, "Save Preset...");
+    return popup;
+}
+
+void Menu::show()
+{
+    // The popup may outlive the editor; a late result for a closed editor is dropped.
+    buildPopup().showMenuAsync (juce::PopupMenu::Options(), [safe = juce::Component::SafePointer<BaseEditor> (&editor)] (int id) {
+        if (safe != nullptr)
+            safe->menu.handleChoice (id);
+    });
+}
+
+void Menu::handleChoice (int id)
+{
+    if (id >= KnobLinear && id <= KnobCircular)
+    {
+        setKnobMode ((MenuChoice) id);
+        saveSettings();
+    }
+    else if (id >= SensitivityNormal && id <= SensitivityLow)
+    {
+        setKnobSensitivity ((MenuChoice) id);
+        saveSettings();
+    }
+    else if (id >= SizeXS && id <= SizeXXL)
+    {
+        setUiSize ((MenuChoice) id);
+        saveSettings();
+    }
+    else if (id == CheckForUpdates)
+        openUpdatePage();
+    else if (id == OpenManual)
+        openManual();
+    else if (id == ShowAbout)
+        editor.about.toFront (true);
+    else if (id == PluginInfo)
+        showPluginInfo();
+    else if (id == SavePreset)
+        savePreset();
+}
+
+void Menu::setKnobMode (MenuChoice choice)
+{
+    knobMode = choice;
+    const auto style = choice == KnobCircular ? juce::Slider::Rotary : juce::Slider::RotaryHorizontalVerticalDrag;
+    for (auto* knob : editor.knobs)
+        if (knob->getSliderStyle() != juce::Slider::LinearVertical)
+            knob->setSliderStyle (style);
+    settings->setProperty ("knob_mode", UserSettings::knobModeValue (choice));
+}
+
+void Menu::setKnobSensitivity (MenuChoice choice)
+{
+    knobSensitivity = choice;
+    for (auto* knob : editor.knobs)
+        knob->setMouseDragSensitivity (UserSettings::dragPixels (choice));
+    settings->setProperty ("knob_sensitivity", UserSettings::knobSensitivityValue (choice));
+}
+
+void Menu::setUiSize (MenuChoice choice)
+{
+    uiSize = choice;
+    juce::Desktop::getInstance().setGlobalScaleFactor (UserSettings::interfaceScale (choice));
+    settings->setProperty ("gui_size", UserSettings::uiSizeValue (choice));
+}
+
+void Menu::saveSettings()
+{
+    UserSettings::save (juce::File (settingsPath), UserSettings::format (*settings));
+}
+
+void Menu::loadSettings()
+{
+    const auto choices = settingsPath.isEmpty() ? UserSettings::Choices() : UserSettings::load (juce::File (settingsPath));
+    setKnobMode ((MenuChoice) choices.knobMode);
+    setKnobSensitivity ((MenuChoice) choices.knobSensitivity);
+    setUiSize ((MenuChoice) choices.uiSize);
+}
+
+void Menu::openUpdatePage()
+{
+    platform.openUrl (juce::URL (ProductInfo::updatePage()));
+}
+
+juce::File Menu::manualFile() const
+{
+#if JUCE_MAC
+    const juce::File applications ("/Applications");
+#else
+    const auto applications = juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory).getChildFile ("share/doc");
+#endif
+    return applications.getChildFile ("Kestrune").getChildFile ("Manuals").getChildFile (ProductInfo::name() + ".pdf");
+}
+
+juce::String Menu::manualUrl() const
+{
+    return ProductInfo::manualPrefix() + ProductInfo::name() + "_Manual.pdf";
+}
+
+void Menu::openManual()
+{
+    const auto local = manualFile();
+    if (local.exists())
+        platform.openFile (local);
+    else
+        platform.openUrl (juce::URL (manualUrl()));
+}
+
+void Menu::showPluginInfo()
+{
+    platform.showMessage (ProductInfo::name(), pluginReport (editor.processor, currentHostFacts()));
+}
+
+juce::String Menu::presetSummaryText() const
+{
+    std::vector<SummaryLine> lines;
+    for (auto* knob : editor.knobs)
+        lines.push_back ({ knob->getComponentID(), false, knob->getValue(), 0, {} });
+    for (auto* toggle : editor.toggles)
+    {
+        SummaryLine line { toggle->getComponentID(), true, 0.0, toggle->getToggleState() ? 1 : 0, {} };
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (editor.processor.parameterState.getParameter (line.parameterId)))
+            line.choiceText = choice->choices[line.state];
+        lines.push_back (line);
+    }
+    return presetSummary (ProductInfo::name(), lines);
+}
+
+void Menu::writePresetSummary (const juce::File& file) const
+{
+    // One write through a temporary file beside the target replaces the old content at once.
+    file.replaceWithText (presetSummaryText(), false, false, nullptr);
+}
+
+void Menu::savePreset()
+{
+    platform.chooseSaveFile ([safe = juce::Component::SafePointer<BaseEditor> (&editor)] (const juce::File& file) {
+        if (safe == nullptr || file == juce::File())
+            return;
+        safe->menu.writePresetSummary (file);
+    });
+}
+
+} // namespace Kestrune

@@ -1,0 +1,60 @@
+#include "MorvaneEditor.h"
+
+#include "MorvaneLayout.h"
+#include "product/Processor/MorvaneParameters.h"
+#include "product/Processor/MorvaneProcessor.h"
+
+namespace Kestrune
+{
+MorvaneEditor::MorvaneEditor (MorvaneProcessor& owner) : BaseEditor (owner)
+{
+    namespace P = MorvaneParameters;
+    namespace L = MorvaneLayout;
+
+    const auto addSwitch = [this] (const char* strip, juce::Rectangle<int> bounds, int columns, int parameter) {
+        auto* toggle = new Toggle (strip, bounds);
+        toggle->inverted = true; // the strips hold the unlit look on top
+        toggle->setNumColumns (columns);
+        toggle->setColumn (0);
+        addToggle (toggle, parameter);
+    };
+    addSwitch ("ButtonHP_png", L::highPassSwitch, 2, P::highPass);
+    addSwitch ("ButtonPhase_png", L::phaseSwitch, 2, P::phase);
+    addSwitch ("ButtonIn_png", L::powerSwitch, 1, P::power);
+
+    const auto addRotary = [this] (const char* strip, juce::Rectangle<int> bounds, int parameter, bool linksGainAndTrim) {
+        auto* knob = new Knob (strip, 101, bounds);
+        if (linksGainAndTrim)
+        {
+            knob->onRightButtonDown = [this] { setLinked (true); };
+            knob->onRightButtonUp = [this] { setLinked (false); };
+        }
+        addKnob (knob, parameter);
+    };
+    addRotary ("KnobLeft_png", L::gainKnob, P::preGain, true);
+    addRotary ("KnobLeft_png", L::driveKnob, P::preDrive, false);
+    addRotary ("KnobRightA_png", L::shelfKnob, P::hfGain, false);
+    addRotary ("KnobRightB_png", L::trimKnob, P::trim, true);
+    addRotary ("KnobCenter_png", L::frequencyKnob, P::hpFreq, false);
+
+    addMeter (new ImageMeter ("SignalLED_png", 15, L::signalLamp), 0);
+
+    aboutButton.setBounds (L::logoHotspot);
+    about.versionLabel.setTopLeftPosition (editorWidth - 200, 30);
+    menu.loadSettings();
+}
+
+MorvaneEditor::~MorvaneEditor()
+{
+    // A window closed during a right-button drag must not leave gain and trim coupled for
+    // later automation.
+    setLinked (false);
+}
+
+void MorvaneEditor::setLinked (bool linked)
+{
+    if (auto* link = static_cast<MorvaneProcessor&> (processor).link.get())
+        link->enabled = linked;
+}
+
+} // namespace Kestrune

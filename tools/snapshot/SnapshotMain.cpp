@@ -1,0 +1,80 @@
+// morvane-snapshot: PNG pictures of the editor at its logical size, for people to look at.
+//
+//   morvane-snapshot OUT_DIR
+//
+// writes editor-default.png, editor-about.png and editor-tiny-monster.png (the preset applied,
+// loud audio processed, the lamp lit). No display is needed.
+#include "framework/gui/BaseEditor.h"
+#include "product/Processor/PluginEntry.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+bool writePng (const juce::File& target, const juce::Image& image)
+{
+    juce::MemoryOutputStream bytes;
+    juce::PNGImageFormat().writeImageToStream (image, bytes);
+    juce::TemporaryFile temporary (target);
+    return temporary.getFile().replaceWithData (bytes.getData(), bytes.getDataSize()) && temporary.overwriteTargetFileWithTemporary();
+}
+
+void processLoudAudio (juce::AudioProcessor& processor)
+{
+    processor.prepareToPlay (48000, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 40; ++block)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < 512; ++n)
+                buffer.setSample (c, n, 0.9f * (float) std::sin (2 * M_PI * 220 * (block * 512 + n) / 48000.0));
+        processor.processBlock (buffer, midi);
+    }
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: morvane-snapshot OUT_DIR\n");
+        return 2;
+    }
+    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
+    if (! out.createDirectory())
+    {
+        std::fprintf (stderr, "morvane-snapshot: error: cannot create %s\n", out.getFullPathName().toRawUTF8());
+        return 2;
+    }
+
+    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    bool ok = true;
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+        auto& base = dynamic_cast<Kestrune::BaseEditor&> (*editor);
+        ok &= writePng (out.getChildFile ("editor-default.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
+        base.about.toFront (false);
+        ok &= writePng (out.getChildFile ("editor-about.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
+    }
+    {
+        // Past the guard that drops the first program change after preparation.
+        processor->prepareToPlay (48000, 512);
+        processor->setCurrentProgram (5);
+        processor->setCurrentProgram (5);
+        processLoudAudio (*processor);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+        dynamic_cast<Kestrune::BaseEditor&> (*editor).timerCallback();
+        ok &= writePng (out.getChildFile ("editor-tiny-monster.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
+    }
+    if (! ok)
+    {
+        std::fprintf (stderr, "morvane-snapshot: error: cannot write into %s\n", out.getFullPathName().toRawUTF8());
+        return 2;
+    }
+    return 0;
+}

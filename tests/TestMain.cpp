@@ -1,10 +1,25 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-// Parameter state timers and listeners need JUCE's message manager; no display is used.
+#include <cstdlib>
+#include <string>
+
+// Every test runs with a fresh home folder of its own, so that nothing reads or writes the real
+// user's settings file (~/.config/Kestrune/settings.json). JUCE's message manager is needed by
+// the parameter state and the editor; no display is used unless a test asks for one.
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juceRuntime;
-    ::testing::InitGoogleTest (&argc, argv);
-    return RUN_ALL_TESTS();
+    std::string home = "/tmp/morvane-tests-home-XXXXXX";
+    if (mkdtemp (home.data()) == nullptr)
+        return 1;
+    setenv ("HOME", home.c_str(), 1);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juceRuntime;
+        ::testing::InitGoogleTest (&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    juce::File (home).deleteRecursively();
+    return result;
 }

@@ -13,6 +13,9 @@ Menu::Menu (BaseEditor& owner) : editor (owner), settings (new juce::DynamicObje
 {
     settingsPath = UserSettings::settingsFile().getFullPathName();
 
+    platform.showPopup = [] (juce::PopupMenu popup, std::function<void (int)> chosen) {
+        popup.showMenuAsync (juce::PopupMenu::Options(), std::move (chosen));
+    };
     platform.openUrl = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
     platform.openFile = [] (const juce::File& file) { file.startAsProcess(); };
     platform.showMessage = [this] (const juce::String& title, const juce::String& text) {
@@ -55,7 +58,7 @@ juce::PopupMenu Menu::buildPopup() const
 void Menu::show()
 {
     // The popup may outlive the editor; a late result for a closed editor is dropped.
-    buildPopup().showMenuAsync (juce::PopupMenu::Options(), [safe = juce::Component::SafePointer<BaseEditor> (&editor)] (int id) {
+    platform.showPopup (buildPopup(), [safe = juce::Component::SafePointer<BaseEditor> (&editor)] (int id) {
         if (safe != nullptr)
             safe->menu.handleChoice (id);
     });

@@ -40,6 +40,8 @@ public:
         std::function<void (const juce::URL&)> openUrl;
         std::function<void (const juce::File&)> openFile;
         std::function<void (const juce::String& title, const juce::String& text)> showMessage;
+        /** Opens a popup at the mouse; calls back later with the chosen id, 0 when dismissed. */
+        std::function<void (juce::PopupMenu popup, std::function<void (int)> chosen)> showPopup;
         /** Asks for a file to save into; calls back with it (an empty File when cancelled). */
         std::function<void (std::function<void (const juce::File&)>)> chooseSaveFile;
     };

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "framework/gui/BaseEditor.h"
+#include "framework/gui/UserSettings.h"
+#include "support/MorvaneInstance.h"
+
+#include <gtest/gtest.h>
+
+namespace juce
+{
+// JUCE's Linux message loop step, used here without modal loops.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace Kestrune::Testing
+{
+/** Delivers the messages already posted (asynchronous attachment updates, button clicks). */
+inline void pumpMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+/** A product editor on a real processor, with the settings file removed before and after and
+    every platform action of the menu recorded instead of run. */
+struct EditorFixture : ::testing::Test
+{
+    MorvaneInstance instance;
+    std::unique_ptr<juce::AudioProcessorEditor> owner;
+    BaseEditor* editor = nullptr;
+
+    juce::StringArray openedUrls, openedFiles, messages;
+    std::function<void (const juce::File&)> pendingSave;
+    std::function<void (int)> pendingPopup;
+
+    static juce::File settings() { return UserSettings::settingsFile(); }
+
+    void SetUp() override
+    {
+        settings().getParentDirectory().deleteRecursively();
+        openEditor();
+    }
+
+    void TearDown() override
+    {
+        owner.reset();
+        settings().getParentDirectory().deleteRecursively();
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+    }
+
+    void openEditor()
+    {
+        owner.reset (instance.processor.createEditor());
+        editor = dynamic_cast<BaseEditor*> (owner.get());
+        record (*editor);
+    }
+
+    void record (BaseEditor& e)
+    {
+        e.menu.platform.openUrl = [this] (const juce::URL& url) { openedUrls.add (url.toString (false)); };
+        e.menu.platform.openFile = [this] (const juce::File& file) { openedFiles.add (file.getFullPathName()); };
+        e.menu.platform.showMessage = [this] (const juce::String& title, const juce::String& text) { messages.add (title + "|" + text); };
+        e.menu.platform.chooseSaveFile = [this] (std::function<void (const juce::File&)> done) { pendingSave = done; };
+        e.menu.platform.showPopup = [this] (juce::PopupMenu, std::function<void (int)> chosen) { pendingPopup = chosen; };
+    }
+
+    Knob* knob (const juce::String& id)
+    {
+        for (auto* k : editor->knobs)
+            if (k->getComponentID() == id)
+                return k;
+        return nullptr;
+    }
+
+    Toggle* toggle (const juce::String& id)
+    {
+        for (auto* t : editor->toggles)
+            if (t->getComponentID() == id)
+                return t;
+        return nullptr;
+    }
+
+    ImageMeter* lamp() { return dynamic_cast<ImageMeter*> (editor->meters[0]); }
+};
+
+/** A mouse event on a component, with the given buttons held. */
+inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods,
+                                    juce::Point<float> downAt, bool dragged = false)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (source, position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, downAt, now, 1, dragged);
+}
+
+} // namespace Kestrune::Testing

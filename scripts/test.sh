@@ -6,4 +6,4 @@ build="${MORVANE_BUILD_DIR:-$root/build}"
 
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-ctest --test-dir "$build" --output-on-failure
+"$root/scripts/with-display.sh" ctest --test-dir "$build" --output-on-failure

@@ -1,0 +1,328 @@
+// Loads the built VST3 and LV2 the way a DAW does and checks what a host sees and hears.
+#include <gtest/gtest.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+void pumpMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+/** Lets the plug-in's own message thread and ours deliver what they have posted, until `done`. */
+template <typename Condition>
+bool settle (Condition done)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        pumpMessages();
+        if (done())
+            return true;
+        juce::Thread::sleep (10);
+    }
+    return false;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& format, double rate, int block)
+{
+    static juce::AudioPluginFormatManager formats; // keeps the formats (and their module caches) alive
+    if (formats.getNumFormats() == 0)
+        formats.addDefaultFormats();
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    for (auto* f : formats.getFormats())
+    {
+        if (f->getName() != format)
+            continue;
+        if (format == "VST3")
+            f->findAllTypesForFile (found, juce::File (MORVANE_VST3_PATH).getParentDirectory().getParentDirectory().getFullPathName());
+        else
+        {
+            // JUCE 7 loads LV2 plug-ins by URI from the folders it has scanned.
+            for (const auto& uri : f->searchPathsForPlugins (juce::FileSearchPath (juce::File (MORVANE_LV2_DIR).getFullPathName()), true, false))
+            {
+                if (uri == MORVANE_LV2_URI)
+                    f->findAllTypesForFile (found, uri);
+            }
+        }
+    }
+    if (found.isEmpty())
+        return nullptr;
+    juce::String error;
+    auto instance = formats.createPluginInstance (*found[0], rate, block, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return instance;
+}
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (100) == name)
+            return p;
+    return nullptr;
+}
+
+/** A stereo test signal: two tones and noise, different in each channel. */
+juce::AudioBuffer<float> testSignal (double rate, int length)
+{
+    juce::AudioBuffer<float> x (2, length);
+    juce::Random random (1234);
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < length; ++n)
+            x.setSample (c, n, (float) (0.5 * std::sin (2 * M_PI * (110 + 30 * c) * n / rate) + 0.2 * std::sin (2 * M_PI * 3100 * n / rate)
+                                        + 0.1 * (random.nextFloat() * 2 - 1)));
+    return x;
+}
+
+struct Setting
+{
+    const char* id;
+    float value;
+};
+const Setting settings[] = { { "Pre Gain", 0.7f }, { "Pre Drive", 0.4f }, { "HF Gain", 0.65f }, { "Trim", 0.4f }, { "High pass", 1.0f }, { "HP Freq", 0.3f } };
+
+/** What morvane-render makes of the same signal and settings, in blocks of `block`. */
+juce::AudioBuffer<float> rendered (const juce::AudioBuffer<float>& input, double rate, int block, const juce::StringArray& options)
+{
+    juce::TemporaryFile in (".wav"), out (".wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::OutputStream> stream = in.getFile().createOutputStream();
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 32, {}, 0));
+        stream.release();
+        writer->writeFromAudioSampleBuffer (input, 0, input.getNumSamples());
+    }
+    juce::StringArray command { MORVANE_RENDER_PATH, in.getFile().getFullPathName(), out.getFile().getFullPathName(), "--block", juce::String (block) };
+    command.addArray (options);
+    juce::ChildProcess render;
+    if (! render.start (command))
+        return {};
+    const auto log = render.readAllProcessOutput();
+    render.waitForProcessToFinish (60000);
+    EXPECT_EQ (render.getExitCode(), 0u) << log;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (out.getFile()));
+    juce::AudioBuffer<float> result (2, (int) reader->lengthInSamples);
+    reader->read (&result, 0, result.getNumSamples(), 0, true, true);
+    return result;
+}
+
+juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, int block)
+{
+    juce::AudioBuffer<float> output (input);
+    juce::AudioBuffer<float> chunk (2, block);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < input.getNumSamples(); start += block)
+    {
+        const int count = std::min (block, input.getNumSamples() - start);
+        chunk.setSize (2, count, false, false, true);
+        for (int c = 0; c < 2; ++c)
+            chunk.copyFrom (c, 0, input, c, start, count);
+        plugin.processBlock (chunk, midi);
+        for (int c = 0; c < 2; ++c)
+            output.copyFrom (c, start, chunk, c, 0, count);
+    }
+    return output;
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumSamples() != b.getNumSamples() || a.getNumChannels() != b.getNumChannels())
+        return INFINITY;
+    float worst = 0;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int n = 0; n < a.getNumSamples(); ++n)
+            worst = std::max (worst, std::abs (a.getSample (c, n) - b.getSample (c, n)));
+    return worst;
+}
+
+struct HostedPlugin : ::testing::TestWithParam<const char*>
+{
+    juce::String format = GetParam();
+};
+} // namespace
+
+TEST_P (HostedPlugin, ContractAsTheHostSeesIt)
+{
+    auto plugin = loadPlugin (format, 48000, 512);
+    ASSERT_NE (plugin, nullptr) << "the built " << format << " could not be loaded";
+    EXPECT_EQ (plugin->getName(), "Morvane");
+
+    const struct { const char* name; const char* text; } expected[] = {
+        { "Power", "On" }, { "Phase", "Off" }, { "High pass", "Off" }, { "Pre Gain", "48.00 dB" },
+        { "Pre Drive", "1.00" }, { "HP Freq", "80.0 Hz" }, { "Trim", "0.00 dB" }, { "HF Gain", "0.00 dB" },
+    };
+    const auto& parameters = plugin->getParameters();
+    for (const auto& e : expected)
+        ASSERT_NE (parameterNamed (*plugin, e.name), nullptr) << format << " " << e.name;
+
+    if (format == "VST3")
+    {
+        // The wrapper adds its bypass and, for the program list, a program-change parameter.
+        EXPECT_EQ (parameters.size(), 10);
+        for (int i = 0; i < 8; ++i)
+        {
+            EXPECT_EQ (parameters[i]->getName (100), expected[i].name) << "host position " << i;
+            EXPECT_EQ (parameters[i]->getCurrentValueAsText(), expected[i].text) << expected[i].name;
+        }
+        ASSERT_NE (plugin->getBypassParameter(), nullptr);
+        EXPECT_GE (parameters.indexOf (plugin->getBypassParameter()), 8) << "the wrapper's bypass comes after ours";
+    }
+    else
+    {
+        // LV2 has no value texts; JUCE's host shows its own.
+        EXPECT_LE (parameters.size(), 9) << "at most the wrapper's own bypass may be added";
+        // JUCE's LV2 host lists parameters by URI; the bundle itself declares them in host order.
+        const auto ttl = juce::File (MORVANE_LV2_DIR).getChildFile ("Morvane.lv2/dsp.ttl").loadFileAsString();
+        const auto writable = ttl.fromFirstOccurrenceOf ("patch:writable", false, false).upToFirstOccurrenceOf (";", false, false);
+        int position = 0;
+        for (const auto& e : expected)
+        {
+            const int at = writable.indexOf (position, "plug:" + juce::String (e.name).replace (" ", "_20") + " ");
+            EXPECT_GE (at, position) << e.name;
+            position = juce::jmax (position, at);
+        }
+    }
+
+    plugin->prepareToPlay (48000, 512);
+    // VST3 tells the host about the latency from its message thread, LV2 from its audio processing.
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    process (*plugin, silence, 512);
+    EXPECT_TRUE (settle ([&] { return plugin->getLatencySamples() == 32; })) << format << " reports " << plugin->getLatencySamples();
+
+    EXPECT_EQ (plugin->getNumPrograms(), 6);
+    juce::StringArray names { "Default", "Subtle Scream", "Scary Sweet", "Dull Noise", "Killing Spree", "Tiny Monster" };
+    juce::StringArray listed;
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        listed.add (plugin->getProgramName (i));
+    if (format == "LV2")
+    {
+        // JUCE's LV2 host lists the bundle's presets in its own order.
+        listed.sort (false);
+        names.sort (false);
+    }
+    EXPECT_EQ (listed, names) << format;
+    plugin->releaseResources();
+}
+
+TEST_P (HostedPlugin, ProgramChangeAndStateRestore)
+{
+    auto plugin = loadPlugin (format, 48000, 256);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000, 256);
+    auto silence = juce::AudioBuffer<float> (2, 256);
+    silence.clear();
+    process (*plugin, silence, 256);
+
+    int killingSpree = -1;
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        if (plugin->getProgramName (i) == "Killing Spree")
+            killingSpree = i;
+    ASSERT_GE (killingSpree, 0);
+    plugin->setCurrentProgram (killingSpree);
+    settle ([] { return false; });
+
+    // What the plug-in makes of it: a fresh preparation clears the audio state, and the preset's
+    // values arrive with the next block and glide there, as in the renderer.
+    plugin->releaseResources();
+    plugin->prepareToPlay (48000, 256);
+    const auto input = testSignal (48000, 4096);
+    EXPECT_LT (largestDifference (process (*plugin, input, 256), rendered (input, 48000, 256, { "--preset", "Killing Spree" })), 1e-6f) << format;
+
+    parameterNamed (*plugin, "HF Gain")->setValueNotifyingHost (0.8f);
+    parameterNamed (*plugin, "Phase")->setValueNotifyingHost (1.0f);
+    process (*plugin, silence, 256);
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+
+    // A fresh instance restored from that state holds the preset with the two changes.
+    auto fresh = loadPlugin (format, 48000, 256);
+    ASSERT_NE (fresh, nullptr);
+    fresh->setStateInformation (state.getData(), (int) state.getSize());
+    // An LV2 plug-in reports parameter values to its host from its audio processing.
+    fresh->prepareToPlay (48000, 256);
+    process (*fresh, silence, 256);
+    const Setting expected[] = { { "Power", 1 }, { "Phase", 1 }, { "High pass", 0 }, { "Pre Gain", 1 },
+                                 { "Pre Drive", 0 }, { "HP Freq", 0.5f }, { "Trim", 0 }, { "HF Gain", 0.8f } };
+    const auto restored = [&] {
+        for (const auto& e : expected)
+            if (std::abs (parameterNamed (*fresh, e.id)->getValue() - e.value) > 1e-6f)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (settle (restored));
+    for (const auto& e : expected)
+        EXPECT_NEAR (parameterNamed (*fresh, e.id)->getValue(), e.value, 1e-6) << format << " " << e.id;
+}
+
+TEST_P (HostedPlugin, ProcessesExactlyWhatTheRendererComputes)
+{
+    // One instance through every rate and block size, as a host changing its settings would.
+    auto plugin = loadPlugin (format, 44100, 512);
+    ASSERT_NE (plugin, nullptr);
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (int block : { 1, 7, 512, 4096 })
+        {
+            const auto input = testSignal (rate, 9000);
+            for (const auto& s : settings)
+                parameterNamed (*plugin, s.id)->setValueNotifyingHost (s.value);
+            plugin->setRateAndBufferSizeDetails (rate, block);
+            plugin->prepareToPlay (rate, block);
+            const auto hosted = process (*plugin, input, block);
+            juce::StringArray options;
+            for (const auto& s : settings)
+                options.addArray ({ "--set", juce::String (s.id) + "=" + juce::String (s.value, 6) });
+            const auto expected = rendered (input, rate, block, options);
+            EXPECT_LT (largestDifference (hosted, expected), 1e-6f) << format << " at " << rate << " Hz in blocks of " << block;
+            plugin->releaseResources();
+        }
+}
+
+TEST_P (HostedPlugin, WrapperBypassIsTheLatencyMatchedDryPath)
+{
+    auto plugin = loadPlugin (format, 48000, 128);
+    ASSERT_NE (plugin, nullptr);
+    auto* bypass = plugin->getBypassParameter();
+    if (bypass == nullptr)
+        GTEST_SKIP() << format << " adds no bypass parameter of its own";
+    plugin->prepareToPlay (48000, 128);
+    bypass->setValueNotifyingHost (1.0f);
+    const auto input = testSignal (48000, 1280);
+    const auto output = process (*plugin, input, 128);
+    for (int n = 32; n < input.getNumSamples(); ++n)
+        ASSERT_EQ (output.getSample (0, n), input.getSample (0, n - 32)) << format << " sample " << n;
+}
+
+TEST_P (HostedPlugin, EditorOpensAndCloses)
+{
+    const char* display = std::getenv ("DISPLAY");
+    if (display == nullptr || *display == 0)
+        GTEST_SKIP() << "no X display: run the tests through scripts/with-display.sh";
+    auto plugin = loadPlugin (format, 48000, 512);
+    ASSERT_NE (plugin, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    pumpMessages();
+    EXPECT_EQ (editor->getWidth(), 1158);
+    EXPECT_EQ (editor->getHeight(), 266);
+    editor.reset();
+    pumpMessages();
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values ("VST3", "LV2"));

@@ -166,7 +166,11 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
 
         for (int c = 0; c < channels; ++c)
         {
-            const double x = (double) inputs[c][n];
+            // A NaN or infinity would lodge in the filter states and mute the processed path
+            // until the next preparation; it enters as silence instead.
+            double x = (double) inputs[c][n];
+            if (! std::isfinite (x))
+                x = 0.0;
             delayed[c] = dry[c].oldest();
             dry[c].push (x);
 

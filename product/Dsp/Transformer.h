@@ -21,7 +21,8 @@ struct TransformerStep
         couplingState = coupling[1] * driven - coupling[2] * y;
 
         const double next = ((inverseSampleRate * y) * fluxScale) - fluxLeak * phi + phi;
-        flux = next > 1.0 ? 1.0 : (next < -1.0 ? -1.0 : next);
+        // Written so that a NaN lands on a limit too: the core flux never leaves -1..1.
+        flux = next > 1.0 ? 1.0 : (next >= -1.0 ? next : -1.0);
         return y;
     }
 };

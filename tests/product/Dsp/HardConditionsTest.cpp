@@ -1,0 +1,205 @@
+// What hosts and users throw at the plug-in: broken and extreme input, odd block sizes, loud
+// presets, automation and state changes from other threads while audio runs.
+#include "product/Processor/MorvanePresets.h"
+#include "support/MorvaneInstance.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+using namespace Kestrune;
+using namespace Kestrune::Testing;
+
+namespace
+{
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinite = std::numeric_limits<double>::infinity();
+
+bool allFinite (const std::vector<std::vector<double>>& y)
+{
+    for (const auto& channel : y)
+        for (double v : channel)
+            if (! std::isfinite (v))
+                return false;
+    return true;
+}
+
+void expectFluxWithinLimits (const MorvaneDsp& engine, const char* what)
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_LE (std::abs (engine.inputFlux[c]), 1.0) << what;
+        EXPECT_LE (std::abs (engine.outputFlux[c]), 1.0) << what;
+    }
+}
+
+/** Pink noise (Paul Kellet's refined filter) scaled to the given RMS level. */
+std::vector<double> pinkNoise (int length, double rmsDb, uint32_t seed)
+{
+    const auto white = noise (1.0, length, seed);
+    std::vector<double> pink ((size_t) length);
+    double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0, sum = 0;
+    for (size_t n = 0; n < pink.size(); ++n)
+    {
+        const double w = white[n];
+        b0 = 0.99886 * b0 + w * 0.0555179;
+        b1 = 0.99332 * b1 + w * 0.0750759;
+        b2 = 0.96900 * b2 + w * 0.1538520;
+        b3 = 0.86650 * b3 + w * 0.3104856;
+        b4 = 0.55000 * b4 + w * 0.5329522;
+        b5 = -0.7616 * b5 - w * 0.0168980;
+        pink[n] = b0 + b1 + b2 + b3 + b4 + b5 + b6 + w * 0.5362;
+        b6 = w * 0.115926;
+        sum += pink[n] * pink[n];
+    }
+    const double scale = std::pow (10.0, rmsDb / 20.0) / std::sqrt (sum / (double) length);
+    for (auto& v : pink)
+        v *= scale;
+    return pink;
+}
+} // namespace
+
+TEST (HardConditions, BrokenAndExtremeInputNeverCrashAndPreparationCleansUp)
+{
+    const int length = 4800;
+    std::vector<double> square ((size_t) length), denormal ((size_t) length, 1e-310), dc ((size_t) length, 1.0);
+    for (int n = 0; n < length; ++n)
+        square[(size_t) n] = (n / 100) % 2 ? 1.0 : -1.0;
+    auto withNaN = sine (440, 0.5, 48000, length);
+    withNaN[100] = notANumber;
+    auto withInf = sine (440, 0.5, 48000, length);
+    withInf[100] = infinite;
+    auto allNaN = std::vector<double> ((size_t) length, notANumber);
+
+    const struct { const char* name; std::vector<double> signal; } cases[] = {
+        { "NaN sample", withNaN }, { "infinite sample", withInf }, { "all NaN", allNaN }, { "full-scale square", square },
+        { "DC", dc }, { "denormals", denormal },
+    };
+    const auto clean = sine (220, 0.3, 48000, 2400);
+    for (const auto& preset : { MorvanePresets::table[0], MorvanePresets::table[5] })
+        for (const auto& c : cases)
+        {
+            MorvaneInstance instance;
+            for (int i = 0; i < 8; ++i)
+                instance.set (instance.processor.parameterIds[i], preset.values[i]);
+            for (bool doublePrecision : { false, true })
+            {
+                instance.processor.prepareToPlay (48000, 256);
+                if (doublePrecision)
+                    instance.run<double> ({ c.signal, c.signal }, 256);
+                else
+                    instance.run<float> ({ c.signal, c.signal }, 256);
+                expectFluxWithinLimits (instance.engine, c.name);
+            }
+
+            // A new preparation clears every state: the output is as clean as a fresh instance's.
+            instance.processor.prepareToPlay (48000, 256);
+            const auto after = instance.run ({ clean, clean }, 256);
+            MorvaneInstance fresh;
+            for (int i = 0; i < 8; ++i)
+                fresh.set (fresh.processor.parameterIds[i], instance.parameter (instance.processor.parameterIds[i])->getValue());
+            fresh.processor.prepareToPlay (48000, 256);
+            fresh.run ({ clean, clean }, 256); // the values arrive and settle as in the used instance
+            fresh.processor.prepareToPlay (48000, 256);
+            EXPECT_TRUE (allFinite (after)) << preset.name << ", " << c.name;
+            EXPECT_EQ (after, fresh.run ({ clean, clean }, 256)) << preset.name << ", " << c.name;
+        }
+}
+
+TEST (HardConditions, ANonFiniteSampleEntersAsSilence)
+{
+    // Without this, one NaN would leave the processed path muted (and thumping) until the next
+    // preparation; now it is exactly a zero sample, for every later sample too.
+    for (double broken : { notANumber, infinite, -infinite })
+    {
+        auto x = sine (440, 0.5, 48000, 9600);
+        auto zeroed = x;
+        x[100] = broken;
+        zeroed[100] = 0.0;
+        MorvaneInstance a, b;
+        a.processor.prepareToPlay (48000, 128);
+        b.processor.prepareToPlay (48000, 128);
+        const auto y = a.run<double> ({ x, x }, 128);
+        EXPECT_TRUE (allFinite (y)) << broken;
+        EXPECT_EQ (y, b.run<double> ({ zeroed, zeroed }, 128)) << broken;
+    }
+}
+
+TEST (HardConditions, EveryPresetStaysFiniteAndBelowPlus12dBFS)
+{
+    const auto left = pinkNoise (48000, -18.0, 1), right = pinkNoise (48000, -18.0, 2);
+    for (const auto& preset : MorvanePresets::table)
+    {
+        MorvaneInstance instance;
+        for (int i = 0; i < 8; ++i)
+            instance.set (instance.processor.parameterIds[i], preset.values[i]);
+        instance.processor.prepareToPlay (48000, 512);
+        const auto y = instance.run ({ left, right }, 512);
+        ASSERT_TRUE (allFinite (y)) << preset.name;
+        double peak = 0;
+        for (const auto& channel : y)
+            for (double v : channel)
+                peak = std::max (peak, std::abs (v));
+        EXPECT_LT (20 * std::log10 (peak), 12.0) << preset.name;
+    }
+}
+
+TEST (HardConditions, BlocksLargerThanPreparedAndEmptyBlocks)
+{
+    MorvaneInstance instance;
+    instance.processor.prepareToPlay (44100, 64);
+    const auto x = noise (0.5, 10000);
+    EXPECT_TRUE (allFinite (instance.run ({ x, x }, 10000)));
+    EXPECT_TRUE (allFinite (instance.run ({ x, x }, 10000, true)));
+
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::AudioBuffer<double> emptyDouble (2, 0);
+    juce::MidiBuffer midi;
+    instance.processor.processBlock (empty, midi);
+    instance.processor.processBlock (emptyDouble, midi);
+    instance.processor.processBlockBypassed (empty, midi);
+    juce::AudioBuffer<float> noChannels (0, 128);
+    instance.processor.processBlock (noChannels, midi);
+    EXPECT_EQ (instance.processor.getLatencySamples(), 32);
+}
+
+// Automation and state changes from other threads while the audio thread processes. Run this in
+// the ThreadSanitizer build (see the README) to have every data race reported.
+TEST (HardConditions, AutomationAndStateFromOtherThreadsWhileProcessing)
+{
+    MorvaneInstance instance;
+    instance.processor.prepareToPlay (48000, 64);
+    std::atomic<bool> running { true };
+
+    std::thread automation ([&] {
+        juce::Random random (7);
+        auto parameters = instance.processor.getParameters();
+        while (running)
+            parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());
+    });
+    std::thread state ([&] {
+        juce::MemoryBlock chunk;
+        while (running)
+        {
+            instance.processor.getStateInformation (chunk);
+            instance.processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        }
+    });
+
+    const auto x = noise (0.5, 64);
+    bool finite = true;
+    for (int block = 0; block < 4000; ++block)
+    {
+        instance.processor.link->enabled = (block / 100) % 2 == 0;
+        finite = finite && allFinite (instance.run ({ x, x }, 64));
+        expectFluxWithinLimits (instance.engine, "under automation");
+    }
+    running = false;
+    automation.join();
+    state.join();
+    EXPECT_TRUE (finite);
+}

@@ -4,6 +4,7 @@
 #include "product/Processor/MorvanePresets.h"
 #include "product/Processor/PluginEntry.h"
 #include "framework/base_processor/BaseProcessor.h"
+#include "tests/support/Signals.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -19,19 +20,11 @@ using Kestrune::MorvanePresets::Row;
 constexpr int blockSize = 512;
 constexpr int channels = 2;
 
-/** Pink-ish noise at about -18 dBFS RMS: white noise through a gentle one-pole low-pass. */
+/** Pink noise at -18 dBFS RMS, the level of a typical mix bus. */
 std::vector<float> programme (int length, uint32_t seed)
 {
-    std::vector<float> x ((size_t) length);
-    double state = 0;
-    for (auto& v : x)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        const double white = (seed >> 8) / 8388608.0 - 1.0;
-        state = 0.9 * state + 0.1 * white;
-        v = (float) (state * 0.55);
-    }
-    return x;
+    const auto pink = Kestrune::Testing::pinkNoise (length, -18.0, seed);
+    return { pink.begin(), pink.end() };
 }
 
 void reportRealtime (benchmark::State& state, double sampleRate)

@@ -10,6 +10,7 @@ packages=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     sox xvfb xauth matchbox-window-manager
     fonts-liberation2
+    clang libclang-rt-14-dev
 )
 
 missing=()

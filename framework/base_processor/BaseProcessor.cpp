@@ -77,28 +77,14 @@ bool BaseProcessor::engineCanProcess (int bufferChannels) const noexcept
     return bufferChannels >= std::min (dsp->numInputs, dsp->numOutputs);
 }
 
-void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    ignoreProgramChange = false;
-    updateParameters();
-    if (! engineCanProcess (buffer.getNumChannels()))
-        return;
-    auto* const* channels = buffer.getArrayOfWritePointers();
-    dsp->processFloat (buffer.getNumSamples(), channels, channels);
-}
-
-void BaseProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
-{
-    ignoreProgramChange = false;
-    updateParameters();
-    if (! engineCanProcess (buffer.getNumChannels()))
-        return;
-    auto* const* channels = buffer.getArrayOfWritePointers();
-    dsp->processDouble (buffer.getNumSamples(), channels, channels);
-}
-
 namespace
 {
+// The engine's entry point for each sample type.
+void runEngine (BaseDsp& dsp, int n, float* const* channels) { dsp.processFloat (n, channels, channels); }
+void runEngine (BaseDsp& dsp, int n, double* const* channels) { dsp.processDouble (n, channels, channels); }
+void runEngineBypassed (BaseDsp& dsp, int n, float* const* channels) { dsp.processBypassedFloat (n, channels, channels); }
+void runEngineBypassed (BaseDsp& dsp, int n, double* const* channels) { dsp.processBypassedDouble (n, channels, channels); }
+
 template <typename Sample>
 void clearUnmatchedOutputs (juce::AudioProcessor& processor, juce::AudioBuffer<Sample>& buffer)
 {
@@ -111,25 +97,29 @@ void clearUnmatchedOutputs (juce::AudioProcessor& processor, juce::AudioBuffer<S
 }
 } // namespace
 
-void BaseProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+template <typename Sample>
+void BaseProcessor::process (juce::AudioBuffer<Sample>& buffer)
 {
-    if (getLatencySamples() == 0)
-        return clearUnmatchedOutputs (*this, buffer);
-    if (! engineCanProcess (buffer.getNumChannels()))
-        return;
-    auto* const* channels = buffer.getArrayOfWritePointers();
-    dsp->processBypassedFloat (buffer.getNumSamples(), channels, channels);
+    ignoreProgramChange = false;
+    updateParameters();
+    if (engineCanProcess (buffer.getNumChannels()))
+        runEngine (*dsp, buffer.getNumSamples(), buffer.getArrayOfWritePointers()); // in place
 }
 
-void BaseProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+template <typename Sample>
+void BaseProcessor::processBypassed (juce::AudioBuffer<Sample>& buffer)
 {
+    // Nothing is delivered while bypassed; the changes arrive with the next processed block.
     if (getLatencySamples() == 0)
-        return clearUnmatchedOutputs (*this, buffer);
-    if (! engineCanProcess (buffer.getNumChannels()))
-        return;
-    auto* const* channels = buffer.getArrayOfWritePointers();
-    dsp->processBypassedDouble (buffer.getNumSamples(), channels, channels);
+        clearUnmatchedOutputs (*this, buffer);
+    else if (engineCanProcess (buffer.getNumChannels()))
+        runEngineBypassed (*dsp, buffer.getNumSamples(), buffer.getArrayOfWritePointers());
 }
+
+void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { process (buffer); }
+void BaseProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) { process (buffer); }
+void BaseProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { processBypassed (buffer); }
+void BaseProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) { processBypassed (buffer); }
 
 bool BaseProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

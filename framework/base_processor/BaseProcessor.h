@@ -108,6 +108,10 @@ private:
     void applyPreset (const Preset& preset);
     void addMissingParameters (juce::ValueTree& restored) const;
     bool engineCanProcess (int bufferChannels) const noexcept;
+    template <typename Sample>
+    void process (juce::AudioBuffer<Sample>& buffer);
+    template <typename Sample>
+    void processBypassed (juce::AudioBuffer<Sample>& buffer);
 
     // Resolved at registration, so that program changes need no lookup by name.
     juce::RangedAudioParameter* parameterObjects[maxParameters] = {};

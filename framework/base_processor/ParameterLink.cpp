@@ -25,7 +25,10 @@ void ParameterLink::parameterChanged (const juce::String& parameterID, float new
     const float normalised = moved->convertTo0to1 (newValue);
     const int k = parameterID == firstId ? 0 : 1;
 
-    if (updating || ! enabled)
+    // Only changes made on the message thread, where the editor's gestures run, are coupled.
+    // Coupling a change that arrives on another thread (automation, a state restore) would lock
+    // the two parameters in the opposite order to a gesture running at the same time: deadlock.
+    if (updating || ! enabled || ! juce::MessageManager::existsAndIsCurrentThread())
     {
         lastValues[k] = normalised;
         return;

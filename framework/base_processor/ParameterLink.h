@@ -8,7 +8,8 @@ namespace Kestrune
 {
 /** Couples two parameters: while enabled, moving one moves the other by the same normalised
     amount in the opposite direction, relative to where the moved one stood at its previous
-    change. Both parameters must exist in the parameter state. */
+    change. Only changes made on the message thread are coupled. Both parameters must exist in
+    the parameter state. */
 class ParameterLink : public juce::AudioProcessorValueTreeState::Listener
 {
 public:

@@ -48,24 +48,26 @@ BaseEditor::~BaseEditor()
     clipLamps.clear();
 }
 
+template <typename Control, typename Attachment>
+void BaseEditor::bind (Control* control, int parameterIndex, juce::OwnedArray<Control>& controls, juce::OwnedArray<Attachment>& attachments)
+{
+    if (control == nullptr)
+        return;
+    addAndMakeVisible (control);
+    controls.add (control);
+    // The ID is how the host query and the preset summary find the control's parameter.
+    control->setComponentID (processor.parameterIds[parameterIndex]);
+    attachments.add (new Attachment (processor.parameterState, control->getComponentID(), *control));
+}
+
 void BaseEditor::addKnob (Knob* knob, int parameterIndex)
 {
-    if (knob == nullptr)
-        return;
-    addAndMakeVisible (knob);
-    knobs.add (knob);
-    knob->setComponentID (processor.parameterIds[parameterIndex]);
-    knobAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (processor.parameterState, knob->getComponentID(), *knob));
+    bind (knob, parameterIndex, knobs, knobAttachments);
 }
 
 void BaseEditor::addToggle (Toggle* toggle, int parameterIndex)
 {
-    if (toggle == nullptr)
-        return;
-    addAndMakeVisible (toggle);
-    toggles.add (toggle);
-    toggle->setComponentID (processor.parameterIds[parameterIndex]);
-    toggleAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (processor.parameterState, toggle->getComponentID(), *toggle));
+    bind (toggle, parameterIndex, toggles, toggleAttachments);
 }
 
 void BaseEditor::addMeter (Meter* meter, int meterIndex)

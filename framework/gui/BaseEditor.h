@@ -56,6 +56,9 @@ public:
     juce::HashMap<int, ClipLamp*> clipLamps { 101 };
 
 private:
+    template <typename Control, typename Attachment>
+    void bind (Control* control, int parameterIndex, juce::OwnedArray<Control>& controls, juce::OwnedArray<Attachment>& attachments);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseEditor)
 };
 

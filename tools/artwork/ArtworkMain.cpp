@@ -7,6 +7,7 @@
 #include "ControlArt.h"
 #include "IconFiles.h"
 #include "PanelArt.h"
+#include "tools/common/AtomicFiles.h"
 
 #include <juce_events/juce_events.h>
 
@@ -37,14 +38,13 @@ void writeFile (const juce::File& target, const juce::MemoryBlock& bytes)
 {
     if (! target.getParentDirectory().createDirectory())
         throw Failure { "cannot create folder " + target.getParentDirectory().getFullPathName() };
-    juce::TemporaryFile temporary (target);
-    if (! temporary.getFile().replaceWithData (bytes.getData(), bytes.getSize()) || ! temporary.overwriteTargetFileWithTemporary())
+    if (! Kestrune::Tools::replaceFileAtomically (target, bytes.getData(), bytes.getSize()))
         throw Failure { "cannot write " + target.getFullPathName() };
 }
 
 void writePng (const juce::File& target, const juce::Image& image)
 {
-    writeFile (target, pngBytes (image));
+    writeFile (target, Kestrune::Tools::pngBytes (image));
 }
 
 void generate (const juce::File& out, const Fonts& fonts)

@@ -1,5 +1,7 @@
 #include "IconFiles.h"
 
+#include "tools/common/AtomicFiles.h"
+
 namespace Kestrune::Artwork
 {
 juce::Image paintIcon (int size, bool folder)
@@ -45,19 +47,11 @@ juce::Image paintIcon (int size, bool folder)
     return image;
 }
 
-juce::MemoryBlock pngBytes (const juce::Image& image)
-{
-    juce::MemoryOutputStream out;
-    juce::PNGImageFormat png;
-    png.writeImageToStream (image, out);
-    return out.getMemoryBlock();
-}
-
 juce::MemoryBlock makeIco (const std::vector<int>& sizes, bool folder)
 {
     std::vector<juce::MemoryBlock> images;
     for (int size : sizes)
-        images.push_back (pngBytes (paintIcon (size, folder)));
+        images.push_back (Tools::pngBytes (paintIcon (size, folder)));
 
     juce::MemoryOutputStream out;
     out.writeShort (0); // reserved
@@ -90,7 +84,7 @@ juce::MemoryBlock makeIcns()
     juce::MemoryOutputStream body;
     for (const auto& member : members)
     {
-        const auto png = pngBytes (paintIcon (member.size, false));
+        const auto png = Tools::pngBytes (paintIcon (member.size, false));
         body.write (member.type, 4);
         body.writeIntBigEndian ((int) png.getSize() + 8);
         body.write (png.getData(), png.getSize());

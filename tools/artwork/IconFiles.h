@@ -13,7 +13,4 @@ juce::MemoryBlock makeIco (const std::vector<int>& sizes, bool folder);
 /** A macOS icon family with PNG members from 16 to 1024 pixels. */
 juce::MemoryBlock makeIcns();
 
-/** PNG bytes of a picture. */
-juce::MemoryBlock pngBytes (const juce::Image& image);
-
 } // namespace Kestrune::Artwork

@@ -4,6 +4,7 @@
 //   morvane-contact-sheet OUTPUT.png
 #include "resources/EmbeddedResources.h"
 #include "resources/IconFiles.h"
+#include "tools/common/AtomicFiles.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
@@ -111,10 +112,7 @@ int main (int argc, char* argv[])
     }
 
     const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
-    juce::TemporaryFile temporary (out);
-    juce::MemoryOutputStream bytes;
-    juce::PNGImageFormat().writeImageToStream (sheet, bytes);
-    if (! temporary.getFile().replaceWithData (bytes.getData(), bytes.getDataSize()) || ! temporary.overwriteTargetFileWithTemporary())
+    if (! Kestrune::Tools::writePngAtomically (out, sheet))
     {
         std::fprintf (stderr, "morvane-contact-sheet: error: cannot write %s\n", out.getFullPathName().toRawUTF8());
         return 2;

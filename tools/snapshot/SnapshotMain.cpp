@@ -6,6 +6,7 @@
 // loud audio processed, the lamp lit). No display is needed.
 #include "framework/gui/BaseEditor.h"
 #include "product/Processor/PluginEntry.h"
+#include "tools/common/AtomicFiles.h"
 
 #include <juce_events/juce_events.h>
 
@@ -14,14 +15,6 @@
 
 namespace
 {
-bool writePng (const juce::File& target, const juce::Image& image)
-{
-    juce::MemoryOutputStream bytes;
-    juce::PNGImageFormat().writeImageToStream (image, bytes);
-    juce::TemporaryFile temporary (target);
-    return temporary.getFile().replaceWithData (bytes.getData(), bytes.getDataSize()) && temporary.overwriteTargetFileWithTemporary();
-}
-
 void processLoudAudio (juce::AudioProcessor& processor)
 {
     processor.prepareToPlay (48000, 512);
@@ -57,9 +50,9 @@ int main (int argc, char* argv[])
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
         auto& base = dynamic_cast<Kestrune::BaseEditor&> (*editor);
-        ok &= writePng (out.getChildFile ("editor-default.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
+        ok &= Kestrune::Tools::writePngAtomically (out.getChildFile ("editor-default.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
         base.about.toFront (false);
-        ok &= writePng (out.getChildFile ("editor-about.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
+        ok &= Kestrune::Tools::writePngAtomically (out.getChildFile ("editor-about.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
     }
     {
         // Past the guard that drops the first program change after preparation.
@@ -69,7 +62,7 @@ int main (int argc, char* argv[])
         processLoudAudio (*processor);
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
         dynamic_cast<Kestrune::BaseEditor&> (*editor).timerCallback();
-        ok &= writePng (out.getChildFile ("editor-tiny-monster.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
+        ok &= Kestrune::Tools::writePngAtomically (out.getChildFile ("editor-tiny-monster.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
     }
     if (! ok)
     {

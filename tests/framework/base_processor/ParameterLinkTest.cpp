@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace Kestrune;
 
 namespace
@@ -46,6 +48,17 @@ TEST_F (LinkFixture, ClampedPartnerDoesNotRecoverItsOffset)
     move (0, 0.5f);
     EXPECT_NEAR (value (1), 0.1f, 1e-6);
     EXPECT_FALSE (link.updating);
+}
+
+TEST_F (LinkFixture, ChangesFromOtherThreadsAreRecordedNotCoupled)
+{
+    link.enabled = true;
+    std::thread automation ([this] { move (0, 0.7f); });
+    automation.join();
+    EXPECT_EQ (value (1), 0.5f);
+    EXPECT_NEAR (link.lastValues[0].load(), 0.7f, 1e-6);
+    move (0, 0.8f); // a gesture couples from where the automation left it
+    EXPECT_NEAR (value (1), 0.4f, 1e-6);
 }
 
 TEST (ParameterLink, DestroyedLinkNoLongerListens)

@@ -37,30 +37,6 @@ void expectFluxWithinLimits (const MorvaneDsp& engine, const char* what)
     }
 }
 
-/** Pink noise (Paul Kellet's refined filter) scaled to the given RMS level. */
-std::vector<double> pinkNoise (int length, double rmsDb, uint32_t seed)
-{
-    const auto white = noise (1.0, length, seed);
-    std::vector<double> pink ((size_t) length);
-    double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0, sum = 0;
-    for (size_t n = 0; n < pink.size(); ++n)
-    {
-        const double w = white[n];
-        b0 = 0.99886 * b0 + w * 0.0555179;
-        b1 = 0.99332 * b1 + w * 0.0750759;
-        b2 = 0.96900 * b2 + w * 0.1538520;
-        b3 = 0.86650 * b3 + w * 0.3104856;
-        b4 = 0.55000 * b4 + w * 0.5329522;
-        b5 = -0.7616 * b5 - w * 0.0168980;
-        pink[n] = b0 + b1 + b2 + b3 + b4 + b5 + b6 + w * 0.5362;
-        b6 = w * 0.115926;
-        sum += pink[n] * pink[n];
-    }
-    const double scale = std::pow (10.0, rmsDb / 20.0) / std::sqrt (sum / (double) length);
-    for (auto& v : pink)
-        v *= scale;
-    return pink;
-}
 } // namespace
 
 TEST (HardConditions, BrokenAndExtremeInputNeverCrashAndPreparationCleansUp)
@@ -167,8 +143,9 @@ TEST (HardConditions, BlocksLargerThanPreparedAndEmptyBlocks)
     EXPECT_EQ (instance.processor.getLatencySamples(), 32);
 }
 
-// Automation and state changes from other threads while the audio thread processes. Run this in
-// the ThreadSanitizer build (see the README) to have every data race reported.
+// Automation and state changes from other threads while blocks are processed and the gain-trim
+// link couples a gesture. Run this in the ThreadSanitizer build (see the README) to have every
+// data race reported.
 TEST (HardConditions, AutomationAndStateFromOtherThreadsWhileProcessing)
 {
     MorvaneInstance instance;
@@ -194,7 +171,9 @@ TEST (HardConditions, AutomationAndStateFromOtherThreadsWhileProcessing)
     bool finite = true;
     for (int block = 0; block < 4000; ++block)
     {
+        // A right-button drag on GAIN on this (the message) thread, now and then.
         instance.processor.link->enabled = (block / 100) % 2 == 0;
+        instance.set ("Pre Gain", (float) (block % 50) / 50.0f);
         finite = finite && allFinite (instance.run ({ x, x }, 64));
         expectFluxWithinLimits (instance.engine, "under automation");
     }

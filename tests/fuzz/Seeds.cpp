@@ -1,0 +1,51 @@
+// morvane-fuzz-seeds OUT_DIR: writes the seed corpora OUT_DIR/state and OUT_DIR/settings.
+#include "framework/base_processor/BaseProcessor.h"
+#include "product/Processor/PluginEntry.h"
+
+#include <juce_events/juce_events.h>
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    if (argc != 2)
+        return 2;
+    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const auto state = out.getChildFile ("state"), settings = out.getChildFile ("settings");
+    if (! state.createDirectory() || ! settings.createDirectory())
+        return 2;
+
+    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    auto& base = dynamic_cast<Kestrune::BaseProcessor&> (*processor);
+    for (int preset = 0; preset < base.numPresets; ++preset)
+    {
+        for (int i = 0; i < base.presets[preset].numValues; ++i)
+            base.parameterState.getParameter (base.parameterIds[i])->setValueNotifyingHost (base.presets[preset].values[i]);
+        juce::MemoryBlock chunk;
+        processor->getStateInformation (chunk);
+        state.getChildFile ("preset" + juce::String (preset) + ".bin").replaceWithData (chunk.getData(), chunk.getSize());
+
+        if (preset == 0)
+        {
+            auto text = juce::String::fromUTF8 ((const char*) chunk.getData() + 8, (int) chunk.getSize() - 9).replace ("OK>", "ok>");
+            juce::MemoryOutputStream lower;
+            lower.writeInt (0x21324356);
+            lower.writeInt ((int) text.getNumBytesAsUTF8());
+            lower.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+            lower.writeByte (0);
+            state.getChildFile ("lowercase.bin").replaceWithData (lower.getData(), lower.getDataSize());
+            for (size_t cut : { (size_t) 4, (size_t) 9, chunk.getSize() / 2, chunk.getSize() - 2 })
+                state.getChildFile ("cut" + juce::String ((int) cut) + ".bin").replaceWithData (chunk.getData(), cut);
+        }
+    }
+
+    const char* files[] = {
+        "{\r\n  \"knob_mode\": \"circular\",\r\n  \"knob_sensitivity\": \"low\",\r\n  \"gui_size\": \"xxl\"\r\n}",
+        "{\"knob_mode\": \"linear\", \"knob_sensitivity\": \"medium\", \"gui_size\": \"xs\"}",
+        "{\"gui_size\": 2}",
+        "[1, 2, 3]",
+    };
+    int n = 0;
+    for (auto* text : files)
+        settings.getChildFile ("settings" + juce::String (n++) + ".json").replaceWithText (text);
+    return 0;
+}

@@ -1,0 +1,51 @@
+// Host state from a damaged project: setStateInformation must never crash, leak or misbehave,
+// and a chunk it rejects must leave every parameter as it was. An accepted chunk must save and
+// restore again to the same values.
+#include "framework/base_processor/BaseProcessor.h"
+#include "product/Processor/PluginEntry.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+std::vector<float> values (juce::AudioProcessor& processor)
+{
+    std::vector<float> v;
+    for (auto* p : processor.getParameters())
+        v.push_back (p->getValue());
+    return v;
+}
+
+bool accepted (const uint8_t* data, size_t size, const juce::String& rootType)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
+    return xml != nullptr && xml->getTagName().equalsIgnoreCase (rootType);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    static juce::ScopedJuceInitialiser_GUI juceRuntime;
+    static std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    auto& base = dynamic_cast<Kestrune::BaseProcessor&> (*processor);
+
+    if (size > (size_t) std::numeric_limits<int>::max())
+        return 0;
+
+    const auto before = values (*processor);
+    const bool willAccept = accepted (data, size, base.parameterState.state.getType().toString());
+    processor->setStateInformation (data, (int) size);
+    if (! willAccept && values (*processor) != before)
+        std::abort(); // a rejected chunk changed a parameter
+
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+    const auto restoredBefore = values (*processor);
+    processor->setStateInformation (saved.getData(), (int) saved.getSize());
+    if (values (*processor) != restoredBefore)
+        std::abort(); // saving and restoring changed a value
+    return 0;
+}

@@ -1,6 +1,7 @@
 #include "BaseProcessor.h"
 
 #include "../dsp/Approximately.h"
+#include "StateChunk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,9 +232,7 @@ void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
-        return;
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = xmlFromStateChunk (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameterState.state.getType().toString()))
         return;
     auto restored = juce::ValueTree::fromXml (*xml);

@@ -3,6 +3,7 @@
 
 #include "../../framework/dsp/FilterDesign.h"
 #include "MorvaneConstants.h"
+#include "ShelfModel.h"
 
 #include <cmath>
 
@@ -14,21 +15,6 @@ constexpr double pi = 3.141592653589793;
 constexpr double flatShelfFrequency = 1044.1835140564244;
 constexpr double flatShelfQ = 0.4349899288414989;
 
-/** The passive shelf circuit at knob position d (0..1): linear gain, corner (rad/s) and Q. */
-struct ShelfModel
-{
-    double gain, omega, q;
-};
-
-ShelfModel shelfModel (double d)
-{
-    const double R = 12500.0 + 10000.0 * d * (1.0 - d);
-    const double Phi = 1.25e8 * d + 1700.0 * R;
-    const double Plo = 1.25e8 * (1.0 - d) + 1700.0 * R;
-    const double omega = std::sqrt (8500.0 / (Plo * 2.2439999999999997e-12));
-    const double q = 1.0 / ((R * 2.2e-8 + 2.0399999999999998e-05) * omega);
-    return { Phi / Plo, omega, q };
-}
 } // namespace
 
 void MorvaneDsp::designToneStage()

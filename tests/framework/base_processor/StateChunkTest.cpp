@@ -9,13 +9,14 @@ using namespace Kestrune;
 
 namespace
 {
-juce::MemoryBlock chunkFromXml (const juce::String& xml, int lengthAdjust = 0)
+/** A chunk around the given bytes, taken as they are (they need not be valid UTF-8). */
+juce::MemoryBlock chunkFromXml (const std::string& xml, int lengthAdjust = 0)
 {
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
     out.writeInt (0x21324356);
-    out.writeInt ((int) xml.getNumBytesAsUTF8() + lengthAdjust);
-    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+    out.writeInt ((int) xml.size() + lengthAdjust);
+    out.write (xml.data(), xml.size());
     out.writeByte (0);
     out.flush();
     return block;
@@ -129,7 +130,7 @@ TEST_F (StateFixture, RejectedChunksLeaveEveryParameterUnchanged)
     parameter ("Power")->setValueNotifyingHost (0.0f);
     const auto before = allValues();
 
-    const juce::String good = "<OK><PARAM id=\"Trim\" value=\"0.1\"/><PARAM id=\"Pre Drive\" value=\"0.9\"/></OK>";
+    const std::string good = "<OK><PARAM id=\"Trim\" value=\"0.1\"/><PARAM id=\"Pre Drive\" value=\"0.9\"/></OK>";
     auto wrongMagic = chunkFromXml (good);
     ((char*) wrongMagic.getData())[0] = 'X';
     auto truncated = chunkFromXml (good);
@@ -142,12 +143,14 @@ TEST_F (StateFixture, RejectedChunksLeaveEveryParameterUnchanged)
         zeros,
         eightBytes,
         wrongMagic,
-        chunkFromXml (good, -(int) good.getNumBytesAsUTF8()), // length 0
-        chunkFromXml (good, -(int) good.getNumBytesAsUTF8() - 5), // negative length
+        chunkFromXml (good, -(int) good.size()), // length 0
+        chunkFromXml (good, -(int) good.size() - 5), // negative length
         truncated,
         chunkFromXml ("<OK><PARAM id=\"Trim\" value=\"0.1\"/>"), // cut off in the middle
         chunkFromXml ("<Other><PARAM id=\"Trim\" value=\"0.1\"/></Other>"),
         chunkFromXml ("not xml at all"),
+        chunkFromXml ("<OK><PARAM id=\"Trim\" value=\"0.1\"/><PARAM \xfe\xfe\xfe\xfe\xfe\xfe"), // broken UTF-8
+        chunkFromXml ("<OK><PARAM id=\"Trim\" value=\"0.1\"/></OK>\xc3"),
     };
     for (size_t i = 0; i < std::size (chunks); ++i)
     {
@@ -156,6 +159,24 @@ TEST_F (StateFixture, RejectedChunksLeaveEveryParameterUnchanged)
     }
     processor.setStateInformation (nullptr, 100);
     EXPECT_EQ (allValues(), before);
+}
+
+TEST_F (StateFixture, TextEndsAtAZeroByteAndAtTheChunksEnd)
+{
+    auto chunk = chunkFromXml ("<OK><PARAM id=\"Trim\" value=\"0.25\"/></OK>", 1000); // length beyond the chunk
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (parameter ("Trim")->getValue(), 0.25f);
+
+    juce::MemoryBlock zeroInside;
+    juce::MemoryOutputStream out (zeroInside, false);
+    const char text[] = "<OK><PARAM id=\"Trim\" value=\"0.75\"/></OK>\0garbage after the zero";
+    out.writeInt (0x21324356);
+    out.writeInt ((int) sizeof (text) - 1);
+    out.write (text, sizeof (text) - 1);
+    out.writeByte (0);
+    out.flush();
+    processor.setStateInformation (zeroInside.getData(), (int) zeroInside.getSize());
+    EXPECT_EQ (parameter ("Trim")->getValue(), 0.75f);
 }
 
 TEST_F (StateFixture, RestoringDoesNotChangeTheCurrentProgram)

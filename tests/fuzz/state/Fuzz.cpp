@@ -2,6 +2,7 @@
 // and a chunk it rejects must leave every parameter as it was. An accepted chunk must save and
 // restore again to the same values.
 #include "framework/base_processor/BaseProcessor.h"
+#include "framework/base_processor/StateChunk.h"
 #include "product/Processor/PluginEntry.h"
 
 #include <juce_events/juce_events.h>
@@ -21,7 +22,7 @@ std::vector<float> values (juce::AudioProcessor& processor)
 
 bool accepted (const uint8_t* data, size_t size, const juce::String& rootType)
 {
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
+    const auto xml = Kestrune::xmlFromStateChunk (data, (int) size);
     return xml != nullptr && xml->getTagName().equalsIgnoreCase (rootType);
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "framework/dsp/FilterDesign.h"
+#include "product/Dsp/ShelfModel.h"
 #include "product/Processor/MorvanePresets.h"
 #include "support/EngineRunner.h"
 #include "support/MorvaneInstance.h"
@@ -150,6 +151,21 @@ TEST (MorvaneSound, DriveStageDesignAt48k)
     DSP::prewarped (lowPass, DSP::PrototypeFilterType::LowPass1, 48000, 39500, 0, 1, 0);
     EXPECT_EQ (engine.bandLimit[bq::b0], engine.coupling[bq::b0] * lowPass[bq::b0]);
     EXPECT_EQ (engine.bandLimit[bq::a2], engine.coupling[bq::a1] * lowPass[bq::a1]);
+}
+
+TEST (MorvaneSound, ShelfCircuitModel)
+{
+    const struct { double d, gain, corner, q; } cases[] = {
+        { 0.0, 0.145299, 809.972, 0.665180 }, { 0.5, 1.0, 1044.1835140564244, 0.4349899288414989 }, { 1.0, 6.882353, 2124.901, 0.253554 } };
+    for (const auto& c : cases)
+    {
+        const auto shelf = shelfModel (c.d);
+        EXPECT_NEAR (shelf.gain, c.gain, 5e-7) << c.d;
+        EXPECT_NEAR (shelf.omega / (2 * M_PI), c.corner, 5e-4) << c.d;
+        EXPECT_NEAR (shelf.q, c.q, 5e-7) << c.d;
+    }
+    EXPECT_NEAR (20 * std::log10 (shelfModel (1.0).gain), 16.755, 5e-4);
+    EXPECT_NEAR (20 * std::log10 (shelfModel (0.0).gain), -16.755, 5e-4);
 }
 
 TEST (MorvaneSound, ShelfGainsAndCorners)

@@ -1,0 +1,24 @@
+#include "StateChunk.h"
+
+#include <cstring>
+
+namespace Kestrune
+{
+std::unique_ptr<juce::XmlElement> xmlFromStateChunk (const void* data, int sizeInBytes)
+{
+    constexpr uint32_t magic = 0x21324356; // "VC2!"
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return nullptr;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
+    if (length <= 0)
+        return nullptr;
+
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto bytes = (int) strnlen (text, (size_t) juce::jmin (sizeInBytes - 8, length));
+    if (! juce::CharPointer_UTF8::isValidString (text, bytes))
+        return nullptr;
+    return juce::parseXML (juce::String::fromUTF8 (text, bytes));
+}
+
+} // namespace Kestrune

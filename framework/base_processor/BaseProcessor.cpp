@@ -236,12 +236,25 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameterState.state.getType().toString()))
         return;
     auto restored = juce::ValueTree::fromXml (*xml);
-    addMissingParameters (restored);
+    prepareRestoredTree (restored);
     parameterState.replaceState (restored);
 }
 
-void BaseProcessor::addMissingParameters (juce::ValueTree& restored) const
+void BaseProcessor::prepareRestoredTree (juce::ValueTree& restored) const
 {
+    // Each value becomes the one legal value its parameter will take (clamped, a choice index
+    // rounded; of repeated attributes the first), so that the next save restores the same.
+    for (auto child : restored)
+    {
+        auto* parameter = parameterState.getParameter (child.getProperty ("id").toString());
+        if (parameter == nullptr || ! child.hasProperty ("value"))
+            continue;
+        const auto value = (float) child.getProperty ("value");
+        while (child.hasProperty ("value"))
+            child.removeProperty ("value", nullptr);
+        child.setProperty ("value", parameter->convertFrom0to1 (parameter->convertTo0to1 (value)), nullptr);
+    }
+
     // A parameter the restored tree does not name keeps its value. The parameter state would
     // otherwise append a child without a value for it, which resets it to its default.
     juce::StringArray missing;

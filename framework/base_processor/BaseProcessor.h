@@ -106,7 +106,7 @@ public:
 private:
     void registerParameter (int index, const juce::String& name, juce::RangedAudioParameter* parameter, float deliveredDefault);
     void applyPreset (const Preset& preset);
-    void addMissingParameters (juce::ValueTree& restored) const;
+    void prepareRestoredTree (juce::ValueTree& restored) const;
     bool engineCanProcess (int bufferChannels) const noexcept;
     template <typename Sample>
     void process (juce::AudioBuffer<Sample>& buffer);

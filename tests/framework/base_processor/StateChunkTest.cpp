@@ -161,6 +161,22 @@ TEST_F (StateFixture, RejectedChunksLeaveEveryParameterUnchanged)
     EXPECT_EQ (allValues(), before);
 }
 
+TEST_F (StateFixture, OddValuesRestoreTheSameAfterTheNextSave)
+{
+    // Found by fuzzing: a switch restored from "0.5" or "5.0", or a knob from "5.5".
+    const auto chunk = chunkFromXml ("<OK><PARAM id=\"Phase\" value=\"5.0\" value=\"0.5\"/><PARAM id=\"High pass\" value=\"0.5\"/>"
+                                     "<PARAM id=\"HF Gain\" value=\"5.5\"/><PARAM id=\"Trim\" value=\"-3\"/></OK>");
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    const auto restored = allValues();
+    EXPECT_EQ (parameter ("HF Gain")->getValue(), 1.0f);
+    EXPECT_EQ (parameter ("Trim")->getValue(), 0.0f);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (allValues(), restored) << savedXml();
+}
+
 TEST_F (StateFixture, TextEndsAtAZeroByteAndAtTheChunksEnd)
 {
     auto chunk = chunkFromXml ("<OK><PARAM id=\"Trim\" value=\"0.25\"/></OK>", 1000); // length beyond the chunk

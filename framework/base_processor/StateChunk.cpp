@@ -1,5 +1,7 @@
 #include "StateChunk.h"
 
+#include "StrictXml.h"
+
 #include <cstring>
 
 namespace Kestrune
@@ -18,7 +20,7 @@ std::unique_ptr<juce::XmlElement> xmlFromStateChunk (const void* data, int sizeI
     const auto bytes = (int) strnlen (text, (size_t) juce::jmin (sizeInBytes - 8, length));
     if (! juce::CharPointer_UTF8::isValidString (text, bytes))
         return nullptr;
-    return juce::parseXML (juce::String::fromUTF8 (text, bytes));
+    return parseStrictXml (text, (size_t) bytes);
 }
 
 } // namespace Kestrune

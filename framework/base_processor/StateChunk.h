@@ -10,8 +10,9 @@ namespace Kestrune
     early at a zero byte) and a zero. Null when the chunk is too short, has another magic number
     or a length of 0 or less, or holds text that is not valid UTF-8 or not well-formed XML.
 
-    The text is checked to be valid UTF-8 before the XML parser sees it: JUCE 7's parser reads
-    past the end of text with broken multi-byte sequences. */
+    Host state comes from project files that may be damaged, so it is checked as UTF-8 and read
+    by a strict parser of our own: JUCE 7's lenient parser can read past the end of its input or
+    loop forever on such text. */
 std::unique_ptr<juce::XmlElement> xmlFromStateChunk (const void* data, int sizeInBytes);
 
 } // namespace Kestrune

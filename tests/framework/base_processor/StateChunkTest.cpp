@@ -164,7 +164,7 @@ TEST_F (StateFixture, RejectedChunksLeaveEveryParameterUnchanged)
 TEST_F (StateFixture, OddValuesRestoreTheSameAfterTheNextSave)
 {
     // Found by fuzzing: a switch restored from "0.5" or "5.0", or a knob from "5.5".
-    const auto chunk = chunkFromXml ("<OK><PARAM id=\"Phase\" value=\"5.0\" value=\"0.5\"/><PARAM id=\"High pass\" value=\"0.5\"/>"
+    const auto chunk = chunkFromXml ("<OK><PARAM id=\"Phase\" value=\"5.0\"/><PARAM id=\"High pass\" value=\"0.5\"/>"
                                      "<PARAM id=\"HF Gain\" value=\"5.5\"/><PARAM id=\"Trim\" value=\"-3\"/></OK>");
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
     const auto restored = allValues();

@@ -29,8 +29,11 @@ bool accepted (const uint8_t* data, size_t size, const juce::String& rootType)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static juce::ScopedJuceInitialiser_GUI juceRuntime;
-    static std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    // Made once and never destroyed: JUCE's shutdown must not race the exit-time destruction
+    // of its own statics.
+    static auto* juceRuntime = new juce::ScopedJuceInitialiser_GUI();
+    static auto* processor = createPluginFilter();
+    juce::ignoreUnused (juceRuntime);
     auto& base = dynamic_cast<Kestrune::BaseProcessor&> (*processor);
 
     if (size > (size_t) std::numeric_limits<int>::max())

@@ -1,0 +1,218 @@
+#include "StrictXml.h"
+
+namespace Kestrune
+{
+namespace
+{
+constexpr int maxDepth = 64;
+
+class Parser
+{
+public:
+    Parser (const char* text, size_t length) : p (text), end (text + length) {}
+
+    std::unique_ptr<juce::XmlElement> document()
+    {
+        skipSpace();
+        if (startsWith ("<?xml"))
+        {
+            const auto* close = find ("?>");
+            if (close == nullptr)
+                return nullptr;
+            p = close + 2;
+        }
+        if (! skipMisc())
+            return nullptr;
+        auto root = element (0);
+        if (root == nullptr || ! skipMisc() || p != end)
+            return nullptr;
+        return root;
+    }
+
+private:
+    const char* p;
+    const char* const end;
+
+    bool atEnd() const { return p >= end; }
+    bool startsWith (const char* s) const
+    {
+        const auto n = strlen (s);
+        return (size_t) (end - p) >= n && memcmp (p, s, n) == 0;
+    }
+    const char* find (const char* s) const
+    {
+        const auto n = strlen (s);
+        for (const char* q = p; (size_t) (end - q) >= n; ++q)
+            if (memcmp (q, s, n) == 0)
+                return q;
+        return nullptr;
+    }
+    static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static bool isNameStart (char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; }
+    static bool isNameChar (char c) { return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+    void skipSpace()
+    {
+        while (! atEnd() && isSpace (*p))
+            ++p;
+    }
+
+    /** White space and comments. */
+    bool skipMisc()
+    {
+        for (;;)
+        {
+            skipSpace();
+            if (! startsWith ("<!--"))
+                return true;
+            p += 4;
+            const auto* close = find ("-->");
+            if (close == nullptr)
+                return false;
+            p = close + 3;
+        }
+    }
+
+    bool name (juce::String& result)
+    {
+        if (atEnd() || ! isNameStart (*p))
+            return false;
+        const auto* start = p;
+        while (! atEnd() && isNameChar (*p))
+            ++p;
+        result = juce::String (start, (size_t) (p - start));
+        return true;
+    }
+
+    /** Text up to (not including) `stop`, with character references decoded. */
+    bool text (char stop, juce::String& result)
+    {
+        juce::MemoryOutputStream out;
+        while (! atEnd() && *p != stop)
+        {
+            if (*p == '<')
+                return false;
+            if (*p != '&')
+            {
+                out.writeByte (*p++);
+                continue;
+            }
+            const auto* semicolon = static_cast<const char*> (memchr (p, ';', (size_t) juce::jmin<ptrdiff_t> (end - p, 12)));
+            if (semicolon == nullptr)
+                return false;
+            const juce::String entity (p + 1, (size_t) (semicolon - p - 1));
+            p = semicolon + 1;
+            if (entity == "amp") out.writeByte ('&');
+            else if (entity == "lt") out.writeByte ('<');
+            else if (entity == "gt") out.writeByte ('>');
+            else if (entity == "quot") out.writeByte ('"');
+            else if (entity == "apos") out.writeByte ('\'');
+            else if (entity.startsWithChar ('#'))
+            {
+                const bool hex = entity[1] == 'x';
+                const auto digits = entity.substring (hex ? 2 : 1);
+                if (digits.isEmpty() || ! digits.containsOnly (hex ? "0123456789abcdefABCDEF" : "0123456789"))
+                    return false;
+                const auto code = hex ? digits.getHexValue64() : digits.getLargeIntValue();
+                if (code <= 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+                    return false;
+                const juce::String character = juce::String::charToString ((juce::juce_wchar) code);
+                out.write (character.toRawUTF8(), character.getNumBytesAsUTF8());
+            }
+            else
+                return false;
+        }
+        result = juce::String::fromUTF8 (static_cast<const char*> (out.getData()), (int) out.getDataSize());
+        return true;
+    }
+
+    std::unique_ptr<juce::XmlElement> element (int depth)
+    {
+        if (depth >= maxDepth || atEnd() || *p != '<')
+            return nullptr;
+        ++p;
+        juce::String tag;
+        if (! name (tag))
+            return nullptr;
+        auto node = std::make_unique<juce::XmlElement> (tag);
+
+        for (;;) // attributes
+        {
+            const auto* beforeSpace = p;
+            skipSpace();
+            if (atEnd())
+                return nullptr;
+            if (startsWith ("/>"))
+            {
+                p += 2;
+                return node;
+            }
+            if (*p == '>')
+            {
+                ++p;
+                break;
+            }
+            juce::String attribute, value;
+            if (p == beforeSpace || ! name (attribute) || node->hasAttribute (attribute))
+                return nullptr;
+            skipSpace();
+            if (atEnd() || *p++ != '=')
+                return nullptr;
+            skipSpace();
+            if (atEnd() || (*p != '"' && *p != '\''))
+                return nullptr;
+            const char quote = *p++;
+            if (! text (quote, value) || atEnd())
+                return nullptr;
+            ++p;
+            node->setAttribute (attribute, value);
+        }
+
+        for (;;) // content
+        {
+            if (atEnd())
+                return nullptr;
+            if (startsWith ("</"))
+            {
+                p += 2;
+                juce::String closing;
+                if (! name (closing) || closing != tag)
+                    return nullptr;
+                skipSpace();
+                if (atEnd() || *p != '>')
+                    return nullptr;
+                ++p;
+                return node;
+            }
+            if (startsWith ("<!--"))
+            {
+                if (! skipMisc())
+                    return nullptr;
+                continue;
+            }
+            if (*p == '<')
+            {
+                auto child = element (depth + 1);
+                if (child == nullptr)
+                    return nullptr;
+                node->addChildElement (child.release());
+                continue;
+            }
+            juce::String content;
+            if (! text ('<', content))
+                return nullptr;
+            if (content.containsNonWhitespaceChars())
+                node->addChildElement (juce::XmlElement::createTextElement (content));
+        }
+    }
+};
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseStrictXml (const char* text, size_t length)
+{
+    if (text == nullptr)
+        return nullptr;
+    return Parser (text, length).document();
+}
+
+} // namespace Kestrune

@@ -19,6 +19,6 @@ rm -rf "$corpus"
 for target in state settings; do
     mkdir -p "$corpus/$target-found"
     echo "fuzzing $target for $seconds s"
-    "$build/tests/fuzz/morvane-fuzz-$target" -seed=1 -max_total_time="$seconds" -max_len=8192 -artifact_prefix="$build/" \
+    "$build/tests/fuzz/morvane-fuzz-$target" -seed=1 -max_total_time="$seconds" -max_len=8192 -timeout=10 -artifact_prefix="$build/" \
         -print_final_stats=1 "$corpus/$target-found" "$corpus/$target" 2>&1 | tail -n 12
 done

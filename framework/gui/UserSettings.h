@@ -15,6 +15,10 @@ struct Choices
 /** The per-user settings file: the application-data folder + "/Kestrune/settings.json". */
 juce::File settingsFile();
 
+/** The JSON object a settings text holds, or void when it holds none (not JSON, another kind
+    of value, or a number or nesting that JUCE's parser cannot take safely). */
+juce::var readObject (const juce::String& text);
+
 /** The choices a settings text stands for: exact, case-sensitive string values only; anything
     missing, malformed or unknown takes its default. */
 Choices parse (const juce::String& text);

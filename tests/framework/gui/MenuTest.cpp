@@ -130,6 +130,7 @@ TEST_F (EditorFixture, LoadingRules)
         { "not json at all", 1, 3, 8 },
         { "", 1, 3, 8 },
         { "[\"circular\"]", 1, 3, 8 },
+        { "{\"knob_mode\": \"circular\", \"n\": 12345678901234567890123}", 1, 3, 8 },
     };
     for (const auto& c : cases)
     {
@@ -270,4 +271,15 @@ TEST_F (EditorFixture, PresetBoxListsTheProgramsAndSwitchesThem)
 
     openEditor();
     EXPECT_EQ (editor->presetManager.presetBox.getSelectedId(), 0) << "a new editor does not follow the processor";
+}
+
+TEST (UserSettingsFile, TextJuceCannotParseSafelyReadsAsNoObject)
+{
+    using namespace Kestrune::UserSettings;
+    EXPECT_TRUE (readObject ("{\"gui_size\": \"xl\", \"n\": 123456789012345678}").isObject());
+    EXPECT_TRUE (readObject ("{\"id\": \"12345678901234567890123\"}").isVoid()) << "long digit runs are refused even in strings";
+    EXPECT_TRUE (readObject ("{\"a\": " + juce::String::repeatedString ("[", 65) + juce::String::repeatedString ("]", 65) + "}").isVoid());
+    EXPECT_TRUE (readObject ("{\"a\": \"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"}").isObject()) << "brackets in strings do not nest";
+    EXPECT_TRUE (readObject ("[1]").isVoid());
+    EXPECT_EQ (parse ("{\"gui_size\": \"xl\"}").uiSize, 10);
 }

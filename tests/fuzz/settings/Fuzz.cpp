@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         std::abort();
 
     const Choices defaults;
-    if (juce::JSON::parse (text).getDynamicObject() == nullptr
+    if (readObject (text).getDynamicObject() == nullptr
         && (choices.knobMode != defaults.knobMode || choices.knobSensitivity != defaults.knobSensitivity || choices.uiSize != defaults.uiSize))
         std::abort(); // a rejected file must leave every preference at its default
 

@@ -1,5 +1,7 @@
 #include "UserSettings.h"
 
+#include <limits>
+
 namespace Kestrune::UserSettings
 {
 namespace
@@ -86,11 +88,21 @@ Choices parse (const juce::String& text)
     return choices;
 }
 
+Choices parseBytes (const void* data, size_t size)
+{
+    // JUCE's text handling reads past the end of broken UTF-8; such a file is simply not JSON.
+    const auto* text = static_cast<const char*> (data);
+    if (text == nullptr || size > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
+        return {};
+    return parse (juce::String::fromUTF8 (text, (int) size));
+}
+
 Choices load (const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    juce::MemoryBlock bytes;
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile() || ! file.loadFileAsData (bytes))
         return {};
-    return parse (file.loadFileAsString());
+    return parseBytes (bytes.getData(), bytes.getSize());
 }
 
 juce::String knobModeValue (int choice) { return knobModes[juce::jlimit (1, 2, choice) - 1]; }

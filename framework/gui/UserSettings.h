@@ -23,6 +23,10 @@ juce::var readObject (const juce::String& text);
     missing, malformed or unknown takes its default. */
 Choices parse (const juce::String& text);
 
+/** The choices the bytes of a settings file stand for; text that is not valid UTF-8 gives the
+    defaults. */
+Choices parseBytes (const void* data, size_t size);
+
 /** Reads the file; a missing file, a folder or an unreadable file gives the defaults. */
 Choices load (const juce::File& file);
 

@@ -281,5 +281,9 @@ TEST (UserSettingsFile, TextJuceCannotParseSafelyReadsAsNoObject)
     EXPECT_TRUE (readObject ("{\"a\": " + juce::String::repeatedString ("[", 65) + juce::String::repeatedString ("]", 65) + "}").isVoid());
     EXPECT_TRUE (readObject ("{\"a\": \"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"}").isObject()) << "brackets in strings do not nest";
     EXPECT_TRUE (readObject ("[1]").isVoid());
+    const char broken[] = "{\"gui_size\": \"xl\" \xff\xff\xff }";
+    EXPECT_EQ (parseBytes (broken, sizeof (broken) - 1).uiSize, 8) << "broken UTF-8 is not JSON";
+    const char good[] = "{\"gui_size\": \"xl\"}";
+    EXPECT_EQ (parseBytes (good, sizeof (good) - 1).uiSize, 10);
     EXPECT_EQ (parse ("{\"gui_size\": \"xl\"}").uiSize, 10);
 }

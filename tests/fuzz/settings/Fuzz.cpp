@@ -8,14 +8,15 @@
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     using namespace Kestrune::UserSettings;
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
-    const auto choices = parse (text);
+    const auto choices = parseBytes (data, size);
 
     if (choices.knobMode < 1 || choices.knobMode > 2 || choices.knobSensitivity < 3 || choices.knobSensitivity > 5
         || choices.uiSize < 6 || choices.uiSize > 11)
         std::abort();
 
     const Choices defaults;
+    const bool validText = juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data), (int) size);
+    const auto text = validText ? juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size) : juce::String();
     if (readObject (text).getDynamicObject() == nullptr
         && (choices.knobMode != defaults.knobMode || choices.knobSensitivity != defaults.knobSensitivity || choices.uiSize != defaults.uiSize))
         std::abort(); // a rejected file must leave every preference at its default

@@ -1,5 +1,7 @@
 #include "UserSettings.h"
 
+#include "StrictJson.h"
+
 #include <limits>
 
 namespace Kestrune::UserSettings
@@ -23,38 +25,6 @@ int indexOf (const juce::var& value, const char* const (&table)[N])
             return (int) i;
     return -1;
 }
-/** JUCE 7's JSON parser overflows a signed integer on numbers of 19 digits or more and recurses
-    once per nesting level; a settings file with either is taken as malformed before it gets
-    there. Neither occurs in a file this program writes. */
-bool safeForJsonParser (const juce::String& text)
-{
-    int depth = 0, digits = 0;
-    bool inString = false, escaped = false;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        digits = (c >= '0' && c <= '9') ? digits + 1 : 0;
-        if (digits >= 19)
-            return false;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if ((c == '[' || c == '{') && ++depth > 64)
-            return false;
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return true;
-}
 } // namespace
 
 juce::File settingsFile()
@@ -65,9 +35,7 @@ juce::File settingsFile()
 
 juce::var readObject (const juce::String& text)
 {
-    if (! safeForJsonParser (text))
-        return {};
-    const auto parsed = juce::JSON::parse (text);
+    const auto parsed = parseStrictJson (text.toRawUTF8(), text.getNumBytesAsUTF8());
     return parsed.getDynamicObject() != nullptr ? parsed : juce::var();
 }
 

@@ -15,8 +15,9 @@ struct Choices
 /** The per-user settings file: the application-data folder + "/Kestrune/settings.json". */
 juce::File settingsFile();
 
-/** The JSON object a settings text holds, or void when it holds none (not JSON, another kind
-    of value, or a number or nesting that JUCE's parser cannot take safely). */
+/** The JSON object a settings text holds, or void when it holds none (not JSON, or another
+    kind of value). Read by a strict parser of our own: JUCE 7's reads past the end of some
+    damaged texts and overflows on long numbers. */
 juce::var readObject (const juce::String& text);
 
 /** The choices a settings text stands for: exact, case-sensitive string values only; anything

@@ -130,7 +130,7 @@ TEST_F (EditorFixture, LoadingRules)
         { "not json at all", 1, 3, 8 },
         { "", 1, 3, 8 },
         { "[\"circular\"]", 1, 3, 8 },
-        { "{\"knob_mode\": \"circular\", \"n\": 12345678901234567890123}", 1, 3, 8 },
+        { "{\"knob_mode\": \"circular\", \"n\": 12345678901234567890123}", 2, 3, 8 },
     };
     for (const auto& c : cases)
     {
@@ -273,17 +273,18 @@ TEST_F (EditorFixture, PresetBoxListsTheProgramsAndSwitchesThem)
     EXPECT_EQ (editor->presetManager.presetBox.getSelectedId(), 0) << "a new editor does not follow the processor";
 }
 
-TEST (UserSettingsFile, TextJuceCannotParseSafelyReadsAsNoObject)
+TEST (UserSettingsFile, StrictJson)
 {
     using namespace Kestrune::UserSettings;
-    EXPECT_TRUE (readObject ("{\"gui_size\": \"xl\", \"n\": 123456789012345678}").isObject());
-    EXPECT_TRUE (readObject ("{\"id\": \"12345678901234567890123\"}").isVoid()) << "long digit runs are refused even in strings";
-    EXPECT_TRUE (readObject ("{\"a\": " + juce::String::repeatedString ("[", 65) + juce::String::repeatedString ("]", 65) + "}").isVoid());
-    EXPECT_TRUE (readObject ("{\"a\": \"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"}").isObject()) << "brackets in strings do not nest";
-    EXPECT_TRUE (readObject ("[1]").isVoid());
+    EXPECT_TRUE (readObject ("{\"gui_size\": \"xl\", \"n\": -12.5e3, \"big\": 123456789012345678901234567890, \"a\": [true, false, null, {}]}").isObject());
+    EXPECT_EQ (readObject (" {\"k\": \"a\\u00e9\\n\\\"\"} ")["k"].toString(), juce::String (juce::CharPointer_UTF8 ("a\xc3\xa9\n\"")));
+    const char* notObjects[] = { "", "[1]", "\"text\"", "{", "{\"a\": 1,}", "{\"a\" 1}", "{\"a\": 01x}", "{\"a\": -}", "[-", "{\"a\": \"\\u0000\"}",
+                                 "{\"a\": 1} trailing", "{'a': 1}", "{\"a\": tru}", "{\"a\": \"\\ud800\"}" };
+    for (auto* text : notObjects)
+        EXPECT_TRUE (readObject (text).isVoid()) << text;
+    EXPECT_TRUE (readObject ("{\"a\": " + juce::String::repeatedString ("[", 70) + juce::String::repeatedString ("]", 70) + "}").isVoid()) << "too deep";
     const char broken[] = "{\"gui_size\": \"xl\" \xff\xff\xff }";
     EXPECT_EQ (parseBytes (broken, sizeof (broken) - 1).uiSize, 8) << "broken UTF-8 is not JSON";
     const char good[] = "{\"gui_size\": \"xl\"}";
     EXPECT_EQ (parseBytes (good, sizeof (good) - 1).uiSize, 10);
-    EXPECT_EQ (parse ("{\"gui_size\": \"xl\"}").uiSize, 10);
 }

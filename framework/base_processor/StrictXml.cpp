@@ -1,15 +1,17 @@
 #include "StrictXml.h"
 
+#include "TextReader.h"
+
 namespace Kestrune
 {
 namespace
 {
 constexpr int maxDepth = 64;
 
-class Parser
+class Parser : private TextReader
 {
 public:
-    Parser (const char* text, size_t length) : p (text), end (text + length) {}
+    Parser (const char* text, size_t length) : TextReader { text, text + length } {}
 
     std::unique_ptr<juce::XmlElement> document()
     {
@@ -30,32 +32,8 @@ public:
     }
 
 private:
-    const char* p;
-    const char* const end;
-
-    bool atEnd() const { return p >= end; }
-    bool startsWith (const char* s) const
-    {
-        const auto n = strlen (s);
-        return (size_t) (end - p) >= n && memcmp (p, s, n) == 0;
-    }
-    const char* find (const char* s) const
-    {
-        const auto n = strlen (s);
-        for (const char* q = p; (size_t) (end - q) >= n; ++q)
-            if (memcmp (q, s, n) == 0)
-                return q;
-        return nullptr;
-    }
-    static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
     static bool isNameStart (char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; }
     static bool isNameChar (char c) { return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
-
-    void skipSpace()
-    {
-        while (! atEnd() && isSpace (*p))
-            ++p;
-    }
 
     /** White space and comments. */
     bool skipMisc()

@@ -1,5 +1,7 @@
 #include "StrictJson.h"
 
+#include "framework/base_processor/TextReader.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -9,10 +11,10 @@ namespace
 {
 constexpr int maxDepth = 64;
 
-class Parser
+class Parser : private TextReader
 {
 public:
-    Parser (const char* text, size_t length) : p (text), end (text + length) {}
+    Parser (const char* text, size_t length) : TextReader { text, text + length } {}
 
     juce::var document()
     {
@@ -25,24 +27,6 @@ public:
     }
 
 private:
-    const char* p;
-    const char* const end;
-
-    bool atEnd() const { return p >= end; }
-    void skipSpace()
-    {
-        while (! atEnd() && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
-            ++p;
-    }
-    bool literal (const char* word)
-    {
-        const auto n = strlen (word);
-        if ((size_t) (end - p) < n || memcmp (p, word, n) != 0)
-            return false;
-        p += n;
-        return true;
-    }
-
     bool value (juce::var& result, int depth)
     {
         if (atEnd() || depth >= maxDepth)
@@ -59,9 +43,9 @@ private:
                 result = s;
                 return true;
             }
-            case 't': result = true; return literal ("true");
-            case 'f': result = false; return literal ("false");
-            case 'n': result = juce::var(); return literal ("null");
+            case 't': result = true; return skip ("true");
+            case 'f': result = false; return skip ("false");
+            case 'n': result = juce::var(); return skip ("null");
             default: return number (result);
         }
     }

@@ -242,17 +242,16 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void BaseProcessor::prepareRestoredTree (juce::ValueTree& restored) const
 {
-    // Each value becomes the one legal value its parameter will take (clamped, a choice index
-    // rounded; of repeated attributes the first), so that the next save restores the same.
+    // Each value becomes the legal value its parameter will take (clamped, a choice index
+    // rounded), so that what the next save writes restores to the same values.
     for (auto child : restored)
     {
         auto* parameter = parameterState.getParameter (child.getProperty ("id").toString());
-        if (parameter == nullptr || ! child.hasProperty ("value"))
-            continue;
-        const auto value = (float) child.getProperty ("value");
-        while (child.hasProperty ("value"))
-            child.removeProperty ("value", nullptr);
-        child.setProperty ("value", parameter->convertFrom0to1 (parameter->convertTo0to1 (value)), nullptr);
+        if (parameter != nullptr && child.hasProperty ("value"))
+        {
+            const auto value = (float) child.getProperty ("value");
+            child.setProperty ("value", parameter->convertFrom0to1 (parameter->convertTo0to1 (value)), nullptr);
+        }
     }
 
     // A parameter the restored tree does not name keeps its value. The parameter state would

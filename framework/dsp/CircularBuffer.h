@@ -64,10 +64,6 @@ public:
     Cursor cursor (int channel) noexcept { return { data[channel], length, writePositions[channel] }; }
     void keep (int channel, const Cursor& c) noexcept { writePositions[channel] = c.position; }
 
-    /** Storage of one channel, 2 * length doubles. */
-    double* channelData (int channel) noexcept { return data[channel]; }
-    const double* channelData (int channel) const noexcept { return data[channel]; }
-
     int32_t numChannels = 0;
     int32_t length = 0;
     double** data = nullptr;

@@ -19,8 +19,6 @@ inline Double4 load4 (const double* p) noexcept
     return v;
 }
 
-inline void store4 (double* p, Double4 v) noexcept { std::memcpy (p, &v, sizeof v); }
-
 inline Double4 broadcast4 (double x) noexcept { return Double4 { x, x, x, x }; }
 
 inline double sum4 (Double4 v) noexcept { return (v[0] + v[2]) + (v[1] + v[3]); }

@@ -2,6 +2,7 @@
 
 #include "../dsp/Approximately.h"
 #include "StateChunk.h"
+#include "ValueText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -249,7 +250,7 @@ void BaseProcessor::prepareRestoredTree (juce::ValueTree& restored) const
         auto* parameter = parameterState.getParameter (child.getProperty ("id").toString());
         if (parameter != nullptr && child.hasProperty ("value"))
         {
-            const auto value = (float) child.getProperty ("value");
+            const auto value = (float) readLeadingNumber (child.getProperty ("value").toString());
             child.setProperty ("value", parameter->convertFrom0to1 (parameter->convertTo0to1 (value)), nullptr);
         }
     }

@@ -20,7 +20,34 @@ juce::String formatFixed (double x, int decimals, int width, const char* unit)
 
 float leadingNumber (const juce::String& text)
 {
-    return text.getFloatValue();
+    return (float) readLeadingNumber (text);
+}
+
+double readLeadingNumber (const juce::String& text)
+{
+    // JUCE's reader accumulates the exponent in an int, which overflows on a damaged text with a
+    // very long exponent. Any exponent of more than four digits saturates the result (to 0 or
+    // infinity) anyway, so such an exponent is shortened to 9999 before JUCE reads the number.
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const auto start = p;
+    if (*p == '-' || *p == '+')
+        ++p;
+    while (p.isDigit() || *p == '.')
+        ++p;
+    if (*p != 'e' && *p != 'E')
+        return text.getDoubleValue();
+    ++p;
+    if (*p == '-' || *p == '+')
+        ++p;
+    const auto exponentStart = p;
+    while (*p == '0')
+        ++p;
+    int significantDigits = 0;
+    for (; p.isDigit(); ++p)
+        ++significantDigits;
+    if (significantDigits <= 4)
+        return text.getDoubleValue();
+    return (juce::String (start, exponentStart) + "9999").getDoubleValue();
 }
 
 } // namespace Kestrune

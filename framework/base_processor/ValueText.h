@@ -13,4 +13,7 @@ juce::String formatFixed (double x, int decimals, int width, const char* unit);
     reading stops at the first character that is not part of the number, no number gives 0. */
 float leadingNumber (const juce::String& text);
 
+/** The same reading in double precision, also used for the values of a restored host state. */
+double readLeadingNumber (const juce::String& text);
+
 } // namespace Kestrune

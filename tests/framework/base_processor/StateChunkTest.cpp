@@ -177,6 +177,16 @@ TEST_F (StateFixture, OddValuesRestoreTheSameAfterTheNextSave)
     EXPECT_EQ (allValues(), restored) << savedXml();
 }
 
+TEST_F (StateFixture, LongExponentsSaturate)
+{
+    // Found by fuzzing: an exponent too long for an int once wrapped around to the wrong end.
+    const auto chunk = chunkFromXml ("<OK><PARAM id=\"Trim\" value=\"1e3000000000\"/>"
+                                     "<PARAM id=\"HF Gain\" value=\"9e-3000000000\"/></OK>");
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (parameter ("Trim")->getValue(), 1.0f);
+    EXPECT_EQ (parameter ("HF Gain")->getValue(), 0.0f);
+}
+
 TEST_F (StateFixture, TextEndsAtAZeroByteAndAtTheChunksEnd)
 {
     auto chunk = chunkFromXml ("<OK><PARAM id=\"Trim\" value=\"0.25\"/></OK>", 1000); // length beyond the chunk

@@ -34,7 +34,6 @@ TEST (StrictXml, ReadsWhatStateChunksHold)
 
 TEST (StrictXml, RejectsDamagedText)
 {
-    
     std::string nested;
     for (int i = 0; i < 100; ++i)
         nested += "<a>";
@@ -63,5 +62,4 @@ TEST (StrictXml, RejectsDamagedText)
         EXPECT_EQ (parse (text), nullptr) << text;
     EXPECT_EQ (parse (nested), nullptr) << "too deep";
     EXPECT_EQ (parseStrictXml (nullptr, 10), nullptr);
-
 }

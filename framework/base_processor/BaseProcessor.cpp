@@ -236,7 +236,7 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto xml = xmlFromStateChunk (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameterState.state.getType().toString()))
         return;
-    auto restored = juce::ValueTree::fromXml (*xml);
+    auto restored = valueTreeFromStateXml (*xml);
     prepareRestoredTree (restored);
     parameterState.replaceState (restored);
 }

@@ -23,4 +23,15 @@ std::unique_ptr<juce::XmlElement> xmlFromStateChunk (const void* data, int sizeI
     return parseStrictXml (text, (size_t) bytes);
 }
 
+juce::ValueTree valueTreeFromStateXml (const juce::XmlElement& xml)
+{
+    juce::ValueTree tree (xml.getTagName());
+    for (int i = 0; i < xml.getNumAttributes(); ++i)
+        tree.setProperty (xml.getAttributeName (i), xml.getAttributeValue (i), nullptr);
+    for (auto* child : xml.getChildIterator())
+        if (! child->isTextElement())
+            tree.appendChild (valueTreeFromStateXml (*child), nullptr);
+    return tree;
+}
+
 } // namespace Kestrune

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
 
@@ -14,5 +15,11 @@ namespace Kestrune
     by a strict parser of our own: JUCE 7's lenient parser can read past the end of its input or
     loop forever on such text. */
 std::unique_ptr<juce::XmlElement> xmlFromStateChunk (const void* data, int sizeInBytes);
+
+/** The tree of a state's XML, every attribute kept as text and text content left out. JUCE's own
+    conversion decodes attributes named "base64:..." into binary data after allocating whatever
+    size their text names, which a damaged project turns into an exception out of the host's
+    restore or gigabytes of memory. */
+juce::ValueTree valueTreeFromStateXml (const juce::XmlElement& xml);
 
 } // namespace Kestrune

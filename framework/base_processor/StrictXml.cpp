@@ -2,11 +2,16 @@
 
 #include "TextReader.h"
 
+#include <vector>
+
 namespace Kestrune
 {
 namespace
 {
 constexpr int maxDepth = 64;
+// JUCE finds an attribute by walking the element's list of them, so their number is kept small
+// to keep reading linear. The state itself writes two per element.
+constexpr int maxAttributes = 64;
 
 class Parser : private TextReader
 {
@@ -114,7 +119,7 @@ private:
             return nullptr;
         auto node = std::make_unique<juce::XmlElement> (tag);
 
-        for (;;) // attributes
+        for (int attributes = 0;; ++attributes)
         {
             const auto* beforeSpace = p;
             skipSpace();
@@ -131,7 +136,7 @@ private:
                 break;
             }
             juce::String attribute, value;
-            if (p == beforeSpace || ! name (attribute) || node->hasAttribute (attribute))
+            if (attributes == maxAttributes || p == beforeSpace || ! name (attribute) || node->hasAttribute (attribute))
                 return nullptr;
             skipSpace();
             if (atEnd() || *p++ != '=')
@@ -146,6 +151,9 @@ private:
             node->setAttribute (attribute, value);
         }
 
+        // Appending walks the list of children, prepending does not: children are collected and
+        // prepended in reverse once the element closes.
+        std::vector<std::unique_ptr<juce::XmlElement>> children;
         for (;;) // content
         {
             if (atEnd())
@@ -160,6 +168,8 @@ private:
                 if (atEnd() || *p != '>')
                     return nullptr;
                 ++p;
+                for (auto child = children.rbegin(); child != children.rend(); ++child)
+                    node->prependChildElement (child->release());
                 return node;
             }
             if (startsWith ("<!--"))
@@ -173,14 +183,14 @@ private:
                 auto child = element (depth + 1);
                 if (child == nullptr)
                     return nullptr;
-                node->addChildElement (child.release());
+                children.push_back (std::move (child));
                 continue;
             }
             juce::String content;
             if (! text ('<', content))
                 return nullptr;
             if (content.containsNonWhitespaceChars())
-                node->addChildElement (juce::XmlElement::createTextElement (content));
+                children.emplace_back (juce::XmlElement::createTextElement (content));
         }
     }
 };

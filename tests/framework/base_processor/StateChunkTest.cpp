@@ -187,6 +187,20 @@ TEST_F (StateFixture, LongExponentsSaturate)
     EXPECT_EQ (parameter ("HF Gain")->getValue(), 0.0f);
 }
 
+TEST_F (StateFixture, AttributesAreKeptAsTextNeverDecoded)
+{
+    // JUCE decodes attributes named "base64:..." into binary data, allocating the size the text
+    // names first: "-1" threw out of the host's restore and a large size took gigabytes.
+    const auto chunk = chunkFromXml ("<OK><PARAM id=\"Trim\" value=\"0.75\" base64:a=\"-1.A\"/>"
+                                     "<PARAM id=\"odd\" base64:b=\"2000000000.AAAA\"/></OK>");
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (parameter ("Trim")->getValue(), 0.75f);
+
+    const auto saved = savedXml();
+    EXPECT_TRUE (saved.contains ("base64:a=\"-1.A\"")) << saved;
+    EXPECT_TRUE (saved.contains ("base64:b=\"2000000000.AAAA\"")) << saved;
+}
+
 TEST_F (StateFixture, TextEndsAtAZeroByteAndAtTheChunksEnd)
 {
     auto chunk = chunkFromXml ("<OK><PARAM id=\"Trim\" value=\"0.25\"/></OK>", 1000); // length beyond the chunk

@@ -61,5 +61,11 @@ TEST (StrictXml, RejectsDamagedText)
     for (const auto* text : cases)
         EXPECT_EQ (parse (text), nullptr) << text;
     EXPECT_EQ (parse (nested), nullptr) << "too deep";
+
+    std::string attributes = "<OK";
+    for (int i = 0; i < 64; ++i)
+        attributes += " a" + std::to_string (i) + "=\"\"";
+    EXPECT_NE (parse (attributes + "/>"), nullptr) << "64 attributes";
+    EXPECT_EQ (parse (attributes + " b=\"\"/>"), nullptr) << "65 attributes";
     EXPECT_EQ (parseStrictXml (nullptr, 10), nullptr);
 }

@@ -4,6 +4,19 @@
 
 #include <juce_events/juce_events.h>
 
+namespace
+{
+void writeChunk (const juce::File& file, const juce::String& text)
+{
+    juce::MemoryOutputStream chunk;
+    chunk.writeInt (0x21324356);
+    chunk.writeInt ((int) text.getNumBytesAsUTF8());
+    chunk.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    chunk.writeByte (0);
+    file.replaceWithData (chunk.getData(), chunk.getDataSize());
+}
+} // namespace
+
 int main (int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
@@ -26,13 +39,11 @@ int main (int argc, char* argv[])
 
         if (preset == 0)
         {
-            auto text = juce::String::fromUTF8 ((const char*) chunk.getData() + 8, (int) chunk.getSize() - 9).replace ("OK>", "ok>");
-            juce::MemoryOutputStream lower;
-            lower.writeInt (0x21324356);
-            lower.writeInt ((int) text.getNumBytesAsUTF8());
-            lower.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-            lower.writeByte (0);
-            state.getChildFile ("lowercase.bin").replaceWithData (lower.getData(), lower.getDataSize());
+            const auto text = juce::String::fromUTF8 ((const char*) chunk.getData() + 8, (int) chunk.getSize() - 9);
+            writeChunk (state.getChildFile ("lowercase.bin"), text.replace ("OK>", "ok>"));
+            // Forms that once reached faults in JUCE's readers: a decoded attribute, a long exponent.
+            writeChunk (state.getChildFile ("base64.bin"), text.replace ("<PARAM ", "<PARAM base64:x=\"8.AAAA\" "));
+            writeChunk (state.getChildFile ("exponent.bin"), text.replace ("value=\"", "value=\"1e1"));
             for (size_t cut : { (size_t) 4, (size_t) 9, chunk.getSize() / 2, chunk.getSize() - 2 })
                 state.getChildFile ("cut" + juce::String ((int) cut) + ".bin").replaceWithData (chunk.getData(), cut);
         }

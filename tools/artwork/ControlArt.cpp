@@ -180,16 +180,30 @@ juce::Image paintSignalLamp()
     return image;
 }
 
-juce::Image paintBanner (const Fonts& fonts)
+namespace
 {
-    auto image = newPicture (342, 108);
+/** A bottom-bar button: two frames on black, normal above pressed, the face's ink dimmed when
+    pressed. */
+template <typename PaintFace>
+juce::Image paintBarButton (int width, PaintFace&& paintFace)
+{
+    auto image = newPicture (width, 108);
     juce::Graphics g (image);
     for (int frame = 0; frame < 2; ++frame)
     {
-        const auto area = juce::Rectangle<float> (0.0f, 54.0f * frame, 342.0f, 54.0f);
+        const auto area = juce::Rectangle<float> (0.0f, 54.0f * frame, (float) width, 54.0f);
         g.setColour (juce::Colours::black);
         g.fillRect (area);
-        const auto ink = frame == 0 ? juce::Colour (0xffd9d5c9) : juce::Colour (0xff8d8a82);
+        paintFace (g, area, frame == 0 ? juce::Colour (0xffd9d5c9) : juce::Colour (0xff8d8a82));
+    }
+    return image;
+}
+} // namespace
+
+juce::Image paintBanner (const Fonts& fonts)
+{
+    return paintBarButton (342, [&fonts] (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour ink)
+    {
         // Emblem: a diamond with a K cut out.
         const auto mark = area.withWidth (54.0f).reduced (10.0f).translated (6.0f, 0);
         juce::Path diamond;
@@ -204,22 +218,15 @@ juce::Image paintBanner (const Fonts& fonts)
         g.setColour (ink);
         g.setFont (fonts.boldAt (34.0f).withExtraKerningFactor (0.12f));
         g.drawText ("KESTRUNE", area.withTrimmedLeft (70.0f), juce::Justification::centredLeft, false);
-    }
-    return image;
+    });
 }
 
 juce::Image paintSettingsButton()
 {
-    auto image = newPicture (46, 108);
-    juce::Graphics g (image);
-    for (int frame = 0; frame < 2; ++frame)
+    return paintBarButton (46, [] (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour ink)
     {
-        const auto area = juce::Rectangle<float> (0.0f, 54.0f * frame, 46.0f, 54.0f);
-        g.setColour (juce::Colours::black);
-        g.fillRect (area);
-        paintGear (g, area.getCentre(), 17.0f, frame == 0 ? juce::Colour (0xffd9d5c9) : juce::Colour (0xff8d8a82));
-    }
-    return image;
+        paintGear (g, area.getCentre(), 17.0f, ink);
+    });
 }
 
 } // namespace Kestrune::Artwork

@@ -105,17 +105,28 @@ void paintScrews (juce::Graphics& g)
         angle += 0.7f;
     }
 }
+
+/** A panel-sized picture with its face painted, drawn at twice the size through a Graphics that
+    works in editor pixels. */
+struct PanelPicture
+{
+    explicit PanelPicture (juce::Colour face)
+    {
+        g.addTransform (juce::AffineTransform::scale ((float) Layout::pictureScale));
+        paintPanelFace (g, area, face);
+    }
+
+    juce::Image image { newPicture (Layout::panelWidth * Layout::pictureScale, Layout::panelHeight * Layout::pictureScale) };
+    juce::Graphics g { image };
+    const juce::Rectangle<float> area { 0, 0, (float) Layout::panelWidth, (float) Layout::panelHeight };
+};
 } // namespace
 
 juce::Image paintBackground (const Fonts& fonts)
 {
-    const int scale = Layout::pictureScale;
-    auto image = newPicture (Layout::panelWidth * scale, Layout::panelHeight * scale);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale ((float) scale));
-
-    const auto panel = juce::Rectangle<float> (0, 0, (float) Layout::panelWidth, (float) Layout::panelHeight);
-    paintPanelFace (g, panel, panelPaint);
+    PanelPicture picture (panelPaint);
+    auto& g = picture.g;
+    const auto panel = picture.area;
     g.setColour (juce::Colours::white.withAlpha (0.22f));
     g.drawLine (0, 0.5f, panel.getRight(), 0.5f, 1.0f);
     g.setColour (juce::Colours::black.withAlpha (0.5f));
@@ -187,19 +198,15 @@ juce::Image paintBackground (const Fonts& fonts)
     paintLogo (g, fonts);
     paintScrews (g);
 
-    addGrain (image, 0.045f, 11);
-    return image;
+    addGrain (picture.image, 0.045f, 11);
+    return picture.image;
 }
 
 juce::Image paintAbout (const Fonts& fonts)
 {
-    const int scale = Layout::pictureScale;
-    auto image = newPicture (Layout::panelWidth * scale, Layout::panelHeight * scale);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale ((float) scale));
-
-    const auto card = juce::Rectangle<float> (0, 0, (float) Layout::panelWidth, (float) Layout::panelHeight);
-    paintPanelFace (g, card, juce::Colour (0xff1b1f23));
+    PanelPicture picture (juce::Colour (0xff1b1f23));
+    auto& g = picture.g;
+    const auto card = picture.area;
     const juce::Colour gold (0xffe3c47e);
     g.setColour (gold.withAlpha (0.8f));
     g.drawRoundedRectangle (card.reduced (12.0f), 8.0f, 1.0f);
@@ -233,8 +240,8 @@ juce::Image paintAbout (const Fonts& fonts)
     g.drawText ("Click anywhere to return to the panel", juce::Rectangle<float> (card.getRight() - 360, card.getBottom() - 36, 300, 14),
                 juce::Justification::centredRight, false);
 
-    addGrain (image, 0.03f, 23);
-    return image;
+    addGrain (picture.image, 0.03f, 23);
+    return picture.image;
 }
 
 } // namespace Kestrune::Artwork

@@ -166,10 +166,11 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
 
         for (int c = 0; c < channels; ++c)
         {
-            // A NaN or infinity would lodge in the filter states and mute the processed path
-            // until the next preparation; it enters as silence instead.
+            // A NaN, an infinity or a sample far beyond any real signal would lodge in the
+            // filter states and mute the processed path for seconds or until the next
+            // preparation; it enters as silence instead. NaN fails the comparison too.
             double x = (double) inputs[c][n];
-            if (! std::isfinite (x))
+            if (! (std::abs (x) <= maxInputMagnitude))
                 x = 0.0;
             delayed[c] = dry[c].oldest();
             dry[c].push (x);

@@ -24,6 +24,9 @@ class MorvaneDsp : public BaseDsp
 public:
     static constexpr int maxChannels = 8;
     static constexpr int latency = 32;
+    /** +60 dBFS: input samples beyond it (and NaN and infinities) enter as silence. No real
+        signal reaches it, while a single absurd sample would duck the output for seconds. */
+    static constexpr double maxInputMagnitude = 1000.0;
 
     /** The smoothed values, by slot. Coefficient groups use the biquad layout b0, b1, a1, b2, a2. */
     enum Slot

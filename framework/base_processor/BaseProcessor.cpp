@@ -233,44 +233,68 @@ void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = xmlFromStateChunk (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameterState.state.getType().toString()))
+    std::vector<std::string> knownIds;
+    for (int i = 0; i < numParameters; ++i)
+        knownIds.push_back (parameterIds[i].toStdString());
+
+    const auto content = readStateChunk (data, sizeInBytes, knownIds, maxParameters);
+    const auto rootType = parameterState.state.getType().toString();
+    if (! content.has_value() || ! juce::String::fromUTF8 (content->rootTag.c_str()).equalsIgnoreCase (rootType))
         return;
-    auto restored = valueTreeFromStateXml (*xml);
-    prepareRestoredTree (restored);
-    parameterState.replaceState (restored);
+    parameterState.replaceState (restoredTree (*content));
 }
 
-void BaseProcessor::prepareRestoredTree (juce::ValueTree& restored) const
+juce::ValueTree BaseProcessor::restoredTree (const StateContent& content) const
 {
-    // Each value becomes the legal value its parameter will take (clamped, a choice index
-    // rounded), so that what the next save writes restores to the same values.
-    for (auto child : restored)
+    static const juce::Identifier entryType ("PARAM"), idKey ("id"), valueKey ("value");
+    juce::ValueTree tree (parameterState.state.getType());
+    juce::StringArray named;
+
+    for (const auto& entry : content.entries)
     {
-        auto* parameter = parameterState.getParameter (child.getProperty ("id").toString());
-        if (parameter != nullptr && child.hasProperty ("value"))
+        const auto id = juce::String::fromUTF8 (entry.id.c_str());
+        juce::ValueTree child (entryType);
+        child.setProperty (idKey, id, nullptr);
+        auto* parameter = parameterState.getParameter (id);
+        named.add (id);
+
+        if (parameter == nullptr)
         {
-            const auto value = (float) readLeadingNumber (child.getProperty ("value").toString());
-            child.setProperty ("value", parameter->convertFrom0to1 (parameter->convertTo0to1 (value)), nullptr);
+            // Another version's parameter: kept and saved again as it came.
+            if (entry.hasValue)
+                child.setProperty (valueKey, juce::String::fromUTF8 (entry.value.c_str()), nullptr);
         }
+        else if (entry.hasValue)
+        {
+            // Each value becomes the legal value its parameter will take (clamped, a choice index
+            // rounded), so that what the next save writes restores to the same values. A value
+            // that is no number (such as "nan") leaves the parameter as it is.
+            const auto number = readRestoredNumber (juce::String::fromUTF8 (entry.value.c_str()));
+            const float plain = number.has_value() ? parameter->convertFrom0to1 (parameter->convertTo0to1 ((float) *number))
+                                                   : parameter->convertFrom0to1 (parameter->getValue());
+            child.setProperty (valueKey, plain, nullptr);
+        }
+        // An entry without a value resets its parameter to the default, as JUCE's state does.
+        tree.appendChild (child, nullptr);
     }
 
-    // A parameter the restored tree does not name keeps its value. The parameter state would
-    // otherwise append a child without a value for it, which resets it to its default.
+    // A parameter the restored state does not name keeps its value. The parameter state would
+    // otherwise append an entry without a value for it, which resets it to its default.
     juce::StringArray missing;
     for (int i = 0; i < numParameters; ++i)
-        if (! restored.getChildWithProperty ("id", parameterIds[i]).isValid())
+        if (! named.contains (parameterIds[i]))
             missing.add (parameterIds[i]);
     missing.sort (false);
 
     for (const auto& id : missing)
     {
         auto* parameter = parameterState.getParameter (id);
-        juce::ValueTree child ("PARAM");
-        child.setProperty ("id", id, nullptr);
-        child.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
-        restored.appendChild (child, nullptr);
+        juce::ValueTree child (entryType);
+        child.setProperty (idKey, id, nullptr);
+        child.setProperty (valueKey, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        tree.appendChild (child, nullptr);
     }
+    return tree;
 }
 
 } // namespace Kestrune

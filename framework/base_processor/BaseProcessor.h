@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../dsp/BaseDsp.h"
+#include "StateChunk.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -106,7 +107,7 @@ public:
 private:
     void registerParameter (int index, const juce::String& name, juce::RangedAudioParameter* parameter, float deliveredDefault);
     void applyPreset (const Preset& preset);
-    void prepareRestoredTree (juce::ValueTree& restored) const;
+    juce::ValueTree restoredTree (const StateContent& content) const;
     bool engineCanProcess (int bufferChannels) const noexcept;
     template <typename Sample>
     void process (juce::AudioBuffer<Sample>& buffer);

@@ -1,37 +1,132 @@
 #include "StateChunk.h"
 
-#include "StrictXml.h"
+#include <juce_core/juce_core.h>
 
+#include <expat.h>
+
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace Kestrune
 {
-std::unique_ptr<juce::XmlElement> xmlFromStateChunk (const void* data, int sizeInBytes)
+namespace
 {
-    constexpr uint32_t magic = 0x21324356; // "VC2!"
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
-        return nullptr;
+constexpr uint32_t stateMagic = 0x21324356; // "VC2!"
+constexpr int headerBytes = 8;              // the magic and the length
+
+/** Collects the entries while expat reads; any refusal stops the parser. */
+class EntryCollector
+{
+public:
+    EntryCollector (XML_Parser p, const std::vector<std::string>& known, size_t maxOthers)
+        : parser (p), knownIds (known), seenKnown (known.size(), false), othersLeft (maxOthers)
+    {
+        XML_SetUserData (parser, this);
+        XML_SetElementHandler (parser, &EntryCollector::startElement, &EntryCollector::endElement);
+        XML_SetStartDoctypeDeclHandler (parser, &EntryCollector::refuseDoctype);
+        XML_SetEntityDeclHandler (parser, &EntryCollector::refuseEntity);
+    }
+
+    StateContent content;
+
+private:
+    static void XMLCALL startElement (void* self, const XML_Char* name, const XML_Char** attributes)
+    {
+        static_cast<EntryCollector*> (self)->start (name, attributes);
+    }
+
+    static void XMLCALL endElement (void* self, const XML_Char*) { --static_cast<EntryCollector*> (self)->depth; }
+
+    static void XMLCALL refuseDoctype (void* self, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        static_cast<EntryCollector*> (self)->refuse();
+    }
+
+    static void XMLCALL refuseEntity (void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
+                                      const XML_Char*, const XML_Char*)
+    {
+        static_cast<EntryCollector*> (self)->refuse();
+    }
+
+    void refuse() { XML_StopParser (parser, XML_FALSE); }
+
+    void start (const XML_Char* name, const XML_Char** attributes)
+    {
+        if (++depth > maxStateDepth)
+            return refuse();
+        if (depth == 1)
+            content.rootTag = name;
+        else if (depth == 2)
+            addEntry (attributes);
+    }
+
+    void addEntry (const XML_Char** attributes)
+    {
+        const XML_Char* id = nullptr;
+        const XML_Char* value = nullptr;
+        for (auto** a = attributes; a[0] != nullptr; a += 2) // name, value pairs; expat refuses repeats
+        {
+            if (std::strcmp (a[0], "id") == 0)
+                id = a[1];
+            else if (std::strcmp (a[0], "value") == 0)
+                value = a[1];
+        }
+        if (id == nullptr)
+            return;
+
+        const auto known = std::find (knownIds.begin(), knownIds.end(), id);
+        if (known != knownIds.end())
+        {
+            auto seen = seenKnown.begin() + (known - knownIds.begin());
+            if (*seen)
+                return; // the first entry of an id is the one that counts
+            *seen = true;
+        }
+        else if (othersLeft == 0)
+            return;
+        else
+            --othersLeft;
+
+        content.entries.push_back ({ id, value != nullptr, value != nullptr ? value : "" });
+    }
+
+    XML_Parser parser;
+    const std::vector<std::string>& knownIds;
+    std::vector<bool> seenKnown;
+    size_t othersLeft;
+    int depth = 0;
+};
+
+struct ParserDeleter
+{
+    void operator() (XML_Parser parser) const { XML_ParserFree (parser); }
+};
+} // namespace
+
+std::optional<StateContent> readStateChunk (const void* data, int sizeInBytes, const std::vector<std::string>& knownIds,
+                                            size_t maxOtherEntries)
+{
+    if (data == nullptr || sizeInBytes <= headerBytes || juce::ByteOrder::littleEndianInt (data) != stateMagic)
+        return std::nullopt;
 
     const auto length = (int) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
     if (length <= 0)
-        return nullptr;
+        return std::nullopt;
 
-    const auto* text = static_cast<const char*> (data) + 8;
-    const auto bytes = (int) strnlen (text, (size_t) juce::jmin (sizeInBytes - 8, length));
+    const auto* text = static_cast<const char*> (data) + headerBytes;
+    const auto bytes = (int) strnlen (text, (size_t) std::min (sizeInBytes - headerBytes, length));
     if (! juce::CharPointer_UTF8::isValidString (text, bytes))
-        return nullptr;
-    return parseStrictXml (text, (size_t) bytes);
-}
+        return std::nullopt;
 
-juce::ValueTree valueTreeFromStateXml (const juce::XmlElement& xml)
-{
-    juce::ValueTree tree (xml.getTagName());
-    for (int i = 0; i < xml.getNumAttributes(); ++i)
-        tree.setProperty (xml.getAttributeName (i), xml.getAttributeValue (i), nullptr);
-    for (auto* child : xml.getChildIterator())
-        if (! child->isTextElement())
-            tree.appendChild (valueTreeFromStateXml (*child), nullptr);
-    return tree;
+    // Named as UTF-8, the text is read as UTF-8 whatever its declaration says.
+    const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser (XML_ParserCreate ("UTF-8"));
+    if (parser == nullptr)
+        return std::nullopt;
+    EntryCollector collector (parser.get(), knownIds, maxOtherEntries);
+    if (XML_Parse (parser.get(), text, bytes, XML_TRUE) != XML_STATUS_OK)
+        return std::nullopt;
+    return std::move (collector.content);
 }
 
 } // namespace Kestrune

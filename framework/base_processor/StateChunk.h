@@ -1,25 +1,41 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-#include <juce_data_structures/juce_data_structures.h>
-
-#include <memory>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace Kestrune
 {
-/** The XML of a host state chunk: "VC2!", a little-endian length L, L bytes of UTF-8 text (ending
-    early at a zero byte) and a zero. Null when the chunk is too short, has another magic number
-    or a length of 0 or less, or holds text that is not valid UTF-8 or not well-formed XML.
+/** One parameter entry of a restored host state: a child element of the root with an "id". */
+struct StateEntry
+{
+    std::string id;
+    bool hasValue = false;
+    std::string value;
+};
 
-    Host state comes from project files that may be damaged, so it is checked as UTF-8 and read
-    by a strict parser of our own: JUCE 7's lenient parser can read past the end of its input or
-    loop forever on such text. */
-std::unique_ptr<juce::XmlElement> xmlFromStateChunk (const void* data, int sizeInBytes);
+/** What the plug-in reads of a host state: the root element's tag and the parameter entries in
+    document order. */
+struct StateContent
+{
+    std::string rootTag;
+    std::vector<StateEntry> entries;
+};
 
-/** The tree of a state's XML, every attribute kept as text and text content left out. JUCE's own
-    conversion decodes attributes named "base64:..." into binary data after allocating whatever
-    size their text names, which a damaged project turns into an exception out of the host's
-    restore or gigabytes of memory. */
-juce::ValueTree valueTreeFromStateXml (const juce::XmlElement& xml);
+/** Reads a host state chunk: "VC2!", a little-endian length L, L bytes of UTF-8 text (ending early
+    at a zero byte) and a zero. Nothing when the chunk is too short, has another magic number or a
+    length of 0 or less, or holds text that is not valid UTF-8, not well-formed XML, XML with a
+    document type (and so entity) declaration, or XML nested deeper than `maxStateDepth`.
+
+    Host state comes from project files that may be damaged or hostile. The text is read by expat
+    in one linear pass, and only entries are kept: the first of each id in `knownIds` and at most
+    `maxOtherEntries` with other ids (a later version's parameters). Every other element and
+    attribute is skipped without becoming an object, so time and memory stay in proportion to
+    the chunk, and no name from it reaches JUCE's process-wide pool of identifiers. */
+std::optional<StateContent> readStateChunk (const void* data, int sizeInBytes, const std::vector<std::string>& knownIds,
+                                            size_t maxOtherEntries);
+
+constexpr int maxStateDepth = 64;
 
 } // namespace Kestrune

@@ -50,4 +50,19 @@ double readLeadingNumber (const juce::String& text)
     return (juce::String (start, exponentStart) + "9999").getDoubleValue();
 }
 
+std::optional<double> readRestoredNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (*p == '.')
+        ++p;
+    if (! p.isDigit())
+        return std::nullopt;
+    const double value = readLeadingNumber (text);
+    if (std::isnan (value))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace Kestrune

@@ -69,17 +69,17 @@ void Menu::handleChoice (int id)
     if (id >= KnobLinear && id <= KnobCircular)
     {
         setKnobMode ((MenuChoice) id);
-        saveSettings();
+        saveSetting ("knob_mode");
     }
     else if (id >= SensitivityNormal && id <= SensitivityLow)
     {
         setKnobSensitivity ((MenuChoice) id);
-        saveSettings();
+        saveSetting ("knob_sensitivity");
     }
     else if (id >= SizeXS && id <= SizeXXL)
     {
         setUiSize ((MenuChoice) id);
-        saveSettings();
+        saveSetting ("gui_size");
     }
     else if (id == CheckForUpdates)
         openUpdatePage();
@@ -118,9 +118,11 @@ void Menu::setUiSize (MenuChoice choice)
     settings->setProperty ("gui_size", UserSettings::uiSizeValue (choice));
 }
 
-void Menu::saveSettings()
+void Menu::saveSetting (const juce::String& key)
 {
-    UserSettings::save (juce::File (settingsPath), UserSettings::format (*settings));
+    // Only the chosen preference is written over what the file holds now, so that a choice made
+    // meanwhile in another editor is not undone.
+    UserSettings::store (juce::File (settingsPath), key, settings->getProperty (key).toString());
 }
 
 void Menu::loadSettings()

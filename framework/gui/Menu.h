@@ -58,7 +58,8 @@ public:
     void setKnobMode (MenuChoice choice);
     void setKnobSensitivity (MenuChoice choice);
     void setUiSize (MenuChoice choice);
-    void saveSettings();
+    /** Writes one preference ("knob_mode", "knob_sensitivity" or "gui_size") to the file. */
+    void saveSetting (const juce::String& key);
     void loadSettings();
 
     void openUpdatePage();

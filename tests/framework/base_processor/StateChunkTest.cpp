@@ -187,18 +187,45 @@ TEST_F (StateFixture, LongExponentsSaturate)
     EXPECT_EQ (parameter ("HF Gain")->getValue(), 0.0f);
 }
 
-TEST_F (StateFixture, AttributesAreKeptAsTextNeverDecoded)
+TEST_F (StateFixture, UnknownAttributesAreDroppedNeverDecoded)
 {
     // JUCE decodes attributes named "base64:..." into binary data, allocating the size the text
-    // names first: "-1" threw out of the host's restore and a large size took gigabytes.
+    // names first: "-1" threw out of the host's restore and a large size took gigabytes. Only
+    // what the plug-in reads is kept.
     const auto chunk = chunkFromXml ("<OK><PARAM id=\"Trim\" value=\"0.75\" base64:a=\"-1.A\"/>"
                                      "<PARAM id=\"odd\" base64:b=\"2000000000.AAAA\"/></OK>");
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_EQ (parameter ("Trim")->getValue(), 0.75f);
 
     const auto saved = savedXml();
-    EXPECT_TRUE (saved.contains ("base64:a=\"-1.A\"")) << saved;
-    EXPECT_TRUE (saved.contains ("base64:b=\"2000000000.AAAA\"")) << saved;
+    EXPECT_FALSE (saved.contains ("base64")) << saved;
+    EXPECT_TRUE (saved.contains ("<PARAM id=\"odd\"/>")) << saved;
+}
+
+TEST_F (StateFixture, ValuesThatAreNoNumberLeaveTheParameterAsItWas)
+{
+    // "nan" once entered five parameters, so hosts read NaN and the next save wrote it again.
+    const char* words[] = { "nan", "NaN", "-nan", "inf", "-inf", "Infinity", "garbage", "", " ", "-", "." };
+    for (int i = 0; i < processor.numParameters; ++i)
+    {
+        const auto id = processor.parameterIds[i];
+        for (const auto* word : words)
+        {
+            parameter (id)->setValueNotifyingHost (0.0f);
+            parameter (id)->setValueNotifyingHost (1.0f);
+            const auto before = allValues();
+            const auto chunk = chunkFromXml ("<OK><PARAM id=\"" + id.toStdString() + "\" value=\"" + word + "\"/></OK>");
+            processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+            EXPECT_EQ (allValues(), before) << id << " = '" << word << "'";
+            EXPECT_FALSE (savedXml().containsIgnoreCase ("nan")) << id;
+        }
+    }
+
+    // Numbers still read as before: leading white space, a unit after the number, saturation.
+    const auto chunk = chunkFromXml ("<OK><PARAM id=\"Trim\" value=\" 0.25 dB\"/><PARAM id=\"HF Gain\" value=\"-1e999\"/></OK>");
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (parameter ("Trim")->getValue(), 0.25f);
+    EXPECT_EQ (parameter ("HF Gain")->getValue(), 0.0f);
 }
 
 TEST_F (StateFixture, TextEndsAtAZeroByteAndAtTheChunksEnd)

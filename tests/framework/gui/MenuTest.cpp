@@ -170,8 +170,9 @@ TEST_F (EditorFixture, TwoEditorsShareTheFileAndTheScale)
     editor->menu.handleChoice (Menu::KnobCircular);
     b.menu.handleChoice (Menu::SensitivityLow);
     const auto json = juce::JSON::parse (settings());
-    EXPECT_EQ (json["knob_mode"].toString(), "linear") << "the last writer's own values win";
+    EXPECT_EQ (json["knob_mode"].toString(), "circular") << "the other editor's choice stays";
     EXPECT_EQ (json["knob_sensitivity"].toString(), "low");
+    EXPECT_EQ (b.menu.knobMode, Menu::KnobLinear) << "and is not pushed into this editor";
 
     editor->menu.handleChoice (Menu::SizeXL);
     EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.5f);
@@ -271,20 +272,4 @@ TEST_F (EditorFixture, PresetBoxListsTheProgramsAndSwitchesThem)
 
     openEditor();
     EXPECT_EQ (editor->presetManager.presetBox.getSelectedId(), 0) << "a new editor does not follow the processor";
-}
-
-TEST (UserSettingsFile, StrictJson)
-{
-    using namespace Kestrune::UserSettings;
-    EXPECT_TRUE (readObject ("{\"gui_size\": \"xl\", \"n\": -12.5e3, \"big\": 123456789012345678901234567890, \"a\": [true, false, null, {}]}").isObject());
-    EXPECT_EQ (readObject (" {\"k\": \"a\\u00e9\\n\\\"\"} ")["k"].toString(), juce::String (juce::CharPointer_UTF8 ("a\xc3\xa9\n\"")));
-    const char* notObjects[] = { "", "[1]", "\"text\"", "{", "{\"a\": 1,}", "{\"a\" 1}", "{\"a\": 01x}", "{\"a\": -}", "[-", "{\"a\": \"\\u0000\"}",
-                                 "{\"a\": 1} trailing", "{'a': 1}", "{\"a\": tru}", "{\"a\": \"\\ud800\"}" };
-    for (auto* text : notObjects)
-        EXPECT_TRUE (readObject (text).isVoid()) << text;
-    EXPECT_TRUE (readObject ("{\"a\": " + juce::String::repeatedString ("[", 70) + juce::String::repeatedString ("]", 70) + "}").isVoid()) << "too deep";
-    const char broken[] = "{\"gui_size\": \"xl\" \xff\xff\xff }";
-    EXPECT_EQ (parseBytes (broken, sizeof (broken) - 1).uiSize, 8) << "broken UTF-8 is not JSON";
-    const char good[] = "{\"gui_size\": \"xl\"}";
-    EXPECT_EQ (parseBytes (good, sizeof (good) - 1).uiSize, 10);
 }

@@ -15,9 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         std::abort();
 
     const Choices defaults;
-    const bool validText = juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data), (int) size);
-    const auto text = validText ? juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size) : juce::String();
-    if (readObject (text).getDynamicObject() == nullptr
+    if (! holdsObject (data, size)
         && (choices.knobMode != defaults.knobMode || choices.knobSensitivity != defaults.knobSensitivity || choices.uiSize != defaults.uiSize))
         std::abort(); // a rejected file must leave every preference at its default
 

@@ -7,6 +7,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -22,8 +23,8 @@ std::vector<float> values (juce::AudioProcessor& processor)
 
 bool accepted (const uint8_t* data, size_t size, const juce::String& rootType)
 {
-    const auto xml = Kestrune::xmlFromStateChunk (data, (int) size);
-    return xml != nullptr && xml->getTagName().equalsIgnoreCase (rootType);
+    const auto content = Kestrune::readStateChunk (data, (int) size, {}, 0);
+    return content.has_value() && juce::String::fromUTF8 (content->rootTag.c_str()).equalsIgnoreCase (rootType);
 }
 } // namespace
 
@@ -40,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     const auto before = values (*processor);
+    for (float v : before)
+        if (! std::isfinite (v))
+            std::abort(); // a restored value that no parameter can hold
     const bool willAccept = accepted (data, size, base.parameterState.state.getType().toString());
     processor->setStateInformation (data, (int) size);
     if (! willAccept && values (*processor) != before)

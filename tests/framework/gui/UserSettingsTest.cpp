@@ -1,0 +1,146 @@
+// The settings file as users, dotfile managers and damaged disks leave it: what is read, what is
+// left alone and what a save writes.
+#include "framework/gui/UserSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Kestrune::UserSettings;
+
+namespace
+{
+const juce::String xlFile = "{\r\n  \"knob_mode\": \"linear\",\r\n  \"knob_sensitivity\": \"normal\",\r\n  \"gui_size\": \"xl\"\r\n}";
+
+/** All the bytes of a literal, zero bytes included. */
+template <size_t N>
+std::string bytes (const char (&text)[N])
+{
+    return std::string (text, N - 1);
+}
+
+Choices fromBytes (const std::string& bytes) { return parseBytes (bytes.data(), bytes.size()); }
+
+/** A folder of its own for each test, removed afterwards. */
+struct SettingsFolder : ::testing::Test
+{
+    juce::TemporaryFile name;
+    juce::File folder = name.getFile();
+    juce::File file = folder.getChildFile ("settings.json");
+
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    mode_t modeOf (const juce::File& f)
+    {
+        struct stat info {};
+        return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode : 0;
+    }
+};
+} // namespace
+
+TEST (UserSettingsText, ConformingJsonIsReadAndNothingElse)
+{
+    // Each text either is one JSON object, giving "xl", or is not, giving the defaults.
+    const struct { std::string text; bool object; } cases[] = {
+        { "{\"gui_size\": \"xl\"}", true },
+        { "\xef\xbb\xbf{\"gui_size\": \"xl\"}", true }, // a byte-order mark
+        { "{\"gui_size\": \"xl\", \"face\": \"\\ud83d\\ude00\"}", true }, // an escaped surrogate pair
+        { "{\"gui_size\": \"xl\", \"n\": -12.5e3, \"big\": 123456789012345678901234567890, \"a\": [true, false, null, {}]}", true },
+        { " {\"gui_size\": \"x\\u006c\"} ", true },
+        { "{\"gui_size\": \"s\", \"gui_size\": \"xl\"}", true }, // the last of a repeated key
+        { "{\"gui_size\": \"xl\", \"n\": 01}", false },          // a leading zero
+        { "{\"gui_size\": \"xl\", \"k\": \"\xc0\xaf\"}", false }, // overlong UTF-8
+        { "{\"gui_size\": \"xl\", \"k\": \"\xed\xa0\x80\"}", false }, // an encoded surrogate
+        { bytes ("{\"gui_size\": \"xl\"}\0"), false }, // a NUL after the object
+        { bytes ("{\"gui_size\": \"xl\", \"k\": \"a\0b\"}"), false },
+        { "{\"gui_size\": \"xl\", \"k\": \"\\ud800\"}", false },   // a lone surrogate
+        { "{\"gui_size\": \"xl\",}", false },
+        { "{\"gui_size\": \"xl\"} trailing", false },
+        { "{'gui_size': 'xl'}", false },
+        { "{\"gui_size\": \"xl\" \xff\xff }", false },
+        { "", false }, { "[\"xl\"]", false }, { "\"xl\"", false }, { "{", false }, { "[-", false },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (holdsObject (c.text.data(), c.text.size()), c.object) << c.text;
+        EXPECT_EQ (fromBytes (c.text).uiSize, c.object ? 10 : 8) << c.text;
+    }
+
+    // Nesting as deep as the size limit allows is read without trouble.
+    const auto depth = maxFileBytes / 2 - 16;
+    const auto deep = "{\"gui_size\": \"xl\", \"a\": " + std::string (depth, '[') + std::string (depth, ']') + "}";
+    EXPECT_EQ (fromBytes (deep).uiSize, 10);
+}
+
+TEST_F (SettingsFolder, OnlyASmallRegularFileIsRead)
+{
+    ASSERT_TRUE (file.replaceWithText (xlFile));
+    EXPECT_EQ (load (file).uiSize, 10);
+
+    // Through a symbolic link (a dotfiles repository) too.
+    const auto link = folder.getChildFile ("link.json");
+    ASSERT_TRUE (file.createSymbolicLink (link, true));
+    EXPECT_EQ (load (link).uiSize, 10);
+
+    // Oversized: the defaults, and the file is left as it is.
+    const auto big = folder.getChildFile ("big.json");
+    const auto padded = "{\"gui_size\": \"xl\", \"pad\": \"" + juce::String::repeatedString ("x", (int) maxFileBytes) + "\"}";
+    ASSERT_TRUE (big.replaceWithText (padded));
+    EXPECT_EQ (load (big).uiSize, 8);
+    EXPECT_EQ (big.getSize(), (juce::int64) padded.length());
+
+    // A FIFO or a device in its place would stall the host's message thread: the defaults at once.
+    const auto fifo = folder.getChildFile ("fifo.json");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ (load (fifo).uiSize, 8);
+    const auto zeroes = folder.getChildFile ("zero.json");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zeroes, true));
+    EXPECT_EQ (load (zeroes).uiSize, 8);
+    EXPECT_EQ (load (folder).uiSize, 8);
+    EXPECT_EQ (load (folder.getChildFile ("missing.json")).uiSize, 8);
+}
+
+TEST_F (SettingsFolder, SavingWritesThroughLinksKeepsTheModeAndReplacesNoDevice)
+{
+    // A dotfiles repository keeps the real file elsewhere; the link stays, the target changes.
+    const auto repository = folder.getChildFile ("dotfiles");
+    ASSERT_TRUE (repository.createDirectory());
+    const auto real = repository.getChildFile ("settings.json");
+    ASSERT_TRUE (real.replaceWithText ("{}"));
+    ASSERT_EQ (::chmod (real.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (real.createSymbolicLink (file, true));
+
+    ASSERT_TRUE (store (file, "gui_size", "xl"));
+    EXPECT_TRUE (file.isSymbolicLink());
+    EXPECT_EQ (real.loadFileAsString(), xlFile);
+    EXPECT_EQ (modeOf (real) & 0777, 0600u);
+    EXPECT_EQ (repository.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*"), 1);
+    EXPECT_EQ (repository.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "no temporary file left";
+
+    // A FIFO in the file's place is never replaced.
+    const auto fifo = folder.getChildFile ("fifo.json");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE (store (fifo, "gui_size", "xl"));
+    EXPECT_TRUE (S_ISFIFO (modeOf (fifo)));
+
+    // Nor is a link loop followed for ever.
+    const auto a = folder.getChildFile ("a.json"), b = folder.getChildFile ("b.json");
+    ASSERT_TRUE (a.createSymbolicLink (b, true));
+    ASSERT_TRUE (b.createSymbolicLink (a, true));
+    EXPECT_FALSE (store (a, "gui_size", "xl"));
+}
+
+TEST_F (SettingsFolder, StoringChangesOnlyTheChosenKey)
+{
+    ASSERT_TRUE (file.replaceWithText ("{\"knob_mode\": \"circular\", \"gui_size\": \"s\", \"other\": 1}"));
+    ASSERT_TRUE (store (file, "knob_sensitivity", "low"));
+    EXPECT_EQ (file.loadFileAsString(),
+               "{\r\n  \"knob_mode\": \"circular\",\r\n  \"knob_sensitivity\": \"low\",\r\n  \"gui_size\": \"s\"\r\n}");
+
+    // An unreadable file gives the defaults around the stored key.
+    ASSERT_TRUE (file.replaceWithText ("not json"));
+    ASSERT_TRUE (store (file, "gui_size", "xl"));
+    EXPECT_EQ (file.loadFileAsString(), xlFile);
+}

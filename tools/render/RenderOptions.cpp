@@ -1,21 +1,20 @@
 #include "RenderOptions.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include "NumberText.h"
+
+#include <cmath>
 
 namespace Kestrune::Render
 {
 namespace
 {
-bool parseWholeNumber (const juce::String& text, double& result)
+/** A whole text (white space around it aside) that is one finite number. */
+bool parseNumber (const juce::String& text, double& result)
 {
     const auto utf8 = text.trim().toStdString();
-    if (utf8.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    result = std::strtod (utf8.c_str(), &end);
-    return errno == 0 && end != nullptr && *end == '\0';
+    const auto number = scanNumber (utf8);
+    result = number.value;
+    return number.length > 0 && number.length == utf8.size() && std::isfinite (number.value);
 }
 
 /** Splits "ID=VALUE"; false when there is no '=' or no ID. */
@@ -70,7 +69,7 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
             if (! needsValue (value))
                 return parsed;
             double n = 0.0;
-            if (! parseWholeNumber (value, n) || n < 1.0 || n > 1 << 20 || n != (double) (int) n)
+            if (! parseNumber (value, n) || n < 1.0 || n > 1 << 20 || n != (double) (int) n)
             {
                 parsed.error = "--block needs a whole number of samples from 1 to 1048576, not '" + value + "'";
                 return parsed;
@@ -99,7 +98,7 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
             if (argument == "--set")
             {
                 double number = 0.0;
-                if (! parseWholeNumber (setting.text, number) || ! (number >= 0.0 && number <= 1.0))
+                if (! parseNumber (setting.text, number) || ! (number >= 0.0 && number <= 1.0))
                 {
                     parsed.error = "the value of '" + setting.id + "' must be a number from 0 to 1, not '" + setting.text + "'";
                     return parsed;
@@ -108,7 +107,10 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
                 setting.value = (float) number;
             }
             else
+            {
                 setting.kind = Setting::Kind::text;
+                setting.text = setting.text.trim();
+            }
             options.settings.push_back (setting);
         }
         else if (argument.startsWith ("--"))

@@ -1,5 +1,8 @@
 #include "Renderer.h"
 
+#include "InputProbe.h"
+#include "NumberText.h"
+#include "OutputFile.h"
 #include "product/Processor/PluginEntry.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -40,9 +43,20 @@ juce::String applySetting (BaseProcessor& processor, const Setting& setting)
     auto* parameter = processor.parameterState.getParameter (setting.id);
     if (parameter == nullptr)
         return "unknown parameter ID '" + setting.id + "' (see --list)";
+    if (setting.kind == Setting::Kind::text)
+        if (auto error = checkValueText (*parameter, setting.text); error.isNotEmpty())
+            return error;
     const float value = setting.kind == Setting::Kind::value ? setting.value : parameter->getValueForText (setting.text);
     parameter->setValueNotifyingHost (value);
     return {};
+}
+
+/** What follows the number in a parameter's value text: its unit, or nothing. */
+juce::String unitOf (const juce::RangedAudioParameter& parameter)
+{
+    const auto text = parameter.getText (parameter.getDefaultValue(), 64).trim();
+    const auto number = scanNumber (text.toStdString());
+    return number.length > 0 ? text.substring ((int) number.length).trim() : juce::String();
 }
 
 juce::AudioChannelSet channelSetFor (int channels)
@@ -75,6 +89,27 @@ void processBlock (juce::AudioProcessor& processor, const Options& options, juce
 }
 } // namespace
 
+juce::String checkValueText (const juce::RangedAudioParameter& parameter, const juce::String& text)
+{
+    const auto name = parameter.getName (64);
+    if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter))
+    {
+        if (choice->choices.contains (text))
+            return {};
+        return "'" + text + "' is not a value of '" + name + "'; it takes one of: " + choice->choices.joinIntoString (", ");
+    }
+
+    const auto utf8 = text.trim().toStdString();
+    const auto number = scanNumber (utf8);
+    const auto unit = unitOf (parameter);
+    const auto rest = juce::String::fromUTF8 (utf8.c_str() + number.length).trim();
+    if (number.length > 0 && std::isfinite (number.value) && (rest.isEmpty() || rest.equalsIgnoreCase (unit)))
+        return {};
+    return "'" + text + "' is not a value of '" + name + "'; it takes a number" + (unit.isNotEmpty() ? " (in " + unit + ")" : juce::String())
+           + " from " + parameter.getText (0.0f, 64) + " to " + parameter.getText (1.0f, 64) + ", such as '"
+           + parameter.getText (parameter.getDefaultValue(), 64) + "'";
+}
+
 juce::String applySettings (BaseProcessor& processor, const std::vector<Setting>& settings)
 {
     for (const auto& setting : settings)
@@ -99,39 +134,79 @@ juce::String describe (BaseProcessor& processor)
     return text;
 }
 
-juce::String renderFile (const Options& options, const std::function<void (double)>& progress)
+namespace
+{
+/** The decoder for a probed file, made from that container's own format only. */
+std::unique_ptr<juce::AudioFormatReader> readerFor (const InputLayout& layout, const juce::File& file)
+{
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+        return nullptr;
+    std::unique_ptr<juce::AudioFormat> format;
+    if (layout.container == InputLayout::Container::wav)
+        format = std::make_unique<juce::WavAudioFormat>();
+    else
+        format = std::make_unique<juce::AiffAudioFormat>();
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), true));
+    if (reader != nullptr)
+        stream.release(); // now owned by the reader
+    return reader;
+}
+
+/** True when the decoder reads the file as its chunks describe it. */
+bool decoderAgrees (const juce::AudioFormatReader& reader, const InputLayout& layout)
+{
+    return (int) reader.numChannels == layout.channels && (int) reader.bitsPerSample == layout.bitsPerSample
+           && reader.usesFloatingPointData == layout.floatingPoint && reader.sampleRate == layout.sampleRate;
+}
+} // namespace
+
+juce::String renderFile (const Options& options, const Report& report)
 {
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto inputFile = cwd.getChildFile (options.input);
     const auto outputFile = cwd.getChildFile (options.output);
 
-    if (! inputFile.existsAsFile())
-        return "cannot read input '" + options.input + "': no such file";
-    if (outputFile.isDirectory())
-        return "output '" + options.output + "' is a folder";
-    if (! outputFile.getParentDirectory().isDirectory())
-        return "cannot write output '" + options.output + "': its folder does not exist";
+    // The output is checked before anything is read, so that no mistake can cost the input.
+    OutputPlan plan;
+    if (auto error = planOutput (inputFile, outputFile, plan); error.isNotEmpty())
+        return error;
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (inputFile));
-    if (reader == nullptr)
-        return "cannot read input '" + options.input + "': not a readable WAV or AIFF file";
+    ProbeResult probe;
+    if (auto stream = inputFile.createInputStream())
+        probe = probeInput (*stream);
+    else
+        return "cannot read input '" + options.input + "'";
+    if (! probe.layout.has_value())
+        return "cannot read input '" + options.input + "': " + probe.error;
+    const auto& layout = *probe.layout;
 
-    const int channels = (int) reader->numChannels;
+    const int channels = layout.channels;
     if (channels < 1 || channels > maxChannels)
         return "input has " + juce::String (channels) + " channels; only mono and stereo are supported";
-    const double sampleRate = reader->sampleRate;
-    if (! (sampleRate > 0.0))
-        return "input has no valid sample rate";
+    const double sampleRate = layout.sampleRate;
+    if (! (sampleRate >= minSampleRate && sampleRate <= maxSampleRate))
+        return "input's sample rate of " + juce::String (sampleRate) + " Hz is outside the supported range of "
+               + juce::String (minSampleRate) + " to " + juce::String (maxSampleRate) + " Hz";
+
+    std::unique_ptr<juce::AudioFormatReader> reader (readerFor (layout, inputFile));
+    if (reader == nullptr || ! decoderAgrees (*reader, layout))
+        return "cannot read input '" + options.input + "': its header cannot be decoded as it describes itself";
+
+    const juce::int64 length = juce::jmin (layout.framesHeld, reader->lengthInSamples);
+    if (length <= 0)
+        return "cannot read input '" + options.input + "': it holds no audio";
+    if (length < layout.framesDeclared && report.warning)
+        report.warning ("input '" + options.input + "' holds " + juce::String (length) + " frames, not the "
+                        + juce::String (layout.framesDeclared) + " its header claims (cut short or damaged); rendering what it holds");
 
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
     auto& base = dynamic_cast<BaseProcessor&> (*processor);
 
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (channelSetFor (channels));
-    layout.outputBuses.add (channelSetFor (channels));
-    if (! processor->setBusesLayout (layout))
+    juce::AudioProcessor::BusesLayout buses;
+    buses.inputBuses.add (channelSetFor (channels));
+    buses.outputBuses.add (channelSetFor (channels));
+    if (! processor->setBusesLayout (buses))
         return "the plug-in does not accept " + juce::String (channels) + " channels";
 
     if (auto error = applySettings (base, options.settings); error.isNotEmpty())
@@ -142,14 +217,15 @@ juce::String renderFile (const Options& options, const std::function<void (doubl
     processor->setRateAndBufferSizeDetails (sampleRate, options.blockSize);
     processor->prepareToPlay (sampleRate, options.blockSize);
 
-    const juce::int64 length = reader->lengthInSamples;
     const juce::int64 skip = options.compensateLatency ? processor->getLatencySamples() : 0;
     const juce::int64 total = length + skip; // the skipped head is made up by a flushed tail
 
-    juce::TemporaryFile temporary (outputFile);
+    TemporaryOutput temporary (plan);
+    if (temporary.error().isNotEmpty())
+        return temporary.error();
     std::unique_ptr<juce::AudioFormatWriter> writer;
     {
-        auto stream = temporary.getFile().createOutputStream();
+        std::unique_ptr<juce::OutputStream> stream = temporary.file().createOutputStream();
         if (stream == nullptr)
             return "cannot write output '" + options.output + "'";
         juce::WavAudioFormat wav;
@@ -161,7 +237,6 @@ juce::String renderFile (const Options& options, const std::function<void (doubl
 
     juce::AudioBuffer<float> block (channels, options.blockSize);
     juce::AudioBuffer<double> scratch (channels, options.blockSize);
-    juce::int64 written = 0;
     for (juce::int64 position = 0; position < total; position += options.blockSize)
     {
         const int count = (int) std::min<juce::int64> (options.blockSize, total - position);
@@ -175,19 +250,14 @@ juce::String renderFile (const Options& options, const std::function<void (doubl
 
         // Drop what the latency delayed past the start.
         const auto firstKept = std::max<juce::int64> (0, skip - position);
-        if (firstKept < count)
-        {
-            if (! writer->writeFromAudioSampleBuffer (block, (int) firstKept, count - (int) firstKept))
-                return "writing output '" + options.output + "' failed";
-            written += count - firstKept;
-        }
-        if (progress && length > longFileSeconds * sampleRate)
-            progress ((double) (position + count) / (double) total);
+        if (firstKept < count && ! writer->writeFromAudioSampleBuffer (block, (int) firstKept, count - (int) firstKept))
+            return "writing output '" + options.output + "' failed";
+        if (report.progress && length > longFileSeconds * sampleRate)
+            report.progress ((double) (position + count) / (double) total);
     }
 
-    jassert (written == length);
     writer.reset(); // completes the header
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (! temporary.commit())
         return "cannot move the finished output into place at '" + options.output + "'";
     return {};
 }

@@ -8,6 +8,16 @@
 
 namespace Kestrune::Render
 {
+/** The sample rates the renderer takes. Below about 80 Hz the design breaks down (the output
+    turns to NaN); these ends hold every rate audio files use with room to spare. */
+constexpr double minSampleRate = 8000.0;
+constexpr double maxSampleRate = 768000.0;
+
+/** Why a parameter cannot read a typed value text, or empty when it can: a switch takes one of
+    its choices exactly; a continuous parameter takes a finite number, optionally followed by
+    the unit its value texts show ("48", "48 dB", "-1.5e1dB"). */
+juce::String checkValueText (const juce::RangedAudioParameter& parameter, const juce::String& text);
+
 /** Writes the settings into the processor's parameters, in order, as a host restoring a session
     would (no program change). Returns an error text, empty on success. */
 juce::String applySettings (BaseProcessor& processor, const std::vector<Setting>& settings);
@@ -15,9 +25,18 @@ juce::String applySettings (BaseProcessor& processor, const std::vector<Setting>
 /** The parameters (ID, default, value text) in host order, then the factory presets. */
 juce::String describe (BaseProcessor& processor);
 
-/** Runs INPUT through a new plug-in instance into OUTPUT (32-bit float WAV). The output file
-    appears only complete: it is written beside the target and moved over it at the end.
-    `progress` gets the finished fraction now and then. Returns an error text, empty on success. */
-juce::String renderFile (const Options& options, const std::function<void (double)>& progress);
+/** What a render tells the person running it besides its result. */
+struct Report
+{
+    std::function<void (double)> progress;             // the finished fraction, now and then
+    std::function<void (const juce::String&)> warning; // something the user should know
+};
+
+/** Runs INPUT through a new plug-in instance into OUTPUT (32-bit float WAV). OUTPUT is checked
+    before anything is read (see planOutput) and appears only complete: it is written beside the
+    target and moved over it at the end. The input's header is checked against its bytes first
+    (see probeInput): no more frames are rendered than the file holds, a file cut short renders
+    what it holds with a warning. Returns an error text, empty on success. */
+juce::String renderFile (const Options& options, const Report& report);
 
 } // namespace Kestrune::Render

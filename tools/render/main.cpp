@@ -1,4 +1,5 @@
 // morvane-render: runs audio files through the Morvane plug-in processor.
+#include "OutputFile.h"
 #include "Renderer.h"
 
 #include "product/Processor/PluginEntry.h"
@@ -12,15 +13,17 @@ namespace
 {
 constexpr int exitUsage = 2;
 
-int fail (const juce::String& message)
+/** Every error a user can meet: a message, and the usage when the command line was wrong. */
+int fail (const juce::String& message, bool showUsage = false)
 {
-    std::fprintf (stderr, "morvane-render: error: %s\n%s", message.toRawUTF8(), Kestrune::Render::usage().toRawUTF8());
+    std::fprintf (stderr, "morvane-render: error: %s\n%s", message.toRawUTF8(), showUsage ? Kestrune::Render::usage().toRawUTF8() : "");
     return exitUsage;
 }
 } // namespace
 
 int main (int argc, char* argv[])
 {
+    Kestrune::Render::installInterruptCleanup();
     juce::ScopedJuceInitialiser_GUI juceRuntime;
 
     juce::StringArray arguments;
@@ -29,7 +32,7 @@ int main (int argc, char* argv[])
 
     const auto parsed = Kestrune::Render::parseArguments (arguments);
     if (! parsed.ok())
-        return fail (parsed.error);
+        return fail (parsed.error, true);
     const auto& options = parsed.options;
 
     if (options.list)
@@ -56,7 +59,13 @@ int main (int argc, char* argv[])
         }
     };
 
-    if (auto error = Kestrune::Render::renderFile (options, progress); error.isNotEmpty())
+    const auto warning = [&] (const juce::String& text) {
+        if (showProgress && lastPercent >= 0)
+            std::fputc ('\n', stderr);
+        std::fprintf (stderr, "morvane-render: warning: %s\n", text.toRawUTF8());
+    };
+
+    if (auto error = Kestrune::Render::renderFile (options, { progress, warning }); error.isNotEmpty())
     {
         if (showProgress && lastPercent >= 0)
             std::fputc ('\n', stderr);

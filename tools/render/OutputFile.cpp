@@ -1,0 +1,142 @@
+#include "OutputFile.h"
+
+#include <cerrno>
+#include <csignal>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Kestrune::Render
+{
+namespace
+{
+// The one piece of process-wide state: a signal handler can reach nothing else. It holds the
+// path of the temporary file while one exists.
+char pendingPath[PATH_MAX + 1];
+volatile std::sig_atomic_t pathIsPending = 0;
+
+extern "C" void removePendingOutput (int signal)
+{
+    if (pathIsPending != 0)
+        ::unlink (pendingPath); // async-signal-safe, as is everything here
+    ::signal (signal, SIG_DFL);
+    ::raise (signal);
+}
+
+void setPending (const juce::File& file)
+{
+    pathIsPending = 0;
+    const auto path = file.getFullPathName();
+    const auto bytes = juce::jmin ((size_t) PATH_MAX, path.getNumBytesAsUTF8());
+    std::memcpy (pendingPath, path.toRawUTF8(), bytes);
+    pendingPath[bytes] = '\0';
+    pathIsPending = 1;
+}
+
+juce::String describeErrno() { return juce::String (std::strerror (errno)).toLowerCase(); }
+
+/** The canonical path of an existing file, links resolved. */
+juce::File resolved (const juce::File& file)
+{
+    char* path = ::realpath (file.getFullPathName().toRawUTF8(), nullptr);
+    if (path == nullptr)
+        return {};
+    const juce::File result (juce::String::fromUTF8 (path));
+    std::free (path);
+    return result;
+}
+
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask (0);
+    ::umask (mask);
+    return (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH) & ~mask;
+}
+} // namespace
+
+juce::String planOutput (const juce::File& input, const juce::File& output, OutputPlan& plan)
+{
+    struct stat in {}, out {};
+    if (::stat (input.getFullPathName().toRawUTF8(), &in) != 0)
+        return "cannot read input '" + input.getFullPathName() + "': " + describeErrno();
+    if (! S_ISREG (in.st_mode))
+        return "input '" + input.getFullPathName() + "' is not a regular file";
+
+    const auto name = output.getFullPathName();
+    if (::lstat (name.toRawUTF8(), &out) != 0)
+    {
+        if (errno != ENOENT)
+            return "cannot write output '" + name + "': " + describeErrno();
+        const auto folder = resolved (output.getParentDirectory());
+        if (folder == juce::File() || ! folder.isDirectory())
+            return "cannot write output '" + name + "': its folder does not exist";
+        plan = { folder.getChildFile (output.getFileName()), false, newFileMode() };
+        return {};
+    }
+
+    if (S_ISLNK (out.st_mode) && ::stat (name.toRawUTF8(), &out) != 0)
+        return "output '" + name + "' is a symbolic link to nothing";
+    if (out.st_dev == in.st_dev && out.st_ino == in.st_ino)
+        return "output '" + name + "' is the input file itself; it would be destroyed";
+    if (S_ISDIR (out.st_mode))
+        return "output '" + name + "' is a folder";
+    if (! S_ISREG (out.st_mode))
+        return "output '" + name + "' is a device, FIFO or socket, not a regular file; the renderer writes only files";
+    // Root may write anything, so the permission bits are asked as well.
+    if ((out.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access (name.toRawUTF8(), W_OK) != 0)
+        return "output '" + name + "' is read-only; it is left as it is";
+
+    plan = { resolved (output), true, out.st_mode & 07777 };
+    return {};
+}
+
+TemporaryOutput::TemporaryOutput (const OutputPlan& p) : plan (p)
+{
+    auto pattern = (plan.target.getParentDirectory().getFullPathName() + "/." + plan.target.getFileName() + ".XXXXXX").toStdString();
+    const int fd = ::mkstemp (pattern.data());
+    if (fd < 0)
+    {
+        failure = "cannot write output '" + plan.target.getFullPathName() + "': " + describeErrno();
+        return;
+    }
+    ::close (fd);
+    temporary = juce::File (juce::String::fromUTF8 (pattern.c_str()));
+    setPending (temporary);
+}
+
+TemporaryOutput::~TemporaryOutput()
+{
+    if (temporary != juce::File() && ! committed)
+    {
+        pathIsPending = 0;
+        temporary.deleteFile();
+    }
+}
+
+bool TemporaryOutput::commit()
+{
+    const auto path = temporary.getFullPathName().toRawUTF8();
+    const int fd = ::open (path, O_RDONLY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::fsync (fd) == 0;
+    if (fd >= 0)
+        ::close (fd);
+    if (! flushed || ::chmod (path, plan.mode) != 0 || ::rename (path, plan.target.getFullPathName().toRawUTF8()) != 0)
+        return false;
+    committed = true;
+    pathIsPending = 0;
+    return true;
+}
+
+void installInterruptCleanup()
+{
+    struct sigaction action {};
+    action.sa_handler = removePendingOutput;
+    sigemptyset (&action.sa_mask);
+    for (int signal : { SIGINT, SIGTERM, SIGHUP })
+        ::sigaction (signal, &action, nullptr);
+}
+
+} // namespace Kestrune::Render

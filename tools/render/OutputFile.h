@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <sys/types.h>
+
+namespace Kestrune::Render
+{
+/** Where a render may go, decided before anything is read. */
+struct OutputPlan
+{
+    juce::File target;     // the file that will be replaced or created (a link's final target)
+    bool replacing = false;
+    mode_t mode = 0;       // the permissions the finished file gets
+};
+
+/** Checks OUTPUT against INPUT. Refused, with a reason: the input itself (the same device and
+    inode, whatever path, link or hard link names it), anything but a regular file or a missing
+    path (a folder, a device such as /dev/null, a FIFO, a socket), a read-only file, a link to
+    nothing and a missing folder. A link to a regular file is followed: its target is replaced
+    and the link stays. Returns an error text, empty when the plan is set. */
+juce::String planOutput (const juce::File& input, const juce::File& output, OutputPlan& plan);
+
+/** The file being written: a hidden temporary file beside the target, moved over it only when
+    complete. It is removed when this object goes without having been committed, and when the
+    process is interrupted (see installInterruptCleanup). */
+class TemporaryOutput
+{
+public:
+    explicit TemporaryOutput (const OutputPlan& plan);
+    ~TemporaryOutput();
+
+    /** Empty when the temporary file exists; otherwise why it could not be made. */
+    const juce::String& error() const { return failure; }
+    const juce::File& file() const { return temporary; }
+
+    /** Flushes the finished file to disk, gives it its permissions and moves it into place. */
+    bool commit();
+
+private:
+    OutputPlan plan;
+    juce::File temporary;
+    juce::String failure;
+    bool committed = false;
+
+    JUCE_DECLARE_NON_COPYABLE (TemporaryOutput)
+};
+
+/** On SIGINT, SIGTERM or SIGHUP, removes the temporary output being written and then dies of the
+    signal as the process would have. Call once at start-up. */
+void installInterruptCleanup();
+
+} // namespace Kestrune::Render

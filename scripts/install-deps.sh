@@ -9,6 +9,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev libgl-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     sox xvfb xauth matchbox-window-manager
+    locales valgrind
     fonts-liberation2
     clang libclang-rt-14-dev
 )

@@ -1,7 +1,16 @@
 // Runs the built morvane-render as a user does and checks the files it writes.
+#include "support/AudioFileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -40,12 +49,18 @@ struct RenderRun : ::testing::Test
         return buffer;
     }
 
-    int render (const juce::StringArray& arguments, juce::String* output = nullptr)
+    /** Runs the renderer, in `workingFolder` when given; returns its exit code. */
+    int render (const juce::StringArray& arguments, juce::String* output = nullptr, const juce::File& workingFolder = {})
     {
+        const auto previous = juce::File::getCurrentWorkingDirectory();
+        if (workingFolder != juce::File())
+            workingFolder.setAsCurrentWorkingDirectory();
         juce::ChildProcess process;
         juce::StringArray command { MORVANE_RENDER_PATH };
         command.addArray (arguments);
-        if (! process.start (command))
+        const bool started = process.start (command);
+        previous.setAsCurrentWorkingDirectory();
+        if (! started)
             return -1;
         const auto text = process.readAllProcessOutput();
         if (output != nullptr)
@@ -153,4 +168,180 @@ TEST_F (RenderRun, ListShowsParametersAndPresets)
     ASSERT_EQ (render ({ "--list" }, &log), 0);
     for (auto* expected : { "Pre Gain", "48.00 dB", "HP Freq", "80.0 Hz", "Tiny Monster", "Killing Spree" })
         EXPECT_TRUE (log.contains (expected)) << expected;
+}
+
+namespace
+{
+bool sameBytes (const juce::File& a, const juce::File& b)
+{
+    juce::MemoryBlock x, y;
+    return a.loadFileAsData (x) && b.loadFileAsData (y) && x == y;
+}
+
+mode_t typeAndMode (const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode : 0;
+}
+} // namespace
+
+TEST_F (RenderRun, NeverDestroysTheInputADeviceOrAReadOnlyFile)
+{
+    const auto input = writeWav ("in.wav", { std::vector<float> (4800, 0.25f) }, 48000);
+    const auto original = folder.getChildFile ("original.wav");
+    ASSERT_TRUE (input.copyFileTo (original));
+    ASSERT_TRUE (folder.getChildFile ("d").createDirectory());
+    ASSERT_TRUE (input.createSymbolicLink (folder.getChildFile ("link.wav"), true));
+    ASSERT_EQ (::link (input.getFullPathName().toRawUTF8(), folder.getChildFile ("hard.wav").getFullPathName().toRawUTF8()), 0);
+    const auto readOnly = folder.getChildFile ("read-only.wav");
+    ASSERT_TRUE (readOnly.replaceWithText ("keep me"));
+    ASSERT_EQ (::chmod (readOnly.getFullPathName().toRawUTF8(), 0444), 0);
+    const auto fifo = folder.getChildFile ("fifo.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (folder.getChildFile ("nowhere.wav").createSymbolicLink (folder.getChildFile ("dangling.wav"), true));
+    // A copy of /dev/null, where the system lets us make one (as root).
+    const auto device = folder.getChildFile ("null");
+    const bool haveDevice = ::mknod (device.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0;
+
+    const struct { const char* output; const char* mentions; } cases[] = {
+        { "in.wav", "input file itself" },  { "./d/../in.wav", "input file itself" }, { "link.wav", "input file itself" },
+        { "hard.wav", "input file itself" }, { "read-only.wav", "read-only" },       { "fifo.wav", "not a regular file" },
+        { "dangling.wav", "link to nothing" }, { "d", "folder" },                     { "null", "not a regular file" },
+    };
+    for (const auto& c : cases)
+    {
+        if (juce::String (c.output) == "null" && ! haveDevice)
+            continue;
+        juce::String log;
+        EXPECT_EQ (render ({ "in.wav", c.output }, &log, folder), 2) << c.output;
+        EXPECT_TRUE (log.contains (c.mentions)) << c.output << ": " << log;
+        EXPECT_TRUE (sameBytes (input, original)) << c.output;
+    }
+    EXPECT_EQ (readOnly.loadFileAsString(), "keep me");
+    EXPECT_EQ (typeAndMode (readOnly) & 0777, 0444u);
+    EXPECT_TRUE (S_ISFIFO (typeAndMode (fifo)));
+    EXPECT_TRUE (folder.getChildFile ("dangling.wav").isSymbolicLink());
+    if (haveDevice)
+    {
+        EXPECT_TRUE (S_ISCHR (typeAndMode (device)));
+    }
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "no temporary file left";
+}
+
+TEST_F (RenderRun, ALinkIsWrittenThroughAndAReplacedFileKeepsItsMode)
+{
+    const auto input = writeWav ("in.wav", { std::vector<float> (4800, 0.25f) }, 48000);
+    ASSERT_TRUE (folder.getChildFile ("renders").createDirectory());
+    const auto target = folder.getChildFile ("renders/take.wav");
+    ASSERT_TRUE (target.replaceWithText ("old take"));
+    ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0640), 0);
+    const auto link = folder.getChildFile ("take.wav");
+    ASSERT_TRUE (target.createSymbolicLink (link, true));
+
+    juce::String log;
+    ASSERT_EQ (render ({ "in.wav", "take.wav" }, &log, folder), 0) << log;
+    EXPECT_TRUE (link.isSymbolicLink());
+    double rate = 0;
+    EXPECT_EQ (readWav (target, rate).getNumSamples(), 4800);
+    EXPECT_EQ (typeAndMode (target) & 0777, 0640u);
+}
+
+TEST_F (RenderRun, AnInterruptedRenderLeavesNoFileBehind)
+{
+    // A minute of audio in one-sample blocks takes seconds; the signal comes as soon as the
+    // temporary file exists.
+    const auto bytes = Kestrune::Testing::AudioFileBytes::wav16 (60 * 48000, 2, 48000);
+    const auto input = folder.getChildFile ("long.wav");
+    ASSERT_TRUE (input.replaceWithData (bytes.data(), bytes.size()));
+    const auto output = folder.getChildFile ("out.wav");
+
+    for (int signal : { SIGTERM, SIGINT })
+    {
+        const std::string program = MORVANE_RENDER_PATH, in = input.getFullPathName().toStdString(), out = output.getFullPathName().toStdString();
+        const char* argv[] = { program.c_str(), in.c_str(), out.c_str(), "--block", "1", nullptr };
+        pid_t pid = 0;
+        ASSERT_EQ (posix_spawn (&pid, program.c_str(), nullptr, nullptr, const_cast<char* const*> (argv), environ), 0);
+
+        bool started = false;
+        for (int wait = 0; wait < 20000 && ! started; ++wait) // up to 20 s
+        {
+            started = folder.getNumberOfChildFiles (juce::File::findFiles, ".*") > 0;
+            if (! started)
+                juce::Thread::sleep (1);
+        }
+        ::kill (pid, signal);
+        int status = 0;
+        ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+        EXPECT_TRUE (started) << signal;
+        EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signal) << "dies of the signal " << signal;
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << signal;
+        EXPECT_FALSE (output.exists()) << signal;
+    }
+}
+
+TEST_F (RenderRun, DamagedInputsRenderWhatTheyHoldOrAreRefused)
+{
+    using namespace Kestrune::Testing::AudioFileBytes;
+    const int frames = 4800;
+    const auto format = fmt (1, 2, 48000, 16);
+    const auto sound = pcm16 (frames, 2);
+    const struct { const char* name; std::string bytes; int exitCode; int framesOut; const char* mentions; } cases[] = {
+        { "claims 0xFFFFFFFF bytes", riff (format + wavChunk ("data", sound, 0xffffffff)), 0, frames, "warning" },
+        { "claims ten times its frames", riff (format + wavChunk ("data", sound, 10 * sound.size())), 0, frames, "warning" },
+        { "cut in the middle", wav16 (frames, 2, 48000).substr (0, 44 + 2 * frames + 2), 0, frames / 2, "cut short" },
+        { "data before fmt", riff (wavChunk ("data", sound) + format), 2, 0, "before its format chunk" },
+        { "an oversized list chunk", riff (format + wavChunk ("LIST", "INFO", 1 << 24) + wavChunk ("data", sound)), 2, 0, "no sound data" },
+        { "zero-size data", riff (format + wavChunk ("data", "")), 2, 0, "holds no audio" },
+        { "a 30-byte AIFF", form (aiffChunk ("COMM", std::string (10, '\0'))), 2, 0, "common chunk" },
+        { "12-bit PCM", riff (fmt (1, 1, 48000, 12, 2) + wavChunk ("data", sound)), 2, 0, "12-bit" },
+        { "20-bit PCM", riff (fmt (1, 2, 48000, 20, 6) + wavChunk ("data", sound)), 2, 0, "20-bit" },
+        { "76 Hz", wav16 (frames, 1, 76), 2, 0, "8000 to 768000 Hz" },
+        { "7999 Hz", wav16 (frames, 1, 7999), 2, 0, "outside the supported range" },
+        { "768001 Hz", wav16 (frames, 1, 768001), 2, 0, "outside the supported range" },
+    };
+    const auto input = folder.getChildFile ("in.wav"), output = folder.getChildFile ("out.wav");
+    for (const auto& c : cases)
+    {
+        output.deleteFile();
+        ASSERT_TRUE (input.replaceWithData (c.bytes.data(), c.bytes.size()));
+        juce::String log;
+        EXPECT_EQ (render ({ input.getFullPathName(), output.getFullPathName() }, &log), c.exitCode) << c.name << "\n" << log;
+        EXPECT_TRUE (log.contains (c.mentions)) << c.name << ": " << log;
+        double rate = 0;
+        EXPECT_EQ (output.existsAsFile() ? readWav (output, rate).getNumSamples() : 0, c.framesOut) << c.name;
+    }
+}
+
+TEST_F (RenderRun, BothEndsOfTheRateRangeGiveFiniteSoundForEveryPreset)
+{
+    const auto output = folder.getChildFile ("out.wav");
+    for (uint32_t rate : { 8000u, 768000u })
+    {
+        const auto bytes = Kestrune::Testing::AudioFileBytes::wav16 ((int) rate / 10, 2, rate);
+        const auto input = folder.getChildFile ("in.wav");
+        ASSERT_TRUE (input.replaceWithData (bytes.data(), bytes.size()));
+        for (int preset = 0; preset < 6; ++preset)
+        {
+            juce::String log;
+            ASSERT_EQ (render ({ input.getFullPathName(), output.getFullPathName(), "--preset", juce::String (preset) }, &log), 0) << log;
+            double readRate = 0;
+            const auto y = readWav (output, readRate);
+            ASSERT_EQ (y.getNumSamples(), (int) rate / 10);
+            for (int c = 0; c < 2; ++c)
+                for (int n = 0; n < y.getNumSamples(); ++n)
+                    ASSERT_TRUE (std::isfinite (y.getSample (c, n)) && std::abs (y.getSample (c, n)) < 4.0f) << rate << " " << preset << " " << n;
+        }
+    }
+}
+
+TEST_F (RenderRun, UnreadableTypedValuesAreRefused)
+{
+    const auto input = writeWav ("in.wav", { std::vector<float> (480, 0.25f) }, 48000);
+    for (const auto& [text, accepts] : { std::pair { "Pre Gain=garbage", "from 18.00 dB to 78.00 dB" }, std::pair { "Power=of", "Off, On" } })
+    {
+        juce::String log;
+        EXPECT_EQ (render ({ "in.wav", "out.wav", "--text", text }, &log, folder), 2) << text;
+        EXPECT_TRUE (log.contains (accepts)) << log;
+        EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+    }
 }

@@ -1,6 +1,13 @@
+#include "product/Processor/PluginEntry.h"
+#include "tools/render/NumberText.h"
 #include "tools/render/RenderOptions.h"
+#include "tools/render/Renderer.h"
 
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 
 using namespace Kestrune::Render;
 
@@ -71,5 +78,70 @@ TEST (RenderOptions, MistakesAreNamed)
         const auto parsed = parseArguments (arguments);
         EXPECT_FALSE (parsed.ok()) << arguments.joinIntoString (" ");
         EXPECT_TRUE (parsed.error.contains (c.mentions)) << parsed.error;
+    }
+}
+
+TEST (RenderOptions, NumbersReadTheSameInEveryLocale)
+{
+    // A comma-decimal locale made from the system's locale sources, when they are installed.
+    juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    juce::ChildProcess localedef;
+    if (! localedef.start (juce::StringArray { "localedef", "-i", "de_DE", "-f", "UTF-8", folder.getChildFile ("de_DE.UTF-8").getFullPathName() })
+        || ! localedef.waitForProcessToFinish (60000) || localedef.getExitCode() != 0)
+        GTEST_SKIP() << "localedef or the de_DE locale source is not installed";
+    setenv ("LOCPATH", folder.getFullPathName().toRawUTF8(), 1);
+    ASSERT_NE (std::setlocale (LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    ASSERT_EQ (std::strtod ("0.5", nullptr), 0.0) << "the locale reads a point as the end of the number";
+
+    const auto parsed = parse ({ "a", "b", "--set", "Pre Gain=0.5", "--block", "1e2" });
+    std::setlocale (LC_NUMERIC, "C");
+    unsetenv ("LOCPATH");
+    folder.deleteRecursively();
+    ASSERT_TRUE (parsed.ok()) << parsed.error;
+    EXPECT_EQ (parsed.options.settings[0].value, 0.5f);
+    EXPECT_EQ (parsed.options.blockSize, 100);
+}
+
+TEST (RenderOptions, NumberSyntax)
+{
+    const struct { const char* text; size_t length; double value; } cases[] = {
+        { "48", 2, 48.0 }, { "-12.5 dB", 5, -12.5 }, { "+3", 2, 3.0 }, { ".5", 2, 0.5 }, { "-.5x", 3, -0.5 }, { "5.", 2, 5.0 },
+        { "1e3dB", 3, 1000.0 }, { "2E-1", 4, 0.2 }, { "7e", 1, 7.0 }, { "1e999", 5, INFINITY },
+        { "inf", 0, 0.0 }, { "nan", 0, 0.0 }, { "-infinity", 0, 0.0 }, { "garbage", 0, 0.0 }, { "", 0, 0.0 }, { "-", 0, 0.0 },
+        { ".", 0, 0.0 }, { "+-1", 0, 0.0 }, { "0x10", 1, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto number = scanNumber (c.text);
+        EXPECT_EQ (number.length, c.length) << c.text;
+        if (c.length > 0)
+        {
+            EXPECT_EQ (number.value, c.value) << c.text;
+        }
+    }
+}
+
+TEST (RenderOptions, TypedValuesMustBeReadable)
+{
+    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    auto& base = dynamic_cast<Kestrune::BaseProcessor&> (*processor);
+    const auto parameter = [&] (const char* id) -> const juce::RangedAudioParameter& { return *base.parameterState.getParameter (id); };
+
+    const struct { const char* id; const char* text; bool readable; const char* mentions; } cases[] = {
+        { "Pre Gain", "48", true, "" },         { "Pre Gain", "48 dB", true, "" },    { "Pre Gain", "-1.5e1dB", true, "" },
+        { "Pre Gain", "100 db", true, "" },     { "Pre Drive", "2.5", true, "" },     { "HP Freq", "80 Hz", true, "" },
+        { "Power", "On", true, "" },            { "Power", "Off", true, "" },
+        { "Pre Gain", "garbage", false, "18.00 dB to 78.00 dB" }, { "Pre Gain", "48 Hz", false, "in dB" },
+        { "Pre Gain", "nan", false, "a number" }, { "Pre Gain", "inf dB", false, "a number" }, { "Trim", "1e999", false, "a number" },
+        { "Pre Gain", "", false, "a number" },  { "Pre Drive", "2 dB", false, "a number from" },
+        { "Power", "of", false, "Off, On" },    { "Power", "on", false, "Off, On" }, { "Phase", "1", false, "Off, On" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto error = checkValueText (parameter (c.id), c.text);
+        EXPECT_EQ (error.isEmpty(), c.readable) << c.id << " = " << c.text << ": " << error;
+        EXPECT_TRUE (error.contains (c.mentions)) << error;
     }
 }

@@ -9,8 +9,12 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -124,6 +128,77 @@ void processorBenchmark (benchmark::State& state, double sampleRate, const Row& 
     reportRealtime (state, sampleRate);
 }
 
+//==============================================================================
+// Restoring damaged host state: any chunk must restore in time and memory proportional to its
+// size with a small constant. Each shape comes at 16 MB and at the largest text a state may
+// hold (just under maxStateTextBytes), the worst that is read through.
+
+/** A state chunk around XML made of a repeated element, to about `bytes`. */
+std::string damagedChunk (const std::function<std::string (size_t)>& element, size_t bytes)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OK>", tail = "</OK>";
+    std::string xml = head;
+    for (size_t i = 0;; ++i)
+    {
+        const auto next = element (i);
+        if (xml.size() + next.size() + tail.size() > bytes)
+            break;
+        xml += next;
+    }
+    xml += tail;
+    std::string chunk = "VC2!";
+    for (int shift = 0; shift < 32; shift += 8)
+        chunk += (char) ((xml.size() >> shift) & 0xff);
+    return chunk + xml + '\0';
+}
+
+long peakResidentKilobytes()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void restoreBenchmark (benchmark::State& state, std::function<std::string (size_t)> element, size_t bytes)
+{
+    const auto chunk = damagedChunk (element, bytes);
+    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    const long peakBefore = peakResidentKilobytes();
+    for (auto _ : state)
+        processor->setStateInformation (chunk.data(), (int) chunk.size());
+    state.SetBytesProcessed ((int64_t) (state.iterations() * chunk.size()));
+    state.counters["chunk_MB"] = (double) chunk.size() / (1 << 20);
+    state.counters["peak_growth_MB"] = (double) (peakResidentKilobytes() - peakBefore) / 1024.0;
+}
+
+void registerRestoreShapes()
+{
+    const auto n = [] (size_t i) { return std::to_string (i); };
+    const std::pair<const char*, std::function<std::string (size_t)>> shapes[] = {
+        // 64 attribute names of their own on every element: names without end.
+        { "DistinctAttributeNames", [n] (size_t i) {
+              std::string e = "<e";
+              for (int k = 0; k < 64; ++k)
+                  e += " a" + n (i) + "_" + n ((size_t) k) + "=\"1\"";
+              return e + "/>";
+          } },
+        { "DistinctElementNames", [n] (size_t i) { return "<t" + n (i) + "/>"; } },
+        { "UnknownParameters", [n] (size_t i) { return "<PARAM id=\"p" + n (i) + "\" value=\"0.5\"/>"; } },
+        { "RepeatedParameter", [] (size_t) { return std::string ("<PARAM id=\"Trim\" value=\"0.25\"/>"); } },
+        { "DeepNesting", [] (size_t i) { return i % 2 == 0 ? std::string (60, ' ') + "<a><b><c><d></d></c></b></a>" : "<x/>"; } },
+        { "OneHugeValue", [] (size_t i) {
+              return i == 0 ? "<PARAM id=\"Trim\" value=\"0." + std::string ((size_t) Kestrune::maxStateTextBytes - 100, '5') + "\"/>"
+                            : std::string (1, ' ');
+          } },
+    };
+    const std::pair<const char*, size_t> sizes[] = { { "16MB", 16u << 20 }, { "Largest", (size_t) Kestrune::maxStateTextBytes } };
+    for (const auto& [sizeName, bytes] : sizes)
+        for (const auto& [name, element] : shapes)
+            benchmark::RegisterBenchmark ((std::string ("Restore/Damaged") + sizeName + "/" + name).c_str(), restoreBenchmark, element, bytes)
+                ->Unit (benchmark::kMillisecond)
+                ->Iterations (3);
+}
+
 juce::String compactName (const char* presetName)
 {
     return juce::String (presetName).removeCharacters (" ");
@@ -145,6 +220,8 @@ void registerAll()
         benchmark::RegisterBenchmark (("Processor/Stereo48k/" + compactName (preset.name)).toRawUTF8(), processorBenchmark, 48000.0, preset);
     benchmark::RegisterBenchmark ("Processor/Stereo96k/Default", processorBenchmark, 96000.0, defaults);
     benchmark::RegisterBenchmark ("Processor/Stereo192k/Default", processorBenchmark, 192000.0, defaults);
+
+    registerRestoreShapes();
 }
 } // namespace
 

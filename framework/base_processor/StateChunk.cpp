@@ -116,7 +116,7 @@ std::optional<StateContent> readStateChunk (const void* data, int sizeInBytes, c
 
     const auto* text = static_cast<const char*> (data) + headerBytes;
     const auto bytes = (int) strnlen (text, (size_t) std::min (sizeInBytes - headerBytes, length));
-    if (! juce::CharPointer_UTF8::isValidString (text, bytes))
+    if (bytes > maxStateTextBytes || ! juce::CharPointer_UTF8::isValidString (text, bytes))
         return std::nullopt;
 
     // Named as UTF-8, the text is read as UTF-8 whatever its declaration says.

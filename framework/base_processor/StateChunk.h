@@ -25,8 +25,9 @@ struct StateContent
 
 /** Reads a host state chunk: "VC2!", a little-endian length L, L bytes of UTF-8 text (ending early
     at a zero byte) and a zero. Nothing when the chunk is too short, has another magic number or a
-    length of 0 or less, or holds text that is not valid UTF-8, not well-formed XML, XML with a
-    document type (and so entity) declaration, or XML nested deeper than `maxStateDepth`.
+    length of 0 or less, or holds text longer than `maxStateTextBytes`, text that is not valid
+    UTF-8, not well-formed XML, XML with a document type (and so entity) declaration, or XML
+    nested deeper than `maxStateDepth`.
 
     Host state comes from project files that may be damaged or hostile. The text is read by expat
     in one linear pass, and only entries are kept: the first of each id in `knownIds` and at most
@@ -37,5 +38,10 @@ std::optional<StateContent> readStateChunk (const void* data, int sizeInBytes, c
                                             size_t maxOtherEntries);
 
 constexpr int maxStateDepth = 64;
+
+/** A state is a few hundred bytes (64 parameters would be a few kilobytes). Longer text is no
+    state of ours, and refusing it keeps the worst damaged chunk (a million distinct names, which
+    expat keeps in tables while it reads) to a fraction of a second and a few megabytes. */
+constexpr int maxStateTextBytes = 1 << 20;
 
 } // namespace Kestrune

@@ -109,6 +109,11 @@ TEST (StateReader, ChunkFraming)
         EXPECT_FALSE (readStateChunk (chunk.data(), (int) chunk.size(), knownIds, maxOthers).has_value());
     EXPECT_FALSE (readStateChunk (nullptr, 100, knownIds, maxOthers).has_value());
 
+    // No state of ours comes near the size limit; longer text is refused unread.
+    const auto padded = [] (size_t bytes) { return "<OK>" + std::string (bytes - 9, ' ') + "</OK>"; };
+    EXPECT_TRUE (read (padded (maxStateTextBytes)).has_value());
+    EXPECT_FALSE (read (padded (maxStateTextBytes + 1)).has_value());
+
     // The text ends at a zero byte, and at the chunk's end when the length claims more.
     auto longer = good;
     longer[5] = 0x10;

@@ -39,7 +39,7 @@ void reportRealtime (benchmark::State& state, double sampleRate)
 //==============================================================================
 struct EngineRig
 {
-    EngineRig (double sampleRate, const Row& preset) : engine (nullptr)
+    EngineRig (double sampleRate, const Row& preset)
     {
         engine.prepareToPlay (sampleRate, blockSize, channels, channels);
         for (int i = 0; i < 8; ++i)

@@ -1,10 +1,7 @@
 #include "MorvaneDsp.h"
 
-#include "../../framework/dsp/Biquad.h"
-#include "../../framework/dsp/ChebyWaveshaper.h"
-#include "../../framework/dsp/PolyphaseKernels.h"
 #include "../../framework/dsp/ScopedFlushDenormals.h"
-#include "Transformer.h"
+#include "../Processor/MorvaneParameterIndex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,12 +30,8 @@ bool cpuHasAvx2Fma() noexcept
 }
 } // namespace
 
-MorvaneDsp::MorvaneDsp (BaseProcessor* owner)
+MorvaneDsp::MorvaneDsp() : dryDelay (std::make_unique<DSP::CircularBuffer>())
 {
-    processor = owner;
-    upsamplerHistory = std::make_unique<DSP::CircularBuffer>();
-    downsamplerHistory = std::make_unique<DSP::CircularBuffer>();
-    dryDelay = std::make_unique<DSP::CircularBuffer>();
     latencySamples = latency;
     useAvx2 = cpuHasAvx2Fma();
     setDefaultParameters();
@@ -62,15 +55,14 @@ void MorvaneDsp::prepareToPlay (double newSampleRate, int newBlockSize, int newN
         sampleRate = newSampleRate;
         numInputs = newNumInputs;
         numOutputs = newNumOutputs;
-        inverseSampleRate = 1.0 / newSampleRate;
         const int channels = std::min (newNumInputs, newNumOutputs);
 
         smoothingCoeff = 1.0 - std::exp (-1.0 / (0.05 * newSampleRate));
-        numSmoothed = slotCount;
-        designDriveStage (channels);
+        transformers.prepare (newSampleRate);
+        drive.prepare (newSampleRate, channels);
         DSP::CircularBuffer::realloc (dryDelay, channels, latency);
-        designToneStage();
-        meterDecay = (std::exp (-1.0 / (0.015 * newSampleRate)) - 1.0) + 1.0;
+        tone.prepare (newSampleRate, transformers.coupling);
+        meter.prepare (newSampleRate);
         setDefaultParameters();
     }
 
@@ -80,43 +72,37 @@ void MorvaneDsp::prepareToPlay (double newSampleRate, int newBlockSize, int newN
 void MorvaneDsp::resetAudioState() noexcept
 {
     std::copy (std::begin (targets), std::end (targets), std::begin (smoothed));
-    upsamplerHistory->clear();
-    downsamplerHistory->clear();
+    drive.reset();
     dryDelay->clear();
-
-    meterLevel = 0.0;
-    std::fill (std::begin (inputFlux), std::end (inputFlux), 0.0);
-    std::fill (std::begin (outputFlux), std::end (outputFlux), 0.0);
-    std::fill (std::begin (inputCouplingState), std::end (inputCouplingState), 0.0);
-    std::fill (std::begin (outputCouplingState), std::end (outputCouplingState), 0.0);
-    for (int c = 0; c < maxChannels; ++c)
-        for (int k = 0; k < 2; ++k)
-            bandLimitState[c][k] = shelfState[c][k] = highPassState[c][k] = 0.0;
+    transformers.reset();
+    tone.reset();
+    meter.reset();
 }
 
 void MorvaneDsp::setDefaultParameters()
 {
     powerOn = true;
-    targets[powerMix] = 1.0;
-    setDriveDefaults();
-    setToneDefaults();
+    targets[SmoothingSlots::powerMix] = 1.0;
+    drive.setDefaults();
+    tone.setDefaults();
 }
 
 void MorvaneDsp::parameterChanged (int index, float value)
 {
+    namespace P = MorvaneParameters;
     switch (index)
     {
-        case 0:
+        case P::power:
             powerOn = value > 0.5f;
-            targets[powerMix] = powerOn ? 1.0 : 0.0;
+            targets[SmoothingSlots::powerMix] = powerOn ? 1.0 : 0.0;
             break;
-        case 1: setHighPass (value); break;
-        case 2: setPhase (value); break;
-        case 3: setPreGain (value); break;
-        case 4: setTrim (value); break;
-        case 5: setHfGain (value); break;
-        case 6: setPreDrive (value); break;
-        case 7: setHPFreq (value); break;
+        case P::highPass: tone.setHighPass (value); break;
+        case P::phase: tone.setPhase (value); break;
+        case P::preGain: drive.setPreGain (value); break;
+        case P::trim: tone.setTrim (value); break;
+        case P::hfGain: tone.setHfGain (value); break;
+        case P::preDrive: drive.setPreDrive (value); break;
+        case P::hpFreq: tone.setHpFreq (value); break;
         default: break;
     }
 }
@@ -125,8 +111,10 @@ double MorvaneDsp::getMeterValue (int index)
 {
     if (index != 0 || ! powerOn)
         return 0.0;
-    const double level = std::max (meterLevel, 2.220446049250313e-16);
-    return (double) (float) ((20.0 * std::log10 (level) + 60.0) / 60.0);
+    constexpr double floorLevel = 2.220446049250313e-16; // keeps the logarithm finite
+    constexpr double rangeDb = 60.0;
+    const double level = std::max (meter.reading(), floorLevel);
+    return (double) (float) ((20.0 * std::log10 (level) + rangeDb) / rangeDb);
 }
 
 //==============================================================================
@@ -137,24 +125,24 @@ int MorvaneDsp::activeChannels() const noexcept
 
 MORVANE_ALWAYS_INLINE void MorvaneDsp::smoothStep() noexcept
 {
-    for (int k = 0; k < slotCount; ++k)
+    for (int k = 0; k < SmoothingSlots::count; ++k)
         smoothed[k] = (targets[k] - smoothed[k]) * smoothingCoeff + smoothed[k];
 }
 
 template <int L, typename Sample>
 MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
+    using namespace SmoothingSlots;
     const int channels = activeChannels();
-    const int decimatorLength = 32 * L + 1;
-    const TransformerStep inputTransformer { coupling, fluxScale[0], fluxLeak, inverseSampleRate };
-    const TransformerStep outputTransformer { coupling, fluxScale[1], fluxLeak, inverseSampleRate };
+    const auto inputTransformer = transformers.inputStep();
+    const auto outputTransformer = transformers.outputStep();
 
-    DSP::CircularBuffer::Cursor dry[maxChannels], up[maxChannels], down[maxChannels];
+    DSP::CircularBuffer::Cursor dry[maxChannels];
+    DSP::Oversampler::Channel over[maxChannels];
     for (int c = 0; c < channels; ++c)
     {
         dry[c] = dryDelay->cursor (c);
-        up[c] = upsamplerHistory->cursor (c);
-        down[c] = downsamplerHistory->cursor (c);
+        over[c] = drive.oversampler.channel (c);
     }
 
     for (int n = 0; n < numSamples; ++n)
@@ -162,7 +150,7 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
         smoothStep();
 
         double delayed[maxChannels];
-        DSP::Double4 over[maxChannels]; // the oversampled values of this sample, by phase
+        DSP::Double4 phases[maxChannels]; // the oversampled values of this sample
 
         for (int c = 0; c < channels; ++c)
         {
@@ -175,44 +163,33 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
             delayed[c] = dry[c].oldest();
             dry[c].push (x);
 
-            const double y = inputTransformer (x, inputCouplingState[c], inputFlux[c]);
-            const int p = up[c].position;
-            up[c].push (y * shaperInputGain);
-            over[c] = DSP::interpolatePhases (up[c].windowAfterPushAt (p), interpolatorTaps);
+            const double y = inputTransformer (x, transformers.inputCouplingState[c], transformers.inputFlux[c]);
+            phases[c] = drive.upsample (over[c], y);
         }
 
         const auto scale = DSP::broadcast4 (1.0 / smoothed[gainDivisor]);
-        const auto drive = DSP::broadcast4 (smoothed[driveFactor]);
+        const auto driveFactor = DSP::broadcast4 (smoothed[SmoothingSlots::driveFactor]);
         for (int c = 0; c < channels; ++c)
-            over[c] = DSP::evaluateClampedShaper (shaperCoeffs, shaperMin, shaperMax, over[c] * scale * drive);
+            phases[c] = drive.shape (phases[c], scale, driveFactor);
 
         double peak = 0.0;
         for (int c = 0; c < channels; ++c)
         {
-            // Tap 0 meets the oldest stored value, so the whole path is exactly 32 samples late.
-            const double s = DSP::dotProduct (down[c].windowBeforePush(), decimatorTaps, decimatorLength);
-            for (int j = 0; j < L; ++j)
-                down[c].push (over[c][j]);
-
-            const double y1 = DSP::biquad::process (bandLimit, bandLimitState[c], s);
-            const double y2 = DSP::biquad::process (smoothed + shelfCoefficients, shelfState[c], y1);
-            const double y3 = DSP::biquad::process (smoothed + highPassCoefficients, highPassState[c], y2);
-            const double m = (y3 - y2) * smoothed[highPassMix] + y2;
-
-            const double y = outputTransformer (m, outputCouplingState[c], outputFlux[c]);
-            const double out = (y * outputGain - delayed[c]) * smoothed[powerMix] + delayed[c];
+            const double s = drive.downsample<L> (over[c], phases[c]);
+            const double m = tone.process (c, s, smoothed);
+            const double y = outputTransformer (m, transformers.outputCouplingState[c], transformers.outputFlux[c]);
+            const double out = (y * drive.outputGain - delayed[c]) * smoothed[powerMix] + delayed[c];
             outputs[c][n] = (Sample) out;
             peak = std::max (peak, std::abs (out));
         }
 
-        meterLevel = std::max (peak, meterDecay * meterLevel);
+        meter.track (peak);
     }
 
     for (int c = 0; c < channels; ++c)
     {
         dryDelay->keep (c, dry[c]);
-        upsamplerHistory->keep (c, up[c]);
-        downsamplerHistory->keep (c, down[c]);
+        drive.oversampler.keep (c, over[c]);
     }
 }
 
@@ -227,32 +204,32 @@ void MorvaneDsp::process (int numSamples, const Sample* const* inputs, Sample* c
         for (int n = 0; n < numSamples; ++n)
         {
             smoothStep();
-            meterLevel = std::max (0.0, meterDecay * meterLevel);
+            meter.track (0.0);
         }
+        meter.publish();
         return;
     }
 
     DSP::ScopedFlushDenormals noDenormals;
 #if MORVANE_X86_DISPATCH
     if (useAvx2)
-    {
         processVectorised (numSamples, inputs, outputs);
-        return;
-    }
+    else
 #endif
-    switch (oversampling)
-    {
-        case 4: processOversampled<4> (numSamples, inputs, outputs); break;
-        case 2: processOversampled<2> (numSamples, inputs, outputs); break;
-        default: processOversampled<1> (numSamples, inputs, outputs); break;
-    }
+        switch (drive.oversampler.factor())
+        {
+            case 4: processOversampled<4> (numSamples, inputs, outputs); break;
+            case 2: processOversampled<2> (numSamples, inputs, outputs); break;
+            default: processOversampled<1> (numSamples, inputs, outputs); break;
+        }
+    meter.publish();
 }
 
 #if MORVANE_X86_DISPATCH
 template <typename Sample>
 MORVANE_TARGET_AVX2 void MorvaneDsp::processVectorised (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
-    switch (oversampling)
+    switch (drive.oversampler.factor())
     {
         case 4: processOversampled<4> (numSamples, inputs, outputs); break;
         case 2: processOversampled<2> (numSamples, inputs, outputs); break;

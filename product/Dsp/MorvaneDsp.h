@@ -2,23 +2,24 @@
 
 #include "../../framework/dsp/BaseDsp.h"
 #include "../../framework/dsp/CircularBuffer.h"
-#include "../../framework/dsp/OversamplingFilters.h"
+#include "../../framework/dsp/PeakMeter.h"
+#include "DriveStage.h"
+#include "SmoothingSlots.h"
+#include "ToneStage.h"
+#include "Transformers.h"
 
-#include <cstddef>
+#include <atomic>
 #include <memory>
 
 namespace Kestrune
 {
-/** The engine of the preamplifier channel.
+/** The engine of the preamplifier channel: the frame around its stages.
 
-    Per sample and channel: the input enters a 32-sample dry delay and the input transformer, is
-    upsampled (4x/2x/1x), scaled by gain and drive, waveshaped, decimated so that the whole path is
-    exactly 32 samples late, band-limited, shelved (with trim and polarity), high-passed and passed
-    through the output transformer; the power switch crossfades it with the delayed dry input.
-    Every parameter-driven coefficient glides towards its target with a 50 ms one-pole smoother.
-
-    The frame lives in MorvaneDsp.cpp, the drive stage design in MorvaneDriveStage.cpp and the
-    tone stage in MorvaneToneStage.cpp. */
+    Per sample and channel: the input enters a 32-sample dry delay and the input transformer,
+    the drive stage (oversampled gain, drive and waveshaper, exactly 32 samples late), the tone
+    stage and the output transformer; the power switch crossfades the result with the delayed dry
+    input. The frame prepares the stages, steps the smoothed values they read, delays the dry
+    signal, crossfades, meters and picks the instruction-set build of its loops. */
 class MorvaneDsp : public BaseDsp
 {
 public:
@@ -28,19 +29,7 @@ public:
         signal reaches it, while a single absurd sample would duck the output for seconds. */
     static constexpr double maxInputMagnitude = 1000.0;
 
-    /** The smoothed values, by slot. Coefficient groups use the biquad layout b0, b1, a1, b2, a2. */
-    enum Slot
-    {
-        powerMix = 0,
-        gainDivisor = 1,
-        driveFactor = 2,
-        shelfCoefficients = 3,
-        highPassMix = 8,
-        highPassCoefficients = 9,
-        slotCount = 14
-    };
-
-    explicit MorvaneDsp (BaseProcessor* owner);
+    MorvaneDsp();
     ~MorvaneDsp() override;
 
     void prepareToPlay (double newSampleRate, int newBlockSize, int newNumInputs, int newNumOutputs) override;
@@ -52,47 +41,30 @@ public:
     void processBypassedFloat (int numSamples, const float* const* inputs, float* const* outputs) override;
     void processBypassedDouble (int numSamples, const double* const* inputs, double* const* outputs) override;
 
+    /** The signal lamp's level 0..1 (single precision, 60 dB of range), 0 while the power is off.
+        Safe on any thread: it reads what the audio thread last published. */
     double getMeterValue (int index) override;
 
     /** Resets every parameter-derived target to the parameters' defaults. */
     void setDefaultParameters();
 
-    bool phaseInvert = false;
-    float trim = 0.5f;
-    float hfGain = 0.5f;
-    double inverseSampleRate = 0.0;
-    bool powerOn = true;
-    size_t numSmoothed = slotCount;
+    // Smoothing: every target glides to its value with a 50 ms one-pole, all slots together.
     double smoothingCoeff = 0.0;
-    double smoothed[slotCount] = {};
-    double targets[slotCount] = {};
-    double shaperCoeffs[8] = {};
-    double shaperMin = 0.0;
-    double shaperMax = 0.0;
-    double bandLimit[5] = {};
-    double bandLimitState[maxChannels][2] = {};
-    double shelfState[maxChannels][2] = {};
-    double highPassState[maxChannels][2] = {};
-    double shaperInputGain = 0.0;
-    double outputGain = 0.0;
-    double fluxScale[2] = {};
-    double fluxLeak = 0.0;
-    double inputFlux[maxChannels] = {};
-    double outputFlux[maxChannels] = {};
-    double coupling[5] = {};
-    double inputCouplingState[maxChannels] = {};
-    double outputCouplingState[maxChannels] = {};
-    double meterDecay = 0.0;
-    double meterLevel = 0.0;
-    int32_t oversampling = 1;
-    double upsamplerCoeffs[DSP::OversamplingFilters::maxFactor][DSP::OversamplingFilters::phaseTaps] = {};
-    double downsamplerCoeffs[DSP::OversamplingFilters::maxDecimatorTaps] = {};
-    std::unique_ptr<DSP::CircularBuffer> upsamplerHistory;
-    std::unique_ptr<DSP::CircularBuffer> downsamplerHistory;
+    double smoothed[SmoothingSlots::count] = {};
+    double targets[SmoothingSlots::count] = {};
+
+    Transformers transformers;
+    DriveStage drive { targets };
+    ToneStage tone { targets };
+    DSP::PeakMeter meter;
     std::unique_ptr<DSP::CircularBuffer> dryDelay;
+    std::atomic<bool> powerOn { true }; // also read by the meter on the message thread
+
+    /** Whether the loops run in their AVX2/FMA build; chosen from the processor at construction.
+        Clearing it runs the baseline x86-64 build, as on processors without AVX2. */
+    bool useAvx2 = false;
 
 private:
-    // Frame
     bool isChangedPreparation (double newSampleRate, int newBlockSize, int newNumInputs, int newNumOutputs) const noexcept;
     void resetAudioState() noexcept;
     int activeChannels() const noexcept;
@@ -106,33 +78,6 @@ private:
     /** The same loops compiled for AVX2 and FMA, chosen at run time on processors that have them. */
     template <typename Sample>
     void processVectorised (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
-
-    // Drive stage (MorvaneDriveStage.cpp)
-    void designDriveStage (int numChannels);
-    void setDriveDefaults() noexcept;
-    void setPreGain (float value) noexcept;
-    void setPreDrive (float value) noexcept;
-
-    // Tone stage (MorvaneToneStage.cpp)
-    void designToneStage();
-    void setToneDefaults() noexcept;
-    void setHighPass (float value) noexcept;
-    void setPhase (float value) noexcept;
-    void setTrim (float value) noexcept;
-    void setHfGain (float value) noexcept;
-    void updateShelf() noexcept;
-    void setHPFreq (float value) noexcept;
-    void designHighPass (double frequency) noexcept;
-
-    // The filters in the layouts the inner loops read: interpolator taps time-reversed with the
-    // phases side by side, decimator taps time-reversed.
-    double interpolatorTaps[DSP::OversamplingFilters::phaseTaps][4] = {};
-    double decimatorTaps[DSP::OversamplingFilters::maxDecimatorTaps] = {};
-
-public:
-    /** Whether the loops run in their AVX2/FMA build; chosen from the processor at construction.
-        Clearing it runs the baseline x86-64 build, as on processors without AVX2. */
-    bool useAvx2 = false;
 };
 
 } // namespace Kestrune

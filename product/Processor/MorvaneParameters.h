@@ -1,25 +1,11 @@
 #pragma once
 
+#include "MorvaneParameterIndex.h"
+
 #include <juce_core/juce_core.h>
 
 namespace Kestrune::MorvaneParameters
 {
-/** Parameter indices as the engine, the presets and the editor use them. The host lists the
-    parameters in creation order instead: Power, Phase, High pass, Pre Gain, Pre Drive, HP Freq,
-    Trim, HF Gain. */
-enum Index
-{
-    power = 0,
-    highPass = 1,
-    phase = 2,
-    preGain = 3,
-    trim = 4,
-    hfGain = 5,
-    preDrive = 6,
-    hpFreq = 7,
-    count = 8
-};
-
 /** Parameter IDs (also their names), by index. */
 extern const char* const ids[count];
 

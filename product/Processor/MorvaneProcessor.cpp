@@ -10,7 +10,7 @@ namespace Kestrune
 std::unique_ptr<MorvaneProcessor> MorvaneProcessor::create()
 {
     std::unique_ptr<MorvaneProcessor> processor (new MorvaneProcessor());
-    processor->engine = std::make_unique<MorvaneDsp> (processor.get());
+    processor->engine = std::make_unique<MorvaneDsp>();
     processor->dsp = processor->engine.get();
     processor->createParameters();
     processor->parameterState.state = juce::ValueTree ("OK");

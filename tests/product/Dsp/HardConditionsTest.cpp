@@ -32,8 +32,8 @@ void expectFluxWithinLimits (const MorvaneDsp& engine, const char* what)
 {
     for (int c = 0; c < 2; ++c)
     {
-        EXPECT_LE (std::abs (engine.inputFlux[c]), 1.0) << what;
-        EXPECT_LE (std::abs (engine.outputFlux[c]), 1.0) << what;
+        EXPECT_LE (std::abs (engine.transformers.inputFlux[c]), 1.0) << what;
+        EXPECT_LE (std::abs (engine.transformers.outputFlux[c]), 1.0) << what;
     }
 }
 

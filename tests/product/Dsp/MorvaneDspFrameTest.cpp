@@ -12,7 +12,7 @@ namespace
 {
 struct PreparedEngine : ::testing::Test
 {
-    MorvaneDsp engine { nullptr };
+    MorvaneDsp engine;
     void SetUp() override { engine.prepareToPlay (48000, 64, 2, 2); }
 
     std::vector<double> targets() const { return { std::begin (engine.targets), std::end (engine.targets) }; }
@@ -22,17 +22,16 @@ struct PreparedEngine : ::testing::Test
 TEST_F (PreparedEngine, TimeConstantsAt48k)
 {
     EXPECT_NEAR (engine.smoothingCoeff, 0.000416579873, 1e-12);
-    EXPECT_NEAR (engine.meterDecay, 0.998612075, 1e-9);
-    EXPECT_EQ (engine.numSmoothed, 14u);
+    EXPECT_NEAR (engine.meter.decay, 0.998612075, 1e-9);
     EXPECT_EQ (engine.latencySamples, 32);
-    EXPECT_EQ (engine.inverseSampleRate, 1.0 / 48000);
+    EXPECT_EQ (engine.transformers.inverseSampleRate, 1.0 / 48000);
 }
 
 TEST (MorvaneDspLatency, ImpulseIsExactly32LateAtEveryRate)
 {
     for (double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
     {
-        MorvaneDsp engine { nullptr };
+        MorvaneDsp engine;
         engine.prepareToPlay (rate, 64, 1, 1);
         const auto x = impulse (512, 10);
 
@@ -68,14 +67,14 @@ TEST_F (PreparedEngine, MeterHasInstantAttackAndA15msRelease)
     const auto y = runEngine (engine, { loud, loud }, 480);
     double expected = 0.0;
     for (size_t n = 0; n < loud.size(); ++n)
-        expected = std::max (std::max (std::abs (y[0][n]), std::abs (y[1][n])), engine.meterDecay * expected);
-    EXPECT_EQ (engine.meterLevel, expected);
+        expected = std::max (std::max (std::abs (y[0][n]), std::abs (y[1][n])), engine.meter.decay * expected);
+    EXPECT_EQ (engine.meter.level, expected);
 
     // The processed path is 32 samples late: the meter starts falling once the tone has left it.
     runEngine (engine, { std::vector<double> (64), std::vector<double> (64) });
-    const double before = engine.meterLevel;
+    const double before = engine.meter.level;
     runEngine (engine, { std::vector<double> (720), std::vector<double> (720) }); // 15 ms of silence
-    EXPECT_NEAR (engine.meterLevel / before, std::exp (-1.0), 1e-3);
+    EXPECT_NEAR (engine.meter.level / before, std::exp (-1.0), 1e-3);
 }
 
 TEST_F (PreparedEngine, MeterValueMapsMinus60To0dBFSOnto0To1)
@@ -83,7 +82,8 @@ TEST_F (PreparedEngine, MeterValueMapsMinus60To0dBFSOnto0To1)
     const struct { double level, value; } cases[] = { { 1.0, 1.0 }, { 0.001, 0.0 }, { 2.0, 1.10034333 }, { 0.0, -4.21785326 }, { 0.1, 2.0 / 3.0 } };
     for (const auto& c : cases)
     {
-        engine.meterLevel = c.level;
+        engine.meter.level = c.level;
+        engine.meter.publish();
         EXPECT_NEAR (engine.getMeterValue (0), c.value, 1e-5) << c.level;
         EXPECT_EQ (engine.getMeterValue (0), (double) (float) engine.getMeterValue (0)) << "single precision";
         EXPECT_EQ (engine.getMeterValue (1), 0.0);
@@ -95,9 +95,9 @@ TEST_F (PreparedEngine, BypassFreezesTheProcessedPathAndTheMeter)
 {
     const auto x = noise (0.5, 256);
     runEngine (engine, { x, x });
-    const double level = engine.meterLevel;
-    const double flux = engine.inputFlux[0];
-    const double shelf = engine.shelfState[1][0];
+    const double level = engine.meter.level;
+    const double flux = engine.transformers.inputFlux[0];
+    const double shelf = engine.tone.shelfState[1][0];
 
     std::vector<float> left (256), right (256);
     for (size_t n = 0; n < 256; ++n)
@@ -105,9 +105,9 @@ TEST_F (PreparedEngine, BypassFreezesTheProcessedPathAndTheMeter)
     float* channels[] = { left.data(), right.data() };
     engine.processBypassedFloat (256, channels, channels);
 
-    EXPECT_EQ (engine.meterLevel, level);
-    EXPECT_EQ (engine.inputFlux[0], flux);
-    EXPECT_EQ (engine.shelfState[1][0], shelf);
+    EXPECT_EQ (engine.meter.level, level);
+    EXPECT_EQ (engine.transformers.inputFlux[0], flux);
+    EXPECT_EQ (engine.tone.shelfState[1][0], shelf);
     for (size_t n = 32; n < 256; ++n)
         ASSERT_EQ (left[n], (float) x[n - 32]);
     EXPECT_EQ (left[0], (float) x[256 - 32]) << "the dry delay continues across paths";
@@ -115,13 +115,13 @@ TEST_F (PreparedEngine, BypassFreezesTheProcessedPathAndTheMeter)
 
 TEST (MorvaneDspFrame, ZeroChannelBlocksStillSmoothAndDecay)
 {
-    MorvaneDsp engine { nullptr };
+    MorvaneDsp engine;
     engine.prepareToPlay (48000, 64, 0, 0);
     engine.parameterChanged (6, 1.0f);
-    engine.meterLevel = 1.0;
+    engine.meter.level = 1.0;
     engine.processFloat (100, nullptr, nullptr);
     EXPECT_NEAR (engine.smoothed[2], 5.0 - 4.0 * std::pow (1.0 - engine.smoothingCoeff, 100), 1e-9);
-    EXPECT_NEAR (engine.meterLevel, std::pow (engine.meterDecay, 100), 1e-12);
+    EXPECT_NEAR (engine.meter.level, std::pow (engine.meter.decay, 100), 1e-12);
     engine.processFloat (0, nullptr, nullptr);
     engine.processFloat (-5, nullptr, nullptr);
 }
@@ -139,19 +139,19 @@ TEST_F (PreparedEngine, UnchangedPreparationKeepsTargetsAndClearsAudio)
     engine.parameterChanged (3, 0.8f);
     const auto x = sine (50, 0.9, 48000, 4800);
     runEngine (engine, { x, x });
-    const auto* up = engine.upsamplerHistory.get();
+    const auto* up = engine.drive.oversampler.upsamplerHistory.get();
     const auto changedTargets = targets();
 
     engine.prepareToPlay (48000, 64, 2, 2);
-    EXPECT_EQ (engine.upsamplerHistory.get(), up) << "nothing redesigned";
+    EXPECT_EQ (engine.drive.oversampler.upsamplerHistory.get(), up) << "nothing redesigned";
     EXPECT_EQ (targets(), changedTargets);
     EXPECT_EQ (std::vector<double> (std::begin (engine.smoothed), std::end (engine.smoothed)), changedTargets);
-    EXPECT_EQ (engine.inputFlux[0], 0.0);
-    EXPECT_EQ (engine.outputCouplingState[1], 0.0);
-    EXPECT_EQ (engine.highPassState[0][1], 0.0);
-    EXPECT_EQ (engine.meterLevel, 0.0);
-    for (int k = 0; k < 2 * engine.downsamplerHistory->length; ++k)
-        ASSERT_EQ (engine.downsamplerHistory->data[1][k], 0.0);
+    EXPECT_EQ (engine.transformers.inputFlux[0], 0.0);
+    EXPECT_EQ (engine.transformers.outputCouplingState[1], 0.0);
+    EXPECT_EQ (engine.tone.highPassState[0][1], 0.0);
+    EXPECT_EQ (engine.meter.level, 0.0);
+    for (int k = 0; k < 2 * engine.drive.oversampler.downsamplerHistory->length; ++k)
+        ASSERT_EQ (engine.drive.oversampler.downsamplerHistory->data[1][k], 0.0);
 }
 
 TEST_F (PreparedEngine, BlockSizeChangeIsAChangedPreparation)
@@ -166,23 +166,23 @@ TEST_F (PreparedEngine, BlockSizeChangeIsAChangedPreparation)
 
 TEST (MorvaneDspFrame, ChangedPreparationsKeepOnePredecessorPerBuffer)
 {
-    MorvaneDsp engine { nullptr };
+    MorvaneDsp engine;
     engine.prepareToPlay (44100, 64, 2, 2);
     engine.prepareToPlay (96000, 64, 2, 2);
     engine.prepareToPlay (192000, 64, 1, 1);
-    for (auto* slot : { &engine.upsamplerHistory, &engine.downsamplerHistory, &engine.dryDelay })
+    for (auto* slot : { &engine.drive.oversampler.upsamplerHistory, &engine.drive.oversampler.downsamplerHistory, &engine.dryDelay })
     {
         ASSERT_NE ((*slot)->previous, nullptr);
         EXPECT_EQ ((*slot)->previous->previous, nullptr);
         EXPECT_EQ ((*slot)->numChannels, 1);
     }
-    EXPECT_EQ (engine.downsamplerHistory->length, 33);
-    EXPECT_EQ (engine.downsamplerHistory->previous->length, 65);
+    EXPECT_EQ (engine.drive.oversampler.downsamplerHistory->length, 33);
+    EXPECT_EQ (engine.drive.oversampler.downsamplerHistory->previous->length, 65);
 }
 
 TEST (MorvaneDspFrame, NaNSampleRateCountsAsAChange)
 {
-    MorvaneDsp engine { nullptr };
+    MorvaneDsp engine;
     engine.prepareToPlay (48000, 64, 2, 2);
     auto* before = engine.dryDelay.get();
     engine.prepareToPlay (48000, 64, 2, 2);

@@ -102,7 +102,7 @@ TEST (MorvaneSound, FloatPathIsTheDoublePathRoundedToFloat)
     for (size_t n = 0; n < x.size(); ++n)
         xf[n] = (double) (float) x[n];
 
-    MorvaneDsp a { nullptr }, b { nullptr };
+    MorvaneDsp a, b;
     for (auto* engine : { &a, &b })
     {
         engine->prepareToPlay (48000, 100, 1, 1);
@@ -117,7 +117,7 @@ TEST (MorvaneSound, FloatPathIsTheDoublePathRoundedToFloat)
 
 TEST (MorvaneSound, GainAndDriveMappings)
 {
-    MorvaneDsp engine { nullptr };
+    MorvaneDsp engine;
     engine.prepareToPlay (48000, 64, 2, 2);
     const struct { float value; double divisor, drive; } cases[] = {
         { 0.0f, std::pow (10.0, 1.5), 1.0 }, { 0.5f, 1.0, 3.0 }, { 1.0f, std::pow (10.0, -1.5), 5.0 } };
@@ -125,32 +125,32 @@ TEST (MorvaneSound, GainAndDriveMappings)
     {
         engine.parameterChanged (3, c.value);
         engine.parameterChanged (6, c.value);
-        EXPECT_NEAR (engine.targets[MorvaneDsp::gainDivisor], c.divisor, c.divisor * 1e-14);
-        EXPECT_EQ (engine.targets[MorvaneDsp::driveFactor], c.drive);
+        EXPECT_NEAR (engine.targets[SmoothingSlots::gainDivisor], c.divisor, c.divisor * 1e-14);
+        EXPECT_EQ (engine.targets[SmoothingSlots::driveFactor], c.drive);
     }
 }
 
 TEST (MorvaneSound, DriveStageDesignAt48k)
 {
-    MorvaneDsp engine { nullptr };
+    MorvaneDsp engine;
     engine.prepareToPlay (48000, 64, 2, 2);
-    EXPECT_EQ (engine.oversampling, 4);
-    EXPECT_NEAR (engine.coupling[bq::b0], 0.999901834867, 1e-12);
-    EXPECT_EQ (engine.coupling[bq::b1], -engine.coupling[bq::b0]);
-    EXPECT_NEAR (engine.coupling[bq::a1], -0.999803669733, 1e-12);
-    EXPECT_NEAR (engine.shaperMin, -0.8834432266, 1e-9);
-    EXPECT_NEAR (engine.shaperMax, 0.8897622435, 1e-9);
-    EXPECT_NEAR (engine.downsamplerCoeffs[64], 0.2375, 1e-12);
-    EXPECT_NEAR (engine.fluxScale[0], 45.68851330249097, 1e-12);
-    EXPECT_NEAR (engine.fluxScale[1], 32.757801990465225, 1e-12);
-    EXPECT_EQ (engine.upsamplerHistory->length, 33);
-    EXPECT_EQ (engine.downsamplerHistory->length, 129);
+    EXPECT_EQ (engine.drive.oversampler.oversampling, 4);
+    EXPECT_NEAR (engine.transformers.coupling[bq::b0], 0.999901834867, 1e-12);
+    EXPECT_EQ (engine.transformers.coupling[bq::b1], -engine.transformers.coupling[bq::b0]);
+    EXPECT_NEAR (engine.transformers.coupling[bq::a1], -0.999803669733, 1e-12);
+    EXPECT_NEAR (engine.drive.shaperMin, -0.8834432266, 1e-9);
+    EXPECT_NEAR (engine.drive.shaperMax, 0.8897622435, 1e-9);
+    EXPECT_NEAR (engine.drive.oversampler.downsamplerCoeffs[64], 0.2375, 1e-12);
+    EXPECT_NEAR (engine.transformers.fluxScale[0], 45.68851330249097, 1e-12);
+    EXPECT_NEAR (engine.transformers.fluxScale[1], 32.757801990465225, 1e-12);
+    EXPECT_EQ (engine.drive.oversampler.upsamplerHistory->length, 33);
+    EXPECT_EQ (engine.drive.oversampler.downsamplerHistory->length, 129);
 
     // The band limit is the coupling high-pass times the 39.5 kHz low-pass.
     double lowPass[5];
     DSP::prewarped (lowPass, DSP::PrototypeFilterType::LowPass1, 48000, 39500, 0, 1, 0);
-    EXPECT_EQ (engine.bandLimit[bq::b0], engine.coupling[bq::b0] * lowPass[bq::b0]);
-    EXPECT_EQ (engine.bandLimit[bq::a2], engine.coupling[bq::a1] * lowPass[bq::a1]);
+    EXPECT_EQ (engine.tone.bandLimit[bq::b0], engine.transformers.coupling[bq::b0] * lowPass[bq::b0]);
+    EXPECT_EQ (engine.tone.bandLimit[bq::a2], engine.transformers.coupling[bq::a1] * lowPass[bq::a1]);
 }
 
 TEST (MorvaneSound, ShelfCircuitModel)
@@ -170,14 +170,14 @@ TEST (MorvaneSound, ShelfCircuitModel)
 
 TEST (MorvaneSound, ShelfGainsAndCorners)
 {
-    MorvaneDsp engine { nullptr };
+    MorvaneDsp engine;
     engine.prepareToPlay (48000, 64, 2, 2);
     const struct { float value; double gain, corner; } cases[] = {
         { 0.0f, 0.145299, 809.972 }, { 0.5f, 1.0, 1044.1835140564244 }, { 1.0f, 6.882353, 2124.901 } };
     for (const auto& c : cases)
     {
         engine.parameterChanged (5, c.value);
-        const double* shelf = engine.targets + MorvaneDsp::shelfCoefficients;
+        const double* shelf = engine.targets + SmoothingSlots::shelfCoefficients;
         const double dc = (shelf[bq::b0] + shelf[bq::b1] + shelf[bq::b2]) / (1 + shelf[bq::a1] + shelf[bq::a2]);
         EXPECT_NEAR (dc, 1.0, 1e-9) << c.value;
         EXPECT_NEAR (DSP::magnitudeAt (shelf, 48000, 23999.999), c.value == 0.5f ? 1.0 : (c.value < 0.5f ? 0.152805 : 6.544286), 2e-6);
@@ -186,7 +186,7 @@ TEST (MorvaneSound, ShelfGainsAndCorners)
 
 TEST (MorvaneSound, HighPassCornerFollowsTheTable)
 {
-    MorvaneDsp engine { nullptr };
+    MorvaneDsp engine;
     engine.prepareToPlay (48000, 64, 2, 2);
     const struct { float value; double frequency; } cases[] = {
         { 0.0f, 1.0 }, { 0.125f, 20.0 }, { 0.25f, 40.0 }, { 0.5f, 80.0 }, { 0.75f, 160.0 }, { 1.0f, 320.0 }, { 1.5f, 320.0 }, { -1.0f, 1.0 } };
@@ -196,7 +196,7 @@ TEST (MorvaneSound, HighPassCornerFollowsTheTable)
         double expected[5];
         DSP::prototype (expected, DSP::PrototypeFilterType::HighPass2, 48000, c.frequency, 0.7071067811865475, 1, 0);
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ (engine.targets[MorvaneDsp::highPassCoefficients + k], expected[k]) << c.value;
+            EXPECT_EQ (engine.targets[SmoothingSlots::highPassCoefficients + k], expected[k]) << c.value;
     }
 }
 
@@ -204,7 +204,7 @@ TEST (MorvaneSound, TrimAndPhaseActOnTheProcessedSignalOnly)
 {
     const auto x = sine (1000, 0.05, 48000, 9600);
     const auto outputFor = [&] (float trim, float phase, float power) {
-        MorvaneDsp engine { nullptr };
+        MorvaneDsp engine;
         engine.prepareToPlay (48000, 64, 1, 1);
         engine.parameterChanged (4, trim);
         engine.parameterChanged (2, phase);
@@ -235,7 +235,7 @@ TEST (MorvaneSound, SwitchesCrossfadeWithoutASteps)
     const auto x = sine (100, 0.5, 48000, 24000);
     const double sineStep = 0.5 * 2 * M_PI * 100 / 48000;
 
-    MorvaneDsp engine { nullptr };
+    MorvaneDsp engine;
     engine.prepareToPlay (48000, 64, 1, 1);
     engine.parameterChanged (2, 1.0f);
     runEngine (engine, { x });
@@ -246,7 +246,7 @@ TEST (MorvaneSound, SwitchesCrossfadeWithoutASteps)
 
     // A 320 Hz high-pass removes most of a 50 Hz tone.
     const auto low = sine (50, 0.5, 48000, 24000);
-    MorvaneDsp filtered { nullptr };
+    MorvaneDsp filtered;
     filtered.prepareToPlay (48000, 64, 1, 1);
     filtered.parameterChanged (7, 1.0f);
     runEngine (filtered, { low });
@@ -259,7 +259,7 @@ TEST (MorvaneSound, SwitchesCrossfadeWithoutASteps)
 TEST (MorvaneSound, HighPassSwitchedOutHasNoEffect)
 {
     const auto x = programme (48000, 4000, 0.4);
-    MorvaneDsp a { nullptr }, b { nullptr };
+    MorvaneDsp a, b;
     a.prepareToPlay (48000, 64, 1, 1);
     b.prepareToPlay (48000, 64, 1, 1);
     b.parameterChanged (7, 1.0f);
@@ -268,7 +268,7 @@ TEST (MorvaneSound, HighPassSwitchedOutHasNoEffect)
 
 TEST (MorvaneSound, FluxStaysWithinItsLimitsUnderAFullScaleLowSine)
 {
-    MorvaneDsp engine { nullptr };
+    MorvaneDsp engine;
     engine.prepareToPlay (44100, 441, 2, 2);
     setImmediately (engine, 3, 1.0f);
     const auto x = sine (20, 1.0, 44100, 441);
@@ -278,7 +278,7 @@ TEST (MorvaneSound, FluxStaysWithinItsLimitsUnderAFullScaleLowSine)
         const auto y = runEngine (engine, { x, x }, 441);
         for (int c = 0; c < 2; ++c)
         {
-            for (double flux : { engine.inputFlux[c], engine.outputFlux[c] })
+            for (double flux : { engine.transformers.inputFlux[c], engine.transformers.outputFlux[c] })
             {
                 ASSERT_LE (std::abs (flux), 1.0);
                 largest = std::max (largest, std::abs (flux));

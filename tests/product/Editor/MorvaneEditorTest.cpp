@@ -99,11 +99,13 @@ TEST_F (EditorFixture, LampFollowsTheOutputLevel)
     const struct { double level; int frame; } cases[] = { { 1.0, 14 }, { 1.5, 14 }, { 0.999, 13 }, { 0.001, 0 } };
     for (const auto& c : cases)
     {
-        instance.engine.meterLevel = c.level;
+        instance.engine.meter.level = c.level;
+        instance.engine.meter.publish();
         editor->timerCallback();
         EXPECT_EQ (lamp()->currentFrame(), c.frame) << c.level;
     }
-    instance.engine.meterLevel = 1.0;
+    instance.engine.meter.level = 1.0;
+    instance.engine.meter.publish();
     instance.engine.powerOn = false;
     editor->timerCallback();
     EXPECT_EQ (lamp()->currentFrame(), 0) << "dark while the power is off";

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "CircularBuffer.h"
+#include "OversamplingFilters.h"
+#include "PolyphaseKernels.h"
+
+#include <memory>
+
+namespace Kestrune::DSP
+{
+/** Polyphase oversampling by 4, 2 or 1 (chosen from the sample rate) around a nonlinear stage,
+    with the filters of OversamplingFilters. The interpolator and the decimator are laid out as
+    the loops read them, and each channel has its own pair of histories.
+
+    prepare() designs and allocates. In a block, each channel's histories are taken into
+    registers with `channel` and handed back with `keep`; between the two, every base-rate
+    sample is upsampled to its phases and the shaped phases are decimated again. The decimator
+    reads its history before the new phases go in, so its output is the window's oldest end. */
+class Oversampler
+{
+public:
+    using Filters = OversamplingFilters;
+
+    Oversampler();
+
+    /** Designs the filters for the rate and gives every channel zeroed histories. */
+    void prepare (double sampleRate, int numChannels);
+    void reset() noexcept;
+
+    int factor() const noexcept { return oversampling; }
+
+    /** One channel's histories for the length of a block. */
+    struct Channel
+    {
+        CircularBuffer::Cursor up, down;
+    };
+
+    Channel channel (int c) noexcept { return { upsamplerHistory->cursor (c), downsamplerHistory->cursor (c) }; }
+
+    void keep (int c, const Channel& ch) noexcept
+    {
+        upsamplerHistory->keep (c, ch.up);
+        downsamplerHistory->keep (c, ch.down);
+    }
+
+    /** Takes a base-rate sample; returns its oversampled values, one phase a lane (unused lanes 0). */
+    Double4 upsample (Channel& ch, double x) const noexcept
+    {
+        const auto before = ch.up.position;
+        ch.up.push (x);
+        return interpolatePhases (ch.up.windowAfterPushAt (before), interpolatorTaps);
+    }
+
+    /** The base-rate output of this sample, then the L phases of `phases` go into the history. */
+    template <int L>
+    double downsample (Channel& ch, Double4 phases) const noexcept
+    {
+        const double y = dotProduct (ch.down.windowBeforePush(), decimatorTaps, decimatorLength (L));
+        for (int j = 0; j < L; ++j)
+            ch.down.push (phases[j]);
+        return y;
+    }
+
+    static constexpr int decimatorLength (int factor) noexcept { return 32 * factor + 1; }
+
+    // The design, as OversamplingFilters gives it, and the histories.
+    int oversampling = 1;
+    double upsamplerCoeffs[Filters::maxFactor][Filters::phaseTaps] = {};
+    double downsamplerCoeffs[Filters::maxDecimatorTaps] = {};
+    std::unique_ptr<CircularBuffer> upsamplerHistory;
+    std::unique_ptr<CircularBuffer> downsamplerHistory;
+
+private:
+    // The loops read windows oldest first: the interpolator taps time-reversed with the phases
+    // side by side, the decimator taps time-reversed.
+    double interpolatorTaps[Filters::phaseTaps][4] = {};
+    double decimatorTaps[Filters::maxDecimatorTaps] = {};
+};
+
+} // namespace Kestrune::DSP

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace Kestrune::DSP
+{
+/** A peak level that falls with a 15 ms time constant, followed on the audio thread and read by
+    the editor on the message thread. The audio thread publishes it once a block through an
+    atomic; the reader never sees a level half written. */
+class PeakMeter
+{
+public:
+    void prepare (double sampleRate) noexcept { decay = (std::exp (-1.0 / (0.015 * sampleRate)) - 1.0) + 1.0; }
+
+    void reset() noexcept
+    {
+        level = 0.0;
+        publish();
+    }
+
+    /** Audio thread: this sample's peak over all channels. */
+    void track (double peak) noexcept { level = std::max (peak, decay * level); }
+
+    /** Audio thread: makes the level as it stands readable. */
+    void publish() noexcept { published.store (level, std::memory_order_relaxed); }
+
+    /** Any thread: the level last published. */
+    double reading() const noexcept { return published.load (std::memory_order_relaxed); }
+
+    double level = 0.0; // the audio thread's own
+    double decay = 0.0;
+
+private:
+    std::atomic<double> published { 0.0 };
+};
+
+} // namespace Kestrune::DSP

@@ -1,0 +1,57 @@
+#include "DriveStage.h"
+
+#include "MorvaneConstants.h"
+
+#include <cmath>
+
+namespace Kestrune
+{
+namespace
+{
+/** Wanted harmonic amplitudes (entry 0 is DC) for a cosine of amplitude 1 / shaperScale. */
+constexpr double harmonics[8] = {
+    0.0,
+    1.0,
+    9.54992586021435e-05,    // -80.4 dB
+    -0.0017782794100389228,  // -55 dB
+    2.7542287033381633e-05,  // -91.2 dB
+    -0.0004415704473533125,  // -67.1 dB
+    7.2443596007498914e-06,  // -102.8 dB
+    -7.673614893618186e-05,  // -82.3 dB
+};
+
+constexpr double shaperScale = voltGain / 8.7;
+constexpr double minus6dB = 0.5011872336272722; // compensates the shaper's small-signal gain
+constexpr double referenceGainDb = 48.0;
+} // namespace
+
+void DriveStage::prepare (double sampleRate, int numChannels)
+{
+    oversampler.prepare (sampleRate, numChannels);
+
+    DSP::chebyWaveshaper (8, shaperCoeffs, harmonics, shaperScale);
+    const auto clamp = DSP::findClampInterval (shaperCoeffs);
+    shaperMin = clamp.min;
+    shaperMax = clamp.max;
+
+    shaperInputGain = minus6dB;
+    outputGain = 1.0;
+}
+
+void DriveStage::setDefaults() noexcept
+{
+    targets[SmoothingSlots::gainDivisor] = 1.0;
+    targets[SmoothingSlots::driveFactor] = 1.0;
+}
+
+void DriveStage::setPreGain (float value) noexcept
+{
+    targets[SmoothingSlots::gainDivisor] = std::pow (10.0, -0.05 * (60.0 * value + 18.0 - referenceGainDb));
+}
+
+void DriveStage::setPreDrive (float value) noexcept
+{
+    targets[SmoothingSlots::driveFactor] = 4.0 * value + 1.0;
+}
+
+} // namespace Kestrune

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "../../framework/dsp/ChebyWaveshaper.h"
+#include "../../framework/dsp/Oversampler.h"
+#include "SmoothingSlots.h"
+
+namespace Kestrune
+{
+/** The preamplifier's drive: the input scaled by GAIN and CRANK into a Chebyshev polynomial
+    waveshaper (clamped where it stops rising), run oversampled so that its harmonics do not fold
+    back into the audio band.
+
+    The stage writes the smoothing targets of gain divisor and drive factor; the frame's loop
+    calls upsample, shape and downsample for every sample. */
+class DriveStage
+{
+public:
+    /** `targets`: the frame's smoothing targets, indexed by SmoothingSlots. */
+    explicit DriveStage (double* targets) noexcept : targets (targets) {}
+
+    void prepare (double sampleRate, int numChannels);
+    void reset() noexcept { oversampler.reset(); }
+
+    void setDefaults() noexcept;
+    /** GAIN 18..78 dB, relative to 48 dB. */
+    void setPreGain (float value) noexcept;
+    /** CRANK x1..x5. */
+    void setPreDrive (float value) noexcept;
+
+    DSP::Double4 upsample (DSP::Oversampler::Channel& ch, double x) const noexcept
+    {
+        return oversampler.upsample (ch, x * shaperInputGain);
+    }
+
+    DSP::Double4 shape (DSP::Double4 phases, DSP::Double4 scale, DSP::Double4 drive) const noexcept
+    {
+        return DSP::evaluateClampedShaper (shaperCoeffs, shaperMin, shaperMax, phases * scale * drive);
+    }
+
+    template <int L>
+    double downsample (DSP::Oversampler::Channel& ch, DSP::Double4 phases) const noexcept
+    {
+        return oversampler.downsample<L> (ch, phases);
+    }
+
+    DSP::Oversampler oversampler;
+    double shaperCoeffs[8] = {};
+    double shaperMin = 0.0;
+    double shaperMax = 0.0;
+    double shaperInputGain = 0.0;
+    double outputGain = 0.0;
+
+private:
+    double* targets;
+};
+
+} // namespace Kestrune

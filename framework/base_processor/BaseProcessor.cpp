@@ -160,18 +160,32 @@ void BaseProcessor::setCurrentProgram (int index)
         return; // a product without presets has nothing to apply
 
     currentPreset = k;
-    applyPreset (presets[k]);
+    applyPreset (k);
     ignoreProgramChange = false;
 }
 
-void BaseProcessor::applyPreset (const Preset& preset)
+int BaseProcessor::presetIndex (const juce::String& nameOrNumber) const
 {
-    for (int j = 0; j < preset.numValues && j < numParameters; ++j)
+    const auto text = nameOrNumber.trim();
+    if (text.isNotEmpty() && text.containsOnly ("0123456789"))
     {
-        auto* parameter = parameterObjects[j];
-        parameter->setValue (preset.values[j]);
-        parameter->sendValueChangedMessageToListeners (preset.values[j]);
+        const int number = text.length() <= 2 ? text.getIntValue() : -1;
+        return number < numPresets ? number : -1;
     }
+    for (int i = 0; i < numPresets; ++i)
+        if (presets[i].name.equalsIgnoreCase (text))
+            return i;
+    return -1;
+}
+
+bool BaseProcessor::applyPreset (int index)
+{
+    if (index < 0 || index >= numPresets)
+        return false;
+    const auto& preset = presets[index];
+    for (int j = 0; j < preset.numValues && j < numParameters; ++j)
+        parameterObjects[j]->setValueNotifyingHost (preset.values[j]);
+    return true;
 }
 
 void BaseProcessor::setParameterValue (int index, float value)
@@ -180,21 +194,19 @@ void BaseProcessor::setParameterValue (int index, float value)
         return;
     auto* parameter = parameterObjects[index];
     parameter->beginChangeGesture();
-    parameter->setValue (value);
-    parameter->sendValueChangedMessageToListeners (value);
+    parameter->setValueNotifyingHost (value);
     parameter->endChangeGesture();
 }
 
 //==============================================================================
 juce::RangedAudioParameter* BaseProcessor::createFloatParameter (int index, const juce::String& name, float defaultValue,
                                                                  std::function<juce::String (float, int)> valueToText,
-                                                                 std::function<float (const juce::String&)> textToValue,
-                                                                 int isMeta, bool)
+                                                                 std::function<float (const juce::String&)> textToValue, bool isMeta)
 {
     const auto attributes = juce::AudioParameterFloatAttributes()
                                 .withStringFromValueFunction (std::move (valueToText))
                                 .withValueFromStringFunction (std::move (textToValue))
-                                .withMeta (isMeta != 0);
+                                .withMeta (isMeta);
     auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { name, 1 }, name,
                                                                   juce::NormalisableRange<float> (0.0f, 1.0f),
                                                                   defaultValue, attributes);
@@ -204,7 +216,7 @@ juce::RangedAudioParameter* BaseProcessor::createFloatParameter (int index, cons
 }
 
 juce::RangedAudioParameter* BaseProcessor::createChoicesParameter (int index, const juce::String& name,
-                                                                   const juce::StringArray& choices, int defaultIndex, int, bool)
+                                                                   const juce::StringArray& choices, int defaultIndex)
 {
     auto parameter = std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { name, 1 }, name, choices, defaultIndex);
     auto* added = parameterState.createAndAddParameter (std::move (parameter));

@@ -45,6 +45,14 @@ public:
     /** Sets a parameter's normalised value as one host-visible gesture. */
     virtual void setParameterValue (int index, float value);
 
+    /** The factory preset a text names: its number (0, 1, ...) or its name in any case; -1 for
+        none. */
+    int presetIndex (const juce::String& nameOrNumber) const;
+
+    /** Sets every value of a factory preset as host-visible changes, as a program change does,
+        but leaves the current program as it is. False when there is no such preset. */
+    bool applyPreset (int index);
+
     //==============================================================================
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
@@ -70,15 +78,15 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
-    /** Registers a continuous parameter over 0..1 with its own value text and parsing. */
+    /** Registers a continuous parameter over 0..1 with its own value text and parsing. A meta
+        parameter is one that moves another (hosts are told so). */
     juce::RangedAudioParameter* createFloatParameter (int index, const juce::String& name, float defaultValue,
                                                       std::function<juce::String (float, int)> valueToText,
-                                                      std::function<float (const juce::String&)> textToValue,
-                                                      int isMeta, bool = false);
+                                                      std::function<float (const juce::String&)> textToValue, bool isMeta);
 
     /** Registers a switch or selector whose value is the index into `choices`. */
     juce::RangedAudioParameter* createChoicesParameter (int index, const juce::String& name, const juce::StringArray& choices,
-                                                        int defaultIndex, int = 0, bool = false);
+                                                        int defaultIndex);
 
     /** Delivers every parameter that moved by at least 0.0001 (all after a changed preparation)
         to the engine, in index order. Audio thread. */
@@ -106,7 +114,6 @@ public:
 
 private:
     void registerParameter (int index, const juce::String& name, juce::RangedAudioParameter* parameter, float deliveredDefault);
-    void applyPreset (const Preset& preset);
     juce::ValueTree restoredTree (const StateContent& content) const;
     bool engineCanProcess (int bufferChannels) const noexcept;
     template <typename Sample>

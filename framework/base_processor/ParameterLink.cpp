@@ -48,8 +48,7 @@ void ParameterLink::parameterChanged (const juce::String& parameterID, float new
     lastValues[k] = normalised;
 
     other->beginChangeGesture();
-    other->setValue (target);
-    other->sendValueChangedMessageToListeners (target);
+    other->setValueNotifyingHost (target);
     other->endChangeGesture();
 }
 

@@ -5,7 +5,42 @@
 
 namespace Kestrune::MorvaneParameters
 {
-const char* const ids[count] = { "Power", "High pass", "Phase", "Pre Gain", "Trim", "HF Gain", "Pre Drive", "HP Freq" };
+namespace
+{
+constexpr LinearText none { 1.0, 0.0, 0, 0, "" };
+constexpr double highestCorner = 320.0; // Hz
+} // namespace
+
+// Two-digit negative values are cut to one decimal by the width ("-30.0 dB" next to "30.00 dB").
+const Row rows[count] = {
+    { power, "Power", 1.0f, TextStyle::onOff, false, none },
+    { phase, "Phase", 0.0f, TextStyle::onOff, false, none },
+    { highPass, "High pass", 0.0f, TextStyle::onOff, false, none },
+    { preGain, "Pre Gain", 0.5f, TextStyle::linear, true, { 60.0, 18.0, 2, 5, " dB" } },
+    { preDrive, "Pre Drive", 0.0f, TextStyle::linear, false, { 4.0, 1.0, 2, 4, "" } },
+    { hpFreq, "HP Freq", 0.5f, TextStyle::hpCorner, false, none },
+    { trim, "Trim", 0.5f, TextStyle::linear, true, { 60.0, -30.0, 2, 5, " dB" } },
+    { hfGain, "HF Gain", 0.5f, TextStyle::linear, false, { 30.0, -15.0, 2, 5, " dB" } },
+};
+
+const Row& row (Index index)
+{
+    for (const auto& r : rows)
+        if (r.index == index)
+            return r;
+    jassertfalse;
+    return rows[0];
+}
+
+juce::String LinearText::text (float v) const
+{
+    return formatFixed (scale * v + offset, decimals, width, unit);
+}
+
+float LinearText::fromText (const juce::String& typed) const
+{
+    return (float) (((double) leadingNumber (typed) - offset) / scale);
+}
 
 const juce::StringArray& onOff()
 {
@@ -13,19 +48,14 @@ const juce::StringArray& onOff()
     return choices;
 }
 
-// Each text shows a linear quantity a * v + b; parsing inverts it (HP Freq excepted, see below).
-juce::String preGainText (float v, int) { return formatFixed (60.0 * v + 18.0, 2, 5, " dB"); }
-juce::String trimText (float v, int) { return formatFixed (60.0 * v - 30.0, 2, 5, " dB"); }
-juce::String hfGainText (float v, int) { return formatFixed (30.0 * v - 15.0, 2, 5, " dB"); }
-juce::String preDriveText (float v, int) { return formatFixed (4.0 * v + 1.0, 2, 4, ""); }
-juce::String hpFreqText (float v, int) { return formatFixed (hpCornerFrequency (v), 1, 5, " Hz"); }
+juce::String hpCornerText (float v)
+{
+    return formatFixed (hpCornerFrequency (v), 1, 5, " Hz");
+}
 
-float preGainFromText (const juce::String& text) { return (float) (((double) leadingNumber (text) - 18.0) / 60.0); }
-float trimFromText (const juce::String& text) { return (float) (((double) leadingNumber (text) + 30.0) / 60.0); }
-float hfGainFromText (const juce::String& text) { return (float) (((double) leadingNumber (text) + 15.0) / 30.0); }
-float preDriveFromText (const juce::String& text) { return (float) (((double) leadingNumber (text) - 1.0) * 0.25); }
-
-// Not the inverse of the value text, which interpolates the corner table: typing 80 gives 0.25.
-float hpFreqFromText (const juce::String& text) { return (float) ((double) leadingNumber (text) / 320.0); }
+float hpCornerFromText (const juce::String& typed)
+{
+    return (float) ((double) leadingNumber (typed) / highestCorner);
+}
 
 } // namespace Kestrune::MorvaneParameters

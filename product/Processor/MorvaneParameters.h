@@ -6,23 +6,51 @@
 
 namespace Kestrune::MorvaneParameters
 {
-/** Parameter IDs (also their names), by index. */
-extern const char* const ids[count];
+/** A value text that shows the linear quantity scale * v + offset of the parameter's value v
+    (0..1): rounded to `decimals` places, cut to `width` characters, then the unit. */
+struct LinearText
+{
+    double scale;
+    double offset;
+    int decimals;
+    int width;
+    const char* unit;
 
-/** Choices of the three switches. */
+    juce::String text (float v) const;
+    /** The number a typed text starts with, mapped back to 0..1 (not clamped). */
+    float fromText (const juce::String& typed) const;
+};
+
+enum class TextStyle
+{
+    onOff,   // a switch: "Off", "On"
+    linear,  // a number with a unit, as `linear` describes
+    hpCorner // the high-pass corner in Hz, interpolated over the corner table
+};
+
+/** One parameter as the host sees it. */
+struct Row
+{
+    Index index;
+    const char* id; // also its name
+    float defaultValue;
+    TextStyle style;
+    bool isMeta;     // moves another parameter (the gain-trim link), as hosts are told
+    LinearText linear;
+};
+
+/** Every parameter, in the order the host lists them. */
+extern const Row rows[count];
+
+/** The row of an index. */
+const Row& row (Index index);
+
+/** Choices of the switches. */
 const juce::StringArray& onOff();
 
-// Value texts and text parsing of the continuous parameters; v is the parameter's value 0..1.
-juce::String preGainText (float v, int maximumLength);
-juce::String trimText (float v, int maximumLength);
-juce::String hfGainText (float v, int maximumLength);
-juce::String preDriveText (float v, int maximumLength);
-juce::String hpFreqText (float v, int maximumLength);
-
-float preGainFromText (const juce::String& text);
-float trimFromText (const juce::String& text);
-float hfGainFromText (const juce::String& text);
-float preDriveFromText (const juce::String& text);
-float hpFreqFromText (const juce::String& text);
+/** The high-pass corner's value text ("80.0 Hz") and its reading of typed text. Typing reads
+    a frequency on the straight line 0..320 Hz, not the inverse of the text: 80 gives 0.25. */
+juce::String hpCornerText (float v);
+float hpCornerFromText (const juce::String& typed);
 
 } // namespace Kestrune::MorvaneParameters

@@ -33,14 +33,26 @@ juce::AudioProcessorEditor* MorvaneProcessor::createEditor()
 void MorvaneProcessor::createParameters()
 {
     namespace P = MorvaneParameters;
-    createChoicesParameter (P::power, P::ids[P::power], P::onOff(), 1);
-    createChoicesParameter (P::phase, P::ids[P::phase], P::onOff(), 0);
-    createChoicesParameter (P::highPass, P::ids[P::highPass], P::onOff(), 0);
-    createFloatParameter (P::preGain, P::ids[P::preGain], 0.5f, P::preGainText, P::preGainFromText, 1);
-    createFloatParameter (P::preDrive, P::ids[P::preDrive], 0.0f, P::preDriveText, P::preDriveFromText, 0);
-    createFloatParameter (P::hpFreq, P::ids[P::hpFreq], 0.5f, P::hpFreqText, P::hpFreqFromText, 0);
-    createFloatParameter (P::trim, P::ids[P::trim], 0.5f, P::trimText, P::trimFromText, 1);
-    createFloatParameter (P::hfGain, P::ids[P::hfGain], 0.5f, P::hfGainText, P::hfGainFromText, 0);
+    for (const auto& row : P::rows)
+    {
+        switch (row.style)
+        {
+            case P::TextStyle::onOff:
+                createChoicesParameter (row.index, row.id, P::onOff(), (int) row.defaultValue);
+                break;
+            case P::TextStyle::linear:
+            {
+                const auto linear = row.linear;
+                createFloatParameter (row.index, row.id, row.defaultValue, [linear] (float v, int) { return linear.text (v); },
+                                      [linear] (const juce::String& typed) { return linear.fromText (typed); }, row.isMeta);
+                break;
+            }
+            case P::TextStyle::hpCorner:
+                createFloatParameter (row.index, row.id, row.defaultValue, [] (float v, int) { return P::hpCornerText (v); },
+                                      P::hpCornerFromText, row.isMeta);
+                break;
+        }
+    }
 
     link = std::make_unique<ParameterLink> (parameterState, parameterIds[P::preGain], parameterIds[P::trim]);
 }

@@ -36,6 +36,26 @@ void setPending (const juce::File& file)
     pathIsPending = 1;
 }
 
+/** Holds off the interrupt signals for its lifetime, so that the temporary file and the record
+    of it come and go together; a signal that arrives meanwhile is handled right after. */
+class InterruptsHeld
+{
+public:
+    InterruptsHeld()
+    {
+        sigset_t interrupts;
+        sigemptyset (&interrupts);
+        for (int signal : { SIGINT, SIGTERM, SIGHUP })
+            sigaddset (&interrupts, signal);
+        ::sigprocmask (SIG_BLOCK, &interrupts, &previous);
+    }
+
+    ~InterruptsHeld() { ::sigprocmask (SIG_SETMASK, &previous, nullptr); }
+
+private:
+    sigset_t previous;
+};
+
 juce::String describeErrno() { return juce::String (std::strerror (errno)).toLowerCase(); }
 
 /** The canonical path of an existing file, links resolved. */
@@ -96,6 +116,7 @@ juce::String planOutput (const juce::File& input, const juce::File& output, Outp
 TemporaryOutput::TemporaryOutput (const OutputPlan& p) : plan (p)
 {
     auto pattern = (plan.target.getParentDirectory().getFullPathName() + "/." + plan.target.getFileName() + ".XXXXXX").toStdString();
+    const InterruptsHeld held;
     const int fd = ::mkstemp (pattern.data());
     if (fd < 0)
     {
@@ -111,8 +132,9 @@ TemporaryOutput::~TemporaryOutput()
 {
     if (temporary != juce::File() && ! committed)
     {
-        pathIsPending = 0;
+        const InterruptsHeld held;
         temporary.deleteFile();
+        pathIsPending = 0;
     }
 }
 

@@ -14,29 +14,12 @@ namespace
 constexpr int maxChannels = 2;
 constexpr double longFileSeconds = 5.0; // shorter renders report no progress
 
-int presetIndexFor (const BaseProcessor& processor, const juce::String& nameOrNumber)
-{
-    if (nameOrNumber.containsOnly ("0123456789") && nameOrNumber.isNotEmpty())
-    {
-        const int number = nameOrNumber.getIntValue();
-        return number < processor.numPresets ? number : -1;
-    }
-    for (int i = 0; i < processor.numPresets; ++i)
-        if (processor.presets[i].name.equalsIgnoreCase (nameOrNumber))
-            return i;
-    return -1;
-}
-
 juce::String applySetting (BaseProcessor& processor, const Setting& setting)
 {
     if (setting.kind == Setting::Kind::preset)
     {
-        const int index = presetIndexFor (processor, setting.text);
-        if (index < 0)
+        if (! processor.applyPreset (processor.presetIndex (setting.text)))
             return "unknown preset '" + setting.text + "' (see --list)";
-        const auto& preset = processor.presets[index];
-        for (int j = 0; j < preset.numValues; ++j)
-            processor.parameterState.getParameter (processor.parameterIds[j])->setValueNotifyingHost (preset.values[j]);
         return {};
     }
 

@@ -1,3 +1,4 @@
+#include "product/Processor/MorvaneParameterIndex.h"
 #include "support/EngineRunner.h"
 #include "support/Signals.h"
 
@@ -7,6 +8,7 @@
 
 using namespace Kestrune;
 using namespace Kestrune::Testing;
+namespace P = Kestrune::MorvaneParameters;
 
 namespace
 {
@@ -38,7 +40,7 @@ TEST (MorvaneDspLatency, ImpulseIsExactly32LateAtEveryRate)
         const auto processed = runEngine (engine, { x })[0];
         EXPECT_EQ (indexOfPeak (processed), 42u) << rate << " Hz, power on";
 
-        setImmediately (engine, 0, 0.0f);
+        setImmediately (engine, P::power, 0.0f);
         const auto dry = runEngine (engine, { x })[0];
         for (size_t n = 0; n < dry.size(); ++n)
             ASSERT_EQ (dry[n], n == 42 ? 1.0 : 0.0) << rate << " Hz, power off, sample " << n;
@@ -48,13 +50,13 @@ TEST (MorvaneDspLatency, ImpulseIsExactly32LateAtEveryRate)
 TEST_F (PreparedEngine, PowerOffIsTheDryDelayAndSilencesTheMeter)
 {
     const auto x = noise (0.8, 24000);
-    engine.parameterChanged (0, 0.0f);
+    engine.parameterChanged (P::power, 0.0f);
     EXPECT_EQ (engine.getMeterValue (0), 0.0);
 
     // After ten time constants of the 50 ms crossfade only the dry delay is left.
     const auto y = runEngine (engine, { x, x }, 100);
     EXPECT_NEAR (y[0].back(), x[x.size() - 33], 1e-4);
-    setImmediately (engine, 0, 0.0f);
+    setImmediately (engine, P::power, 0.0f);
     const auto exact = runEngine (engine, { x, x }, 100);
     for (size_t n = 32; n < x.size(); ++n)
         ASSERT_EQ (exact[1][n], x[n - 32]);
@@ -117,10 +119,10 @@ TEST (MorvaneDspFrame, ZeroChannelBlocksStillSmoothAndDecay)
 {
     MorvaneDsp engine;
     engine.prepareToPlay (48000, 64, 0, 0);
-    engine.parameterChanged (6, 1.0f);
+    engine.parameterChanged (P::preDrive, 1.0f);
     engine.meter.level = 1.0;
     engine.processFloat (100, nullptr, nullptr);
-    EXPECT_NEAR (engine.smoothed[2], 5.0 - 4.0 * std::pow (1.0 - engine.smoothingCoeff, 100), 1e-9);
+    EXPECT_NEAR (engine.smoothed[SmoothingSlots::driveFactor], 5.0 - 4.0 * std::pow (1.0 - engine.smoothingCoeff, 100), 1e-9);
     EXPECT_NEAR (engine.meter.level, std::pow (engine.meter.decay, 100), 1e-12);
     engine.processFloat (0, nullptr, nullptr);
     engine.processFloat (-5, nullptr, nullptr);
@@ -136,7 +138,7 @@ TEST_F (PreparedEngine, UnknownIndicesChangeNothing)
 
 TEST_F (PreparedEngine, UnchangedPreparationKeepsTargetsAndClearsAudio)
 {
-    engine.parameterChanged (3, 0.8f);
+    engine.parameterChanged (P::preGain, 0.8f);
     const auto x = sine (50, 0.9, 48000, 4800);
     runEngine (engine, { x, x });
     const auto* up = engine.drive.oversampler.upsamplerHistory.get();
@@ -157,8 +159,8 @@ TEST_F (PreparedEngine, UnchangedPreparationKeepsTargetsAndClearsAudio)
 TEST_F (PreparedEngine, BlockSizeChangeIsAChangedPreparation)
 {
     const auto defaults = targets();
-    engine.parameterChanged (3, 0.8f);
-    engine.parameterChanged (5, 0.1f);
+    engine.parameterChanged (P::preGain, 0.8f);
+    engine.parameterChanged (P::hfGain, 0.1f);
     engine.prepareToPlay (48000, 128, 2, 2);
     EXPECT_EQ (targets(), defaults);
     EXPECT_EQ (engine.blockSize, 128);

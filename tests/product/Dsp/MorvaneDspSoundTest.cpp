@@ -1,6 +1,7 @@
 #include "framework/dsp/FilterDesign.h"
 #include "product/Dsp/ShelfModel.h"
 #include "product/Processor/MorvanePresets.h"
+#include "product/Processor/MorvaneParameterIndex.h"
 #include "support/EngineRunner.h"
 #include "support/MorvaneInstance.h"
 #include "support/ReferenceModel.h"
@@ -13,6 +14,7 @@
 
 using namespace Kestrune;
 using namespace Kestrune::Testing;
+namespace P = Kestrune::MorvaneParameters;
 namespace bq = Kestrune::DSP::biquad;
 
 namespace
@@ -106,8 +108,8 @@ TEST (MorvaneSound, FloatPathIsTheDoublePathRoundedToFloat)
     for (auto* engine : { &a, &b })
     {
         engine->prepareToPlay (48000, 100, 1, 1);
-        engine->parameterChanged (3, 0.9f);
-        engine->parameterChanged (6, 0.7f);
+        engine->parameterChanged (P::preGain, 0.9f);
+        engine->parameterChanged (P::preDrive, 0.7f);
     }
     const auto single = runEngine<float> (a, { xf }, 100)[0];
     const auto twice = runEngine<double> (b, { xf }, 100)[0];
@@ -123,8 +125,8 @@ TEST (MorvaneSound, GainAndDriveMappings)
         { 0.0f, std::pow (10.0, 1.5), 1.0 }, { 0.5f, 1.0, 3.0 }, { 1.0f, std::pow (10.0, -1.5), 5.0 } };
     for (const auto& c : cases)
     {
-        engine.parameterChanged (3, c.value);
-        engine.parameterChanged (6, c.value);
+        engine.parameterChanged (P::preGain, c.value);
+        engine.parameterChanged (P::preDrive, c.value);
         EXPECT_NEAR (engine.targets[SmoothingSlots::gainDivisor], c.divisor, c.divisor * 1e-14);
         EXPECT_EQ (engine.targets[SmoothingSlots::driveFactor], c.drive);
     }
@@ -176,7 +178,7 @@ TEST (MorvaneSound, ShelfGainsAndCorners)
         { 0.0f, 0.145299, 809.972 }, { 0.5f, 1.0, 1044.1835140564244 }, { 1.0f, 6.882353, 2124.901 } };
     for (const auto& c : cases)
     {
-        engine.parameterChanged (5, c.value);
+        engine.parameterChanged (P::hfGain, c.value);
         const double* shelf = engine.targets + SmoothingSlots::shelfCoefficients;
         const double dc = (shelf[bq::b0] + shelf[bq::b1] + shelf[bq::b2]) / (1 + shelf[bq::a1] + shelf[bq::a2]);
         EXPECT_NEAR (dc, 1.0, 1e-9) << c.value;
@@ -192,7 +194,7 @@ TEST (MorvaneSound, HighPassCornerFollowsTheTable)
         { 0.0f, 1.0 }, { 0.125f, 20.0 }, { 0.25f, 40.0 }, { 0.5f, 80.0 }, { 0.75f, 160.0 }, { 1.0f, 320.0 }, { 1.5f, 320.0 }, { -1.0f, 1.0 } };
     for (const auto& c : cases)
     {
-        engine.parameterChanged (7, c.value);
+        engine.parameterChanged (P::hpFreq, c.value);
         double expected[5];
         DSP::prototype (expected, DSP::PrototypeFilterType::HighPass2, 48000, c.frequency, 0.7071067811865475, 1, 0);
         for (int k = 0; k < 5; ++k)
@@ -206,9 +208,9 @@ TEST (MorvaneSound, TrimAndPhaseActOnTheProcessedSignalOnly)
     const auto outputFor = [&] (float trim, float phase, float power) {
         MorvaneDsp engine;
         engine.prepareToPlay (48000, 64, 1, 1);
-        engine.parameterChanged (4, trim);
-        engine.parameterChanged (2, phase);
-        setImmediately (engine, 0, power);
+        engine.parameterChanged (P::trim, trim);
+        engine.parameterChanged (P::phase, phase);
+        setImmediately (engine, P::power, power);
         return runEngine (engine, { x })[0];
     };
 
@@ -237,9 +239,9 @@ TEST (MorvaneSound, SwitchesCrossfadeWithoutASteps)
 
     MorvaneDsp engine;
     engine.prepareToPlay (48000, 64, 1, 1);
-    engine.parameterChanged (2, 1.0f);
+    engine.parameterChanged (P::phase, 1.0f);
     runEngine (engine, { x });
-    engine.parameterChanged (0, 0.0f);
+    engine.parameterChanged (P::power, 0.0f);
     auto y = runEngine (engine, { x })[0];
     EXPECT_LT (largestStep (y), 1.5 * sineStep);
     EXPECT_NEAR (y.back(), x[x.size() - 33], 1e-3) << "arrived at the dry signal";
@@ -248,9 +250,9 @@ TEST (MorvaneSound, SwitchesCrossfadeWithoutASteps)
     const auto low = sine (50, 0.5, 48000, 24000);
     MorvaneDsp filtered;
     filtered.prepareToPlay (48000, 64, 1, 1);
-    filtered.parameterChanged (7, 1.0f);
+    filtered.parameterChanged (P::hpFreq, 1.0f);
     runEngine (filtered, { low });
-    filtered.parameterChanged (1, 1.0f);
+    filtered.parameterChanged (P::highPass, 1.0f);
     y = runEngine (filtered, { low })[0];
     EXPECT_LT (largestStep (y), 1.5 * 0.5 * 2 * M_PI * 50 / 48000);
     EXPECT_LT (rms (y, 20000), 0.1 * rms (low, 20000));
@@ -262,7 +264,7 @@ TEST (MorvaneSound, HighPassSwitchedOutHasNoEffect)
     MorvaneDsp a, b;
     a.prepareToPlay (48000, 64, 1, 1);
     b.prepareToPlay (48000, 64, 1, 1);
-    b.parameterChanged (7, 1.0f);
+    b.parameterChanged (P::hpFreq, 1.0f);
     EXPECT_EQ (runEngine (a, { x }), runEngine (b, { x }));
 }
 
@@ -270,7 +272,7 @@ TEST (MorvaneSound, FluxStaysWithinItsLimitsUnderAFullScaleLowSine)
 {
     MorvaneDsp engine;
     engine.prepareToPlay (44100, 441, 2, 2);
-    setImmediately (engine, 3, 1.0f);
+    setImmediately (engine, P::preGain, 1.0f);
     const auto x = sine (20, 1.0, 44100, 441);
     double largest = 0;
     for (int block = 0; block < 200; ++block)

@@ -1,13 +1,14 @@
 #include "BaseEditor.h"
 
 #include "ProductInfo.h"
+#include "framework/preferences/SettingsFile.h"
 #include "framework/base_processor/BaseProcessor.h"
 #include "resources/EmbeddedResources.h"
 
 namespace Kestrune
 {
 BaseEditor::BaseEditor (BaseProcessor& owner)
-    : juce::AudioProcessorEditor (owner), processor (owner), presetManager (owner)
+    : juce::AudioProcessorEditor (owner), processor (owner), settingsFile (SettingsFile::location()), presetManager (owner)
 {
     setOpaque (true);
 
@@ -46,6 +47,32 @@ BaseEditor::~BaseEditor()
     for (juce::HashMap<int, ClipLamp*>::Iterator i (clipLamps); i.next();)
         delete i.getValue();
     clipLamps.clear();
+}
+
+void BaseEditor::loadPreferences()
+{
+    applyPreferences (SettingsFile::load (settingsFile));
+}
+
+void BaseEditor::applyPreferences (const Preferences& chosen)
+{
+    preferences = chosen;
+    const auto style = chosen.knobMode == Preferences::KnobMode::circular ? juce::Slider::Rotary : juce::Slider::RotaryHorizontalVerticalDrag;
+    for (auto* knob : knobs)
+    {
+        if (knob->getSliderStyle() != juce::Slider::LinearVertical)
+            knob->setSliderStyle (style);
+        knob->setMouseDragSensitivity (chosen.dragPixels());
+    }
+    juce::Desktop::getInstance().setGlobalScaleFactor (chosen.interfaceScale());
+}
+
+void BaseEditor::choosePreference (const Preferences& chosen, Preferences::Key which)
+{
+    applyPreferences (chosen);
+    // Only this preference is written over what the file holds now, so that a choice made
+    // meanwhile in another editor is not undone.
+    SettingsFile::store (settingsFile, chosen, which);
 }
 
 template <typename Control, typename Attachment>

@@ -7,6 +7,7 @@
 #include "Meters.h"
 #include "PresetManager.h"
 #include "Toggle.h"
+#include "framework/preferences/Preferences.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -31,6 +32,15 @@ public:
     /** Shows the meter, takes ownership and feeds it the engine's meter value of that index. */
     void addMeter (Meter* meter, int meterIndex);
 
+    /** Reads the preferences from the settings file and applies them; the product editor calls
+        it once its controls are added. */
+    void loadPreferences();
+    /** Knob style (vertical faders keep theirs), knob sensitivity and the process-wide interface
+        scale, as the preferences say. */
+    void applyPreferences (const Preferences& chosen);
+    /** A preference chosen in the menu: applied, and stored in the settings file. */
+    void choosePreference (const Preferences& chosen, Preferences::Key which);
+
     int getControlParameterIndex (juce::Component& component) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
@@ -39,6 +49,8 @@ public:
 
     BaseProcessor& processor;
     int footerHeight = 29;
+    Preferences preferences;
+    juce::File settingsFile;
     Menu menu { *this };
     int editorWidth = 0;
     int editorHeight = 0;

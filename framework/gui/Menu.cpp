@@ -4,15 +4,12 @@
 #include "PluginReport.h"
 #include "PresetSummary.h"
 #include "ProductInfo.h"
-#include "UserSettings.h"
 #include "framework/base_processor/BaseProcessor.h"
 
 namespace Kestrune
 {
-Menu::Menu (BaseEditor& owner) : editor (owner), settings (new juce::DynamicObject())
+Menu::Menu (BaseEditor& owner) : editor (owner)
 {
-    settingsPath = UserSettings::settingsFile().getFullPathName();
-
     platform.showPopup = [] (juce::PopupMenu popup, std::function<void (int)> chosen) {
         popup.showMenuAsync (juce::PopupMenu::Options(), std::move (chosen));
     };
@@ -30,17 +27,18 @@ Menu::Menu (BaseEditor& owner) : editor (owner), settings (new juce::DynamicObje
 
 Menu::~Menu() = default;
 
-juce::PopupMenu Menu::buildPopup() const
+juce::PopupMenu Menu::buildPopup (const Preferences& current)
 {
     juce::PopupMenu knobModes, sensitivities, sizes, popup;
-    knobModes.addItem (KnobLinear, "Linear", true, knobMode == KnobLinear);
-    knobModes.addItem (KnobCircular, "Circular", true, knobMode == KnobCircular);
-    sensitivities.addItem (SensitivityNormal, "Normal", true, knobSensitivity == SensitivityNormal);
-    sensitivities.addItem (SensitivityMedium, "Medium", true, knobSensitivity == SensitivityMedium);
-    sensitivities.addItem (SensitivityLow, "Low", true, knobSensitivity == SensitivityLow);
+    const int mode = itemFor (current.knobMode), sensitivity = itemFor (current.knobSensitivity), size = itemFor (current.interfaceSize);
+    knobModes.addItem (KnobLinear, "Linear", true, mode == KnobLinear);
+    knobModes.addItem (KnobCircular, "Circular", true, mode == KnobCircular);
+    sensitivities.addItem (SensitivityNormal, "Normal", true, sensitivity == SensitivityNormal);
+    sensitivities.addItem (SensitivityMedium, "Medium", true, sensitivity == SensitivityMedium);
+    sensitivities.addItem (SensitivityLow, "Low", true, sensitivity == SensitivityLow);
     const char* sizeTexts[] = { "XS (80%)", "S (90%)", "M (100%)", "L (110%)", "XL (150%)", "XXL (200%)" };
     for (int id = SizeXS; id <= SizeXXL; ++id)
-        sizes.addItem (id, sizeTexts[id - SizeXS], true, uiSize == id);
+        sizes.addItem (id, sizeTexts[id - SizeXS], true, size == id);
 
     popup.addSubMenu ("Knob Mode", knobModes);
     popup.addSubMenu ("Knob Sensitivity", sensitivities);
@@ -55,10 +53,30 @@ juce::PopupMenu Menu::buildPopup() const
     return popup;
 }
 
+std::optional<Preferences::Key> Menu::choose (int id, Preferences& preferences) noexcept
+{
+    if (id >= KnobLinear && id <= KnobCircular)
+    {
+        preferences.knobMode = (Preferences::KnobMode) (id - KnobLinear);
+        return Preferences::Key::knobMode;
+    }
+    if (id >= SensitivityNormal && id <= SensitivityLow)
+    {
+        preferences.knobSensitivity = (Preferences::KnobSensitivity) (id - SensitivityNormal);
+        return Preferences::Key::knobSensitivity;
+    }
+    if (id >= SizeXS && id <= SizeXXL)
+    {
+        preferences.interfaceSize = (Preferences::InterfaceSize) (id - SizeXS);
+        return Preferences::Key::interfaceSize;
+    }
+    return std::nullopt;
+}
+
 void Menu::show()
 {
     // The popup may outlive the editor; a late result for a closed editor is dropped.
-    platform.showPopup (buildPopup(), [safe = juce::Component::SafePointer<BaseEditor> (&editor)] (int id) {
+    platform.showPopup (buildPopup (editor.preferences), [safe = juce::Component::SafePointer<BaseEditor> (&editor)] (int id) {
         if (safe != nullptr)
             safe->menu.handleChoice (id);
     });
@@ -66,21 +84,10 @@ void Menu::show()
 
 void Menu::handleChoice (int id)
 {
-    if (id >= KnobLinear && id <= KnobCircular)
-    {
-        setKnobMode ((MenuChoice) id);
-        saveSetting ("knob_mode");
-    }
-    else if (id >= SensitivityNormal && id <= SensitivityLow)
-    {
-        setKnobSensitivity ((MenuChoice) id);
-        saveSetting ("knob_sensitivity");
-    }
-    else if (id >= SizeXS && id <= SizeXXL)
-    {
-        setUiSize ((MenuChoice) id);
-        saveSetting ("gui_size");
-    }
+    // Picking the value already ticked applies it again and rewrites the file.
+    auto chosen = editor.preferences;
+    if (const auto key = choose (id, chosen))
+        editor.choosePreference (chosen, *key);
     else if (id == CheckForUpdates)
         openUpdatePage();
     else if (id == OpenManual)
@@ -91,46 +98,6 @@ void Menu::handleChoice (int id)
         showPluginInfo();
     else if (id == SavePreset)
         savePreset();
-}
-
-void Menu::setKnobMode (MenuChoice choice)
-{
-    knobMode = choice;
-    const auto style = choice == KnobCircular ? juce::Slider::Rotary : juce::Slider::RotaryHorizontalVerticalDrag;
-    for (auto* knob : editor.knobs)
-        if (knob->getSliderStyle() != juce::Slider::LinearVertical)
-            knob->setSliderStyle (style);
-    settings->setProperty ("knob_mode", UserSettings::knobModeValue (choice));
-}
-
-void Menu::setKnobSensitivity (MenuChoice choice)
-{
-    knobSensitivity = choice;
-    for (auto* knob : editor.knobs)
-        knob->setMouseDragSensitivity (UserSettings::dragPixels (choice));
-    settings->setProperty ("knob_sensitivity", UserSettings::knobSensitivityValue (choice));
-}
-
-void Menu::setUiSize (MenuChoice choice)
-{
-    uiSize = choice;
-    juce::Desktop::getInstance().setGlobalScaleFactor (UserSettings::interfaceScale (choice));
-    settings->setProperty ("gui_size", UserSettings::uiSizeValue (choice));
-}
-
-void Menu::saveSetting (const juce::String& key)
-{
-    // Only the chosen preference is written over what the file holds now, so that a choice made
-    // meanwhile in another editor is not undone.
-    UserSettings::store (juce::File (settingsPath), key, settings->getProperty (key).toString());
-}
-
-void Menu::loadSettings()
-{
-    const auto choices = settingsPath.isEmpty() ? UserSettings::Choices() : UserSettings::load (juce::File (settingsPath));
-    setKnobMode ((MenuChoice) choices.knobMode);
-    setKnobSensitivity ((MenuChoice) choices.knobSensitivity);
-    setUiSize ((MenuChoice) choices.uiSize);
 }
 
 void Menu::openUpdatePage()

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "framework/preferences/Preferences.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Kestrune
 {
 class BaseEditor;
 
-/** The editor's options menu and the keeper of the user's interface preferences (knob mode,
-    knob sensitivity, interface size), which persist in the per-user settings file. */
+/** The editor's options menu: three sub-menus that map onto the user's interface preferences
+    (which the editor holds, applies and stores) and five actions. */
 class Menu
 {
 public:
@@ -49,18 +52,20 @@ public:
     explicit Menu (BaseEditor& owner);
     virtual ~Menu();
 
-    /** The popup for the current choices: three ticked sub-menus, then the actions. */
-    juce::PopupMenu buildPopup() const;
+    /** The popup for the preferences: three sub-menus with the current values ticked, then the
+        actions. */
+    static juce::PopupMenu buildPopup (const Preferences& current);
+
+    /** The item of each preference value, and the other way round: choosing item `id` changes
+        `preferences` and says which one it changed (nothing for the action items). */
+    static int itemFor (Preferences::KnobMode mode) noexcept { return KnobLinear + (int) mode; }
+    static int itemFor (Preferences::KnobSensitivity sensitivity) noexcept { return SensitivityNormal + (int) sensitivity; }
+    static int itemFor (Preferences::InterfaceSize size) noexcept { return SizeXS + (int) size; }
+    static std::optional<Preferences::Key> choose (int id, Preferences& preferences) noexcept;
+
     /** Opens the popup at the mouse; the result reaches handleChoice unless the editor is gone. */
     void show();
     void handleChoice (int id);
-
-    void setKnobMode (MenuChoice choice);
-    void setKnobSensitivity (MenuChoice choice);
-    void setUiSize (MenuChoice choice);
-    /** Writes one preference ("knob_mode", "knob_sensitivity" or "gui_size") to the file. */
-    void saveSetting (const juce::String& key);
-    void loadSettings();
 
     void openUpdatePage();
     void openManual();
@@ -76,11 +81,6 @@ public:
     void writePresetSummary (const juce::File& file) const;
 
     BaseEditor& editor;
-    int knobMode = KnobLinear;
-    int knobSensitivity = SensitivityNormal;
-    int uiSize = SizeM;
-    juce::DynamicObject::Ptr settings;
-    juce::String settingsPath;
     Platform platform;
 
 private:

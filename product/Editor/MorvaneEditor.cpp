@@ -41,7 +41,7 @@ MorvaneEditor::MorvaneEditor (MorvaneProcessor& owner) : BaseEditor (owner)
 
     aboutButton.setBounds (L::logoHotspot);
     about.versionLabel.setTopLeftPosition (editorWidth - 200, 30);
-    menu.loadSettings();
+    loadPreferences();
 }
 
 MorvaneEditor::~MorvaneEditor()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/gui/BaseEditor.h"
-#include "framework/gui/UserSettings.h"
+#include "framework/preferences/SettingsFile.h"
 #include "support/MorvaneInstance.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ struct EditorFixture : ::testing::Test
     std::function<void (const juce::File&)> pendingSave;
     std::function<void (int)> pendingPopup;
 
-    static juce::File settings() { return UserSettings::settingsFile(); }
+    static juce::File settings() { return SettingsFile::location(); }
 
     void SetUp() override
     {

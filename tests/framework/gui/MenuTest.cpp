@@ -40,7 +40,9 @@ const juce::String circularFile = "{\r\n  \"knob_mode\": \"circular\",\r\n  \"kn
 
 TEST_F (EditorFixture, PopupItemsTicksAndSeparators)
 {
-    editor->menu.setKnobSensitivity (Menu::SensitivityLow);
+    auto chosen = editor->preferences;
+    chosen.knobSensitivity = Preferences::KnobSensitivity::low;
+    editor->applyPreferences (chosen);
     const std::vector<Item> expected {
         { 0, "Knob Mode", false, false, true },     { 1, "Linear", true, false, false },       { 2, "Circular", false, false, false },
         { 0, "Knob Sensitivity", false, false, true }, { 3, "Normal", false, false, false },   { 4, "Medium", false, false, false },
@@ -50,14 +52,14 @@ TEST_F (EditorFixture, PopupItemsTicksAndSeparators)
         { 12, "Check for Updates...", false, false, false }, { 13, "Open Manual...", false, false, false }, { 14, "About...", false, false, false },
         { 0, "", false, true, false },              { 15, "Plugin/DAW Info...", false, false, false }, { 16, "Save Preset...", false, false, false },
     };
-    EXPECT_EQ (flatten (editor->menu.buildPopup()), expected);
+    EXPECT_EQ (flatten (Menu::buildPopup (editor->preferences)), expected);
 }
 
 TEST_F (EditorFixture, NoFileGivesDefaultsAndCreatesNothing)
 {
-    EXPECT_EQ (editor->menu.knobMode, Menu::KnobLinear);
-    EXPECT_EQ (editor->menu.knobSensitivity, Menu::SensitivityNormal);
-    EXPECT_EQ (editor->menu.uiSize, Menu::SizeM);
+    EXPECT_EQ (Menu::itemFor (editor->preferences.knobMode), Menu::KnobLinear);
+    EXPECT_EQ (Menu::itemFor (editor->preferences.knobSensitivity), Menu::SensitivityNormal);
+    EXPECT_EQ (Menu::itemFor (editor->preferences.interfaceSize), Menu::SizeM);
     EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f);
     EXPECT_FALSE (settings().exists());
     EXPECT_EQ (settings().getFullPathName(), juce::File ("~/.config/Kestrune/settings.json").getFullPathName());
@@ -138,9 +140,9 @@ TEST_F (EditorFixture, LoadingRules)
         ASSERT_TRUE (settings().getParentDirectory().createDirectory());
         ASSERT_TRUE (settings().replaceWithText (c.text));
         openEditor();
-        EXPECT_EQ (editor->menu.knobMode, c.mode) << c.text;
-        EXPECT_EQ (editor->menu.knobSensitivity, c.sensitivity) << c.text;
-        EXPECT_EQ (editor->menu.uiSize, c.size) << c.text;
+        EXPECT_EQ (Menu::itemFor (editor->preferences.knobMode), c.mode) << c.text;
+        EXPECT_EQ (Menu::itemFor (editor->preferences.knobSensitivity), c.sensitivity) << c.text;
+        EXPECT_EQ (Menu::itemFor (editor->preferences.interfaceSize), c.size) << c.text;
         EXPECT_EQ (settings().loadFileAsString(), c.text) << "loading never writes";
     }
 
@@ -148,7 +150,7 @@ TEST_F (EditorFixture, LoadingRules)
     settings().deleteFile();
     ASSERT_TRUE (settings().createDirectory()); // a folder where the file should be
     openEditor();
-    EXPECT_EQ (editor->menu.uiSize, Menu::SizeM);
+    EXPECT_EQ (Menu::itemFor (editor->preferences.interfaceSize), Menu::SizeM);
 }
 
 TEST_F (EditorFixture, APlainFileWhereTheFolderShouldBeIsReplaced)
@@ -172,12 +174,12 @@ TEST_F (EditorFixture, TwoEditorsShareTheFileAndTheScale)
     const auto json = juce::JSON::parse (settings());
     EXPECT_EQ (json["knob_mode"].toString(), "circular") << "the other editor's choice stays";
     EXPECT_EQ (json["knob_sensitivity"].toString(), "low");
-    EXPECT_EQ (b.menu.knobMode, Menu::KnobLinear) << "and is not pushed into this editor";
+    EXPECT_EQ (Menu::itemFor (b.preferences.knobMode), Menu::KnobLinear) << "and is not pushed into this editor";
 
     editor->menu.handleChoice (Menu::SizeXL);
     EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.5f);
-    EXPECT_EQ (editor->menu.uiSize, Menu::SizeXL);
-    EXPECT_EQ (b.menu.uiSize, Menu::SizeM) << "only the first one ticks the new size";
+    EXPECT_EQ (Menu::itemFor (editor->preferences.interfaceSize), Menu::SizeXL);
+    EXPECT_EQ (Menu::itemFor (b.preferences.interfaceSize), Menu::SizeM) << "only the first one ticks the new size";
     EXPECT_EQ (b.getWidth(), 1158) << "logical size unchanged";
 }
 
@@ -202,7 +204,7 @@ TEST_F (EditorFixture, PopupResultReachesTheMenu)
     Kestrune::Testing::pumpMessages();
     ASSERT_NE (pendingPopup, nullptr);
     pendingPopup (Menu::SensitivityMedium);
-    EXPECT_EQ (editor->menu.knobSensitivity, Menu::SensitivityMedium);
+    EXPECT_EQ (Menu::itemFor (editor->preferences.knobSensitivity), Menu::SensitivityMedium);
     EXPECT_TRUE (settings().existsAsFile());
 }
 

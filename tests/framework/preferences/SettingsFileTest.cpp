@@ -1,16 +1,18 @@
 // The settings file as users, dotfile managers and damaged disks leave it: what is read, what is
 // left alone and what a save writes.
-#include "framework/gui/UserSettings.h"
+#include "framework/preferences/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace Kestrune::UserSettings;
+using namespace Kestrune;
+using namespace Kestrune::SettingsFile;
 
 namespace
 {
+constexpr auto xl = Preferences::InterfaceSize::xl;
 const juce::String xlFile = "{\r\n  \"knob_mode\": \"linear\",\r\n  \"knob_sensitivity\": \"normal\",\r\n  \"gui_size\": \"xl\"\r\n}";
 
 /** All the bytes of a literal, zero bytes included. */
@@ -20,7 +22,14 @@ std::string bytes (const char (&text)[N])
     return std::string (text, N - 1);
 }
 
-Choices fromBytes (const std::string& bytes) { return parseBytes (bytes.data(), bytes.size()); }
+Preferences fromBytes (const std::string& bytes) { return parseBytes (bytes.data(), bytes.size()); }
+
+Preferences withSize (Preferences::InterfaceSize size)
+{
+    Preferences p;
+    p.interfaceSize = size;
+    return p;
+}
 
 /** A folder of its own for each test, removed afterwards. */
 struct SettingsFolder : ::testing::Test
@@ -40,7 +49,7 @@ struct SettingsFolder : ::testing::Test
 };
 } // namespace
 
-TEST (UserSettingsText, ConformingJsonIsReadAndNothingElse)
+TEST (SettingsFileText, ConformingJsonIsReadAndNothingElse)
 {
     // Each text either is one JSON object, giving "xl", or is not, giving the defaults.
     const struct { std::string text; bool object; } cases[] = {
@@ -65,41 +74,41 @@ TEST (UserSettingsText, ConformingJsonIsReadAndNothingElse)
     for (const auto& c : cases)
     {
         EXPECT_EQ (holdsObject (c.text.data(), c.text.size()), c.object) << c.text;
-        EXPECT_EQ (fromBytes (c.text).uiSize, c.object ? 10 : 8) << c.text;
+        EXPECT_EQ (fromBytes (c.text).interfaceSize, c.object ? xl : Preferences::InterfaceSize::m) << c.text;
     }
 
     // Nesting as deep as the size limit allows is read without trouble.
     const auto depth = maxFileBytes / 2 - 16;
     const auto deep = "{\"gui_size\": \"xl\", \"a\": " + std::string (depth, '[') + std::string (depth, ']') + "}";
-    EXPECT_EQ (fromBytes (deep).uiSize, 10);
+    EXPECT_EQ (fromBytes (deep).interfaceSize, xl);
 }
 
 TEST_F (SettingsFolder, OnlyASmallRegularFileIsRead)
 {
     ASSERT_TRUE (file.replaceWithText (xlFile));
-    EXPECT_EQ (load (file).uiSize, 10);
+    EXPECT_EQ (load (file).interfaceSize, xl);
 
     // Through a symbolic link (a dotfiles repository) too.
     const auto link = folder.getChildFile ("link.json");
     ASSERT_TRUE (file.createSymbolicLink (link, true));
-    EXPECT_EQ (load (link).uiSize, 10);
+    EXPECT_EQ (load (link).interfaceSize, xl);
 
     // Oversized: the defaults, and the file is left as it is.
     const auto big = folder.getChildFile ("big.json");
     const auto padded = "{\"gui_size\": \"xl\", \"pad\": \"" + juce::String::repeatedString ("x", (int) maxFileBytes) + "\"}";
     ASSERT_TRUE (big.replaceWithText (padded));
-    EXPECT_EQ (load (big).uiSize, 8);
+    EXPECT_EQ (load (big).interfaceSize, Preferences::InterfaceSize::m);
     EXPECT_EQ (big.getSize(), (juce::int64) padded.length());
 
     // A FIFO or a device in its place would stall the host's message thread: the defaults at once.
     const auto fifo = folder.getChildFile ("fifo.json");
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-    EXPECT_EQ (load (fifo).uiSize, 8);
+    EXPECT_EQ (load (fifo).interfaceSize, Preferences::InterfaceSize::m);
     const auto zeroes = folder.getChildFile ("zero.json");
     ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zeroes, true));
-    EXPECT_EQ (load (zeroes).uiSize, 8);
-    EXPECT_EQ (load (folder).uiSize, 8);
-    EXPECT_EQ (load (folder.getChildFile ("missing.json")).uiSize, 8);
+    EXPECT_EQ (load (zeroes).interfaceSize, Preferences::InterfaceSize::m);
+    EXPECT_EQ (load (folder).interfaceSize, Preferences::InterfaceSize::m);
+    EXPECT_EQ (load (folder.getChildFile ("missing.json")).interfaceSize, Preferences::InterfaceSize::m);
 }
 
 TEST_F (SettingsFolder, SavingWritesThroughLinksKeepsTheModeAndReplacesNoDevice)
@@ -112,7 +121,7 @@ TEST_F (SettingsFolder, SavingWritesThroughLinksKeepsTheModeAndReplacesNoDevice)
     ASSERT_EQ (::chmod (real.getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_TRUE (real.createSymbolicLink (file, true));
 
-    ASSERT_TRUE (store (file, "gui_size", "xl"));
+    ASSERT_TRUE (store (file, withSize (xl), Preferences::Key::interfaceSize));
     EXPECT_TRUE (file.isSymbolicLink());
     EXPECT_EQ (real.loadFileAsString(), xlFile);
     EXPECT_EQ (modeOf (real) & 0777, 0600u);
@@ -122,25 +131,47 @@ TEST_F (SettingsFolder, SavingWritesThroughLinksKeepsTheModeAndReplacesNoDevice)
     // A FIFO in the file's place is never replaced.
     const auto fifo = folder.getChildFile ("fifo.json");
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-    EXPECT_FALSE (store (fifo, "gui_size", "xl"));
+    EXPECT_FALSE (store (fifo, withSize (xl), Preferences::Key::interfaceSize));
     EXPECT_TRUE (S_ISFIFO (modeOf (fifo)));
 
     // Nor is a link loop followed for ever.
     const auto a = folder.getChildFile ("a.json"), b = folder.getChildFile ("b.json");
     ASSERT_TRUE (a.createSymbolicLink (b, true));
     ASSERT_TRUE (b.createSymbolicLink (a, true));
-    EXPECT_FALSE (store (a, "gui_size", "xl"));
+    EXPECT_FALSE (store (a, withSize (xl), Preferences::Key::interfaceSize));
 }
 
 TEST_F (SettingsFolder, StoringChangesOnlyTheChosenKey)
 {
+    Preferences lowSensitivity;
+    lowSensitivity.knobSensitivity = Preferences::KnobSensitivity::low;
+    lowSensitivity.interfaceSize = xl; // not the key stored: the file's own stays
     ASSERT_TRUE (file.replaceWithText ("{\"knob_mode\": \"circular\", \"gui_size\": \"s\", \"other\": 1}"));
-    ASSERT_TRUE (store (file, "knob_sensitivity", "low"));
+    ASSERT_TRUE (store (file, lowSensitivity, Preferences::Key::knobSensitivity));
     EXPECT_EQ (file.loadFileAsString(),
                "{\r\n  \"knob_mode\": \"circular\",\r\n  \"knob_sensitivity\": \"low\",\r\n  \"gui_size\": \"s\"\r\n}");
 
     // An unreadable file gives the defaults around the stored key.
     ASSERT_TRUE (file.replaceWithText ("not json"));
-    ASSERT_TRUE (store (file, "gui_size", "xl"));
+    ASSERT_TRUE (store (file, withSize (xl), Preferences::Key::interfaceSize));
     EXPECT_EQ (file.loadFileAsString(), xlFile);
+}
+
+TEST (SettingsFileText, EveryCombinationWritesTheExactTextAndReadsBack)
+{
+    for (int mode = 0; mode < 2; ++mode)
+        for (int sensitivity = 0; sensitivity < 3; ++sensitivity)
+            for (int size = 0; size < 6; ++size)
+            {
+                Preferences p;
+                p.knobMode = (Preferences::KnobMode) mode;
+                p.knobSensitivity = (Preferences::KnobSensitivity) sensitivity;
+                p.interfaceSize = (Preferences::InterfaceSize) size;
+                const auto text = format (p);
+                EXPECT_EQ (parse (text), p) << text;
+                EXPECT_TRUE (text.startsWith ("{\r\n  \"knob_mode\": \"")) << text;
+                EXPECT_TRUE (text.endsWith ("\"\r\n}")) << text;
+                EXPECT_EQ (text.length(), text.trim().length());
+            }
+    EXPECT_EQ (format ({}), "{\r\n  \"knob_mode\": \"linear\",\r\n  \"knob_sensitivity\": \"normal\",\r\n  \"gui_size\": \"m\"\r\n}");
 }

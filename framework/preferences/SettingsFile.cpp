@@ -1,4 +1,4 @@
-#include "UserSettings.h"
+#include "SettingsFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,15 +10,14 @@
 #include <cstring>
 #include <vector>
 
-namespace Kestrune::UserSettings
+namespace Kestrune::SettingsFile
 {
 namespace
 {
+// The stored values, in the order of each preference's enumeration.
 const char* const knobModes[] = { "linear", "circular" };
 const char* const sensitivities[] = { "normal", "medium", "low" };
 const char* const sizes[] = { "xs", "s", "m", "l", "xl", "xxl" };
-const int pixels[] = { 215, 290, 370 };
-const float scales[] = { 0.8f, 0.9f, 1.0f, 1.1f, 1.5f, 2.0f };
 constexpr int maxLinkDepth = 32; // as the system's own limit on links in a path
 
 /** The JSON the bytes hold, or a discarded value when they hold none. Never throws. */
@@ -63,7 +62,7 @@ juce::File finalTarget (juce::File file)
 }
 } // namespace
 
-juce::File settingsFile()
+juce::File location()
 {
     return juce::File (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName()
                        + "/Kestrune/settings.json");
@@ -74,28 +73,29 @@ bool holdsObject (const void* data, size_t size)
     return parseJson (data, size).is_object();
 }
 
-Choices parseBytes (const void* data, size_t size)
+Preferences parseBytes (const void* data, size_t size)
 {
-    Choices choices;
+    Preferences preferences;
     const auto json = parseJson (data, size);
     if (! json.is_object())
-        return choices;
+        return preferences;
 
+    // Only "circular" changes the knob mode; any other value keeps the default.
     if (indexOf (json, "knob_mode", knobModes) == 1)
-        choices.knobMode = 2;
+        preferences.knobMode = Preferences::KnobMode::circular;
     if (const int i = indexOf (json, "knob_sensitivity", sensitivities); i >= 0)
-        choices.knobSensitivity = 3 + i;
+        preferences.knobSensitivity = (Preferences::KnobSensitivity) i;
     if (const int i = indexOf (json, "gui_size", sizes); i >= 0)
-        choices.uiSize = 6 + i;
-    return choices;
+        preferences.interfaceSize = (Preferences::InterfaceSize) i;
+    return preferences;
 }
 
-Choices parse (const juce::String& text)
+Preferences parse (const juce::String& text)
 {
     return parseBytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-Choices load (const juce::File& file)
+Preferences load (const juce::File& file)
 {
     if (file.getFullPathName().isEmpty())
         return {};
@@ -130,21 +130,15 @@ Choices load (const juce::File& file)
     return parseBytes (bytes.data(), bytes.size());
 }
 
-juce::String knobModeValue (int choice) { return knobModes[juce::jlimit (1, 2, choice) - 1]; }
-juce::String knobSensitivityValue (int choice) { return sensitivities[juce::jlimit (3, 5, choice) - 3]; }
-juce::String uiSizeValue (int choice) { return sizes[juce::jlimit (6, 11, choice) - 6]; }
-int dragPixels (int sensitivityChoice) { return pixels[juce::jlimit (3, 5, sensitivityChoice) - 3]; }
-float interfaceScale (int sizeChoice) { return scales[juce::jlimit (6, 11, sizeChoice) - 6]; }
-
-juce::String format (juce::DynamicObject& settings)
+juce::String format (const Preferences& preferences)
 {
-    juce::StringArray lines { "{" };
-    const auto& properties = settings.getProperties();
-    for (int i = 0; i < properties.size(); ++i)
-        lines.add ("  " + juce::JSON::toString (properties.getName (i).toString()) + ": " + juce::JSON::toString (properties.getValueAt (i))
-                   + (i + 1 < properties.size() ? "," : ""));
-    lines.add ("}");
-    return lines.joinIntoString ("\r\n");
+    const auto line = [] (const char* key, const char* value) { return juce::String ("  \"") + key + "\": \"" + value + "\""; };
+    return juce::StringArray { "{",
+                               line ("knob_mode", knobModes[(int) preferences.knobMode]) + ",",
+                               line ("knob_sensitivity", sensitivities[(int) preferences.knobSensitivity]) + ",",
+                               line ("gui_size", sizes[(int) preferences.interfaceSize]),
+                               "}" }
+        .joinIntoString ("\r\n");
 }
 
 bool save (const juce::File& file, const juce::String& text)
@@ -180,15 +174,16 @@ bool save (const juce::File& file, const juce::String& text)
     return temporary.overwriteTargetFileWithTemporary();
 }
 
-bool store (const juce::File& file, const juce::String& key, const juce::String& value)
+bool store (const juce::File& file, const Preferences& mine, Preferences::Key which)
 {
-    const auto current = load (file);
-    juce::DynamicObject settings;
-    settings.setProperty ("knob_mode", knobModeValue (current.knobMode));
-    settings.setProperty ("knob_sensitivity", knobSensitivityValue (current.knobSensitivity));
-    settings.setProperty ("gui_size", uiSizeValue (current.uiSize));
-    settings.setProperty (key, value); // in place: the order stays
-    return save (file, format (settings));
+    auto stored = load (file);
+    switch (which)
+    {
+        case Preferences::Key::knobMode: stored.knobMode = mine.knobMode; break;
+        case Preferences::Key::knobSensitivity: stored.knobSensitivity = mine.knobSensitivity; break;
+        case Preferences::Key::interfaceSize: stored.interfaceSize = mine.interfaceSize; break;
+    }
+    return save (file, format (stored));
 }
 
-} // namespace Kestrune::UserSettings
+} // namespace Kestrune::SettingsFile

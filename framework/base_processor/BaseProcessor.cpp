@@ -1,8 +1,8 @@
-#include "BaseProcessor.h"
+#include "framework/base_processor/BaseProcessor.h"
 
-#include "../dsp/Approximately.h"
-#include "StateChunk.h"
-#include "ValueText.h"
+#include "framework/dsp/Approximately.h"
+#include "framework/base_processor/StateChunk.h"
+#include "framework/base_processor/ValueText.h"
 
 #include <algorithm>
 #include <cmath>

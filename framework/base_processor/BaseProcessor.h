@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../dsp/BaseDsp.h"
-#include "StateChunk.h"
+#include "framework/dsp/BaseDsp.h"
+#include "framework/base_processor/StateChunk.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,4 +1,4 @@
-#include "ParameterLink.h"
+#include "framework/base_processor/ParameterLink.h"
 
 namespace Kestrune
 {

@@ -1,4 +1,4 @@
-#include "StateChunk.h"
+#include "framework/base_processor/StateChunk.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "ValueText.h"
+#include "framework/base_processor/ValueText.h"
 
 #include <cmath>
 

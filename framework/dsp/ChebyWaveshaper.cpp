@@ -1,4 +1,4 @@
-#include "ChebyWaveshaper.h"
+#include "framework/dsp/ChebyWaveshaper.h"
 
 #include <Eigen/Dense>
 #include <cmath>

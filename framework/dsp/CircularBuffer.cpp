@@ -1,4 +1,4 @@
-#include "CircularBuffer.h"
+#include "framework/dsp/CircularBuffer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "FilterDesign.h"
+#include "framework/dsp/FilterDesign.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Biquad.h"
+#include "framework/dsp/Biquad.h"
 
 namespace Kestrune::DSP
 {

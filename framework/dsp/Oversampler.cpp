@@ -1,4 +1,4 @@
-#include "Oversampler.h"
+#include "framework/dsp/Oversampler.h"
 
 namespace Kestrune::DSP
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CircularBuffer.h"
-#include "OversamplingFilters.h"
-#include "PolyphaseKernels.h"
+#include "framework/dsp/CircularBuffer.h"
+#include "framework/dsp/OversamplingFilters.h"
+#include "framework/dsp/PolyphaseKernels.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "OversamplingFilters.h"
+#include "framework/dsp/OversamplingFilters.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Simd.h"
+#include "framework/dsp/Simd.h"
 
 namespace Kestrune::DSP
 {

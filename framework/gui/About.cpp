@@ -1,6 +1,6 @@
-#include "About.h"
+#include "framework/gui/About.h"
 
-#include "ProductInfo.h"
+#include "framework/gui/ProductInfo.h"
 #include "resources/EmbeddedResources.h"
 
 #include <cmath>

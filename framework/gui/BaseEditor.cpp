@@ -1,6 +1,6 @@
-#include "BaseEditor.h"
+#include "framework/gui/BaseEditor.h"
 
-#include "ProductInfo.h"
+#include "framework/gui/ProductInfo.h"
 #include "framework/preferences/SettingsFile.h"
 #include "framework/base_processor/BaseProcessor.h"
 #include "resources/EmbeddedResources.h"
@@ -44,9 +44,6 @@ BaseEditor::~BaseEditor()
     for (juce::HashMap<int, Meter*>::Iterator i (meters); i.next();)
         delete i.getValue();
     meters.clear();
-    for (juce::HashMap<int, ClipLamp*>::Iterator i (clipLamps); i.next();)
-        delete i.getValue();
-    clipLamps.clear();
 }
 
 void BaseEditor::loadPreferences()
@@ -146,15 +143,6 @@ void BaseEditor::timerCallback()
 {
     for (juce::HashMap<int, Meter*>::Iterator i (meters); i.next();)
         i.getValue()->setValue (processor.dsp->getMeterValue (i.getKey()));
-    for (juce::HashMap<int, ClipLamp*>::Iterator i (clipLamps); i.next();)
-    {
-        const bool lit = processor.dsp->getMeterValue (i.getKey()) >= 1.0;
-        if (lit != i.getValue()->lit)
-        {
-            i.getValue()->lit = lit;
-            i.getValue()->repaint();
-        }
-    }
 }
 
 } // namespace Kestrune

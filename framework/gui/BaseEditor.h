@@ -1,12 +1,12 @@
 #pragma once
 
-#include "About.h"
-#include "Buttons.h"
-#include "Knob.h"
-#include "Menu.h"
-#include "Meters.h"
-#include "PresetManager.h"
-#include "Toggle.h"
+#include "framework/gui/About.h"
+#include "framework/gui/Buttons.h"
+#include "framework/gui/Knob.h"
+#include "framework/gui/Menu.h"
+#include "framework/gui/Meters.h"
+#include "framework/gui/PresetManager.h"
+#include "framework/gui/Toggle.h"
 #include "framework/preferences/Preferences.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -65,7 +65,6 @@ public:
     juce::OwnedArray<Toggle> toggles;
     juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> toggleAttachments;
     juce::HashMap<int, Meter*> meters { 101 };
-    juce::HashMap<int, ClipLamp*> clipLamps { 101 };
 
 private:
     template <typename Control, typename Attachment>

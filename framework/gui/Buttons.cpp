@@ -1,4 +1,4 @@
-#include "Buttons.h"
+#include "framework/gui/Buttons.h"
 
 namespace Kestrune
 {

@@ -1,4 +1,4 @@
-#include "Knob.h"
+#include "framework/gui/Knob.h"
 
 #include "resources/EmbeddedResources.h"
 

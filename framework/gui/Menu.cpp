@@ -1,9 +1,9 @@
-#include "Menu.h"
+#include "framework/gui/Menu.h"
 
-#include "BaseEditor.h"
-#include "PluginReport.h"
-#include "PresetSummary.h"
-#include "ProductInfo.h"
+#include "framework/gui/BaseEditor.h"
+#include "framework/gui/PluginReport.h"
+#include "framework/gui/PresetSummary.h"
+#include "framework/gui/ProductInfo.h"
 #include "framework/base_processor/BaseProcessor.h"
 
 namespace Kestrune

@@ -1,4 +1,4 @@
-#include "Meters.h"
+#include "framework/gui/Meters.h"
 
 #include "framework/dsp/Approximately.h"
 #include "resources/EmbeddedResources.h"

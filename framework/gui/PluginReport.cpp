@@ -1,6 +1,6 @@
-#include "PluginReport.h"
+#include "framework/gui/PluginReport.h"
 
-#include "ProductInfo.h"
+#include "framework/gui/ProductInfo.h"
 #include "framework/base_processor/BaseProcessor.h"
 
 namespace Kestrune

@@ -1,4 +1,4 @@
-#include "PresetManager.h"
+#include "framework/gui/PresetManager.h"
 
 #include "framework/base_processor/BaseProcessor.h"
 

@@ -1,4 +1,4 @@
-#include "PresetSummary.h"
+#include "framework/gui/PresetSummary.h"
 
 #include <iomanip>
 #include <locale>

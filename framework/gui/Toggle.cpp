@@ -1,4 +1,4 @@
-#include "Toggle.h"
+#include "framework/gui/Toggle.h"
 
 #include "resources/EmbeddedResources.h"
 

@@ -1,4 +1,4 @@
-#include "SettingsFile.h"
+#include "framework/preferences/SettingsFile.h"
 
 #include <nlohmann/json.hpp>
 

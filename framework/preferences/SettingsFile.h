@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Preferences.h"
+#include "framework/preferences/Preferences.h"
 
 #include <juce_core/juce_core.h>
 

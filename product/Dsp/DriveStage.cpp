@@ -1,6 +1,6 @@
-#include "DriveStage.h"
+#include "product/Dsp/DriveStage.h"
 
-#include "MorvaneConstants.h"
+#include "product/Dsp/MorvaneConstants.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../../framework/dsp/ChebyWaveshaper.h"
-#include "../../framework/dsp/Oversampler.h"
-#include "SmoothingSlots.h"
+#include "framework/dsp/ChebyWaveshaper.h"
+#include "framework/dsp/Oversampler.h"
+#include "product/Dsp/SmoothingSlots.h"
 
 namespace Kestrune
 {

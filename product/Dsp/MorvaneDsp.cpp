@@ -1,7 +1,7 @@
-#include "MorvaneDsp.h"
+#include "product/Dsp/MorvaneDsp.h"
 
-#include "../../framework/dsp/ScopedFlushDenormals.h"
-#include "../Processor/MorvaneParameterIndex.h"
+#include "framework/dsp/ScopedFlushDenormals.h"
+#include "product/Processor/MorvaneParameterIndex.h"
 
 #include <algorithm>
 #include <cmath>

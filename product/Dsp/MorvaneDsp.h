@@ -1,12 +1,12 @@
 #pragma once
 
-#include "../../framework/dsp/BaseDsp.h"
-#include "../../framework/dsp/CircularBuffer.h"
-#include "../../framework/dsp/PeakMeter.h"
-#include "DriveStage.h"
-#include "SmoothingSlots.h"
-#include "ToneStage.h"
-#include "Transformers.h"
+#include "framework/dsp/BaseDsp.h"
+#include "framework/dsp/CircularBuffer.h"
+#include "framework/dsp/PeakMeter.h"
+#include "product/Dsp/DriveStage.h"
+#include "product/Dsp/SmoothingSlots.h"
+#include "product/Dsp/ToneStage.h"
+#include "product/Dsp/Transformers.h"
 
 #include <atomic>
 #include <memory>

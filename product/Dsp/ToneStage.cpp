@@ -1,8 +1,8 @@
-#include "ToneStage.h"
+#include "product/Dsp/ToneStage.h"
 
-#include "../../framework/dsp/FilterDesign.h"
-#include "MorvaneConstants.h"
-#include "ShelfModel.h"
+#include "framework/dsp/FilterDesign.h"
+#include "product/Dsp/MorvaneConstants.h"
+#include "product/Dsp/ShelfModel.h"
 
 #include <cmath>
 

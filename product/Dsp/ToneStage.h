@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../../framework/dsp/Biquad.h"
-#include "SmoothingSlots.h"
+#include "framework/dsp/Biquad.h"
+#include "product/Dsp/SmoothingSlots.h"
 
 namespace Kestrune
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../../framework/dsp/FilterDesign.h"
-#include "MorvaneConstants.h"
+#include "framework/dsp/FilterDesign.h"
+#include "product/Dsp/MorvaneConstants.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "MorvaneEditor.h"
+#include "product/Editor/MorvaneEditor.h"
 
-#include "MorvaneLayout.h"
+#include "product/Editor/MorvaneLayout.h"
 #include "product/Processor/MorvaneParameters.h"
 #include "product/Processor/MorvaneProcessor.h"
 

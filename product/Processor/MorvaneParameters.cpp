@@ -1,7 +1,7 @@
-#include "MorvaneParameters.h"
+#include "product/Processor/MorvaneParameters.h"
 
-#include "../../framework/base_processor/ValueText.h"
-#include "../Dsp/MorvaneConstants.h"
+#include "framework/base_processor/ValueText.h"
+#include "product/Dsp/MorvaneConstants.h"
 
 namespace Kestrune::MorvaneParameters
 {

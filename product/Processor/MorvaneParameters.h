@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MorvaneParameterIndex.h"
+#include "product/Processor/MorvaneParameterIndex.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MorvaneParameters.h"
+#include "product/Processor/MorvaneParameters.h"
 
 namespace Kestrune::MorvanePresets
 {

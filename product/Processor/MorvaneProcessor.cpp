@@ -1,9 +1,9 @@
-#include "MorvaneProcessor.h"
+#include "product/Processor/MorvaneProcessor.h"
 
-#include "../Dsp/MorvaneDsp.h"
-#include "../Editor/MorvaneEditor.h"
-#include "MorvaneParameters.h"
-#include "MorvanePresets.h"
+#include "product/Dsp/MorvaneDsp.h"
+#include "product/Editor/MorvaneEditor.h"
+#include "product/Processor/MorvaneParameters.h"
+#include "product/Processor/MorvanePresets.h"
 
 namespace Kestrune
 {

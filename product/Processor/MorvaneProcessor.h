@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../../framework/base_processor/BaseProcessor.h"
-#include "../../framework/base_processor/ParameterLink.h"
+#include "framework/base_processor/BaseProcessor.h"
+#include "framework/base_processor/ParameterLink.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "AllocationHooks.h"
+#include "tests/realtime/AllocationHooks.h"
 
 #include <dlfcn.h>
 #include <new>

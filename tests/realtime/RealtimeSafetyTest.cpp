@@ -1,9 +1,9 @@
 // The audio thread never allocates, frees or takes a lock: every processed and bypassed block,
 // for every preset, with parameter deliveries and changes of every parameter.
-#include "AllocationHooks.h"
+#include "tests/realtime/AllocationHooks.h"
 #include "product/Processor/MorvanePresets.h"
-#include "support/MorvaneInstance.h"
-#include "support/Signals.h"
+#include "tests/support/MorvaneInstance.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

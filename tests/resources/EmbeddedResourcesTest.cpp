@@ -1,5 +1,5 @@
 #include "resources/EmbeddedResources.h"
-#include "resources/IconFiles.h"
+#include "resources/IconReader.h"
 
 #include <CommonBinaryData.h>
 #include <PluginBinaryData.h>

@@ -2,7 +2,7 @@
 
 #include "framework/gui/BaseEditor.h"
 #include "framework/preferences/SettingsFile.h"
-#include "support/MorvaneInstance.h"
+#include "tests/support/MorvaneInstance.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The renderer's reading of input headers: what the bytes really hold decides, and damaged or
 // undecodable files are refused before any decoder sees them.
-#include "support/AudioFileBytes.h"
+#include "tests/support/AudioFileBytes.h"
 #include "tools/render/InputProbe.h"
 
 #include <gtest/gtest.h>

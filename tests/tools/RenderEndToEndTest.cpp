@@ -1,5 +1,5 @@
 // Runs the built morvane-render as a user does and checks the files it writes.
-#include "support/AudioFileBytes.h"
+#include "tests/support/AudioFileBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ArtPaint.h"
+#include "tools/artwork/ArtPaint.h"
 
 #include <cmath>
 

@@ -4,9 +4,9 @@
 //
 // writes RESOURCES_DIR/plugin/* and RESOURCES_DIR/common/* (the pictures and icons that the
 // build embeds), lettered with the Source Sans Pro files in FONT_DIR.
-#include "ControlArt.h"
-#include "IconFiles.h"
-#include "PanelArt.h"
+#include "tools/artwork/ControlArt.h"
+#include "tools/artwork/IconWriter.h"
+#include "tools/artwork/PanelArt.h"
 #include "tools/common/AtomicFiles.h"
 
 #include <juce_events/juce_events.h>

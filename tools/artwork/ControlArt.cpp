@@ -1,4 +1,4 @@
-#include "ControlArt.h"
+#include "tools/artwork/ControlArt.h"
 
 #include "product/Editor/MorvaneLayout.h"
 

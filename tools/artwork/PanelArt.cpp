@@ -1,4 +1,4 @@
-#include "PanelArt.h"
+#include "tools/artwork/PanelArt.h"
 
 #include "product/Editor/MorvaneLayout.h"
 

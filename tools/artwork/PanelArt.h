@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ArtPaint.h"
+#include "tools/artwork/ArtPaint.h"
 
 namespace Kestrune::Artwork
 {

@@ -3,7 +3,7 @@
 //
 //   morvane-contact-sheet OUTPUT.png
 #include "resources/EmbeddedResources.h"
-#include "resources/IconFiles.h"
+#include "resources/IconReader.h"
 #include "tools/common/AtomicFiles.h"
 
 #include <juce_events/juce_events.h>

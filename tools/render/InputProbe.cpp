@@ -1,4 +1,4 @@
-#include "InputProbe.h"
+#include "tools/render/InputProbe.h"
 
 #include <cmath>
 #include <cstring>

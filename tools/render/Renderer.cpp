@@ -1,8 +1,8 @@
-#include "Renderer.h"
+#include "tools/render/Renderer.h"
 
-#include "InputProbe.h"
-#include "NumberText.h"
-#include "OutputFile.h"
+#include "tools/render/InputProbe.h"
+#include "tools/render/NumberText.h"
+#include "tools/render/OutputFile.h"
 #include "product/Processor/PluginEntry.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

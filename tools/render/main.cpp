@@ -1,6 +1,6 @@
 // morvane-render: runs audio files through the Morvane plug-in processor.
-#include "OutputFile.h"
-#include "Renderer.h"
+#include "tools/render/OutputFile.h"
+#include "tools/render/Renderer.h"
 
 #include "product/Processor/PluginEntry.h"
 

@@ -1,5 +1,5 @@
 #include "framework/base_processor/ParameterLink.h"
-#include "support/SpyProcessor.h"
+#include "tests/support/SpyProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "support/SpyProcessor.h"
+#include "tests/support/SpyProcessor.h"
 #include "product/Processor/PluginEntry.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "framework/gui/Meters.h"
 #include "framework/gui/Toggle.h"
 #include "resources/EmbeddedResources.h"
-#include "support/EditorFixture.h"
+#include "tests/support/EditorFixture.h"
 
 using namespace Kestrune;
 using Kestrune::Testing::mouseEvent;

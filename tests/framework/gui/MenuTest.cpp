@@ -1,6 +1,6 @@
 #include "framework/gui/PluginReport.h"
 #include "framework/gui/PresetSummary.h"
-#include "support/EditorFixture.h"
+#include "tests/support/EditorFixture.h"
 
 using namespace Kestrune;
 using Kestrune::Testing::EditorFixture;

@@ -1,8 +1,8 @@
 // What hosts and users throw at the plug-in: broken and extreme input, odd block sizes, loud
 // presets, automation and state changes from other threads while audio runs.
 #include "product/Processor/MorvanePresets.h"
-#include "support/MorvaneInstance.h"
-#include "support/Signals.h"
+#include "tests/support/MorvaneInstance.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "product/Processor/MorvaneParameterIndex.h"
-#include "support/EngineRunner.h"
-#include "support/Signals.h"
+#include "tests/support/EngineRunner.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "product/Dsp/ShelfModel.h"
 #include "product/Processor/MorvanePresets.h"
 #include "product/Processor/MorvaneParameterIndex.h"
-#include "support/EngineRunner.h"
-#include "support/MorvaneInstance.h"
-#include "support/ReferenceModel.h"
-#include "support/Signals.h"
+#include "tests/support/EngineRunner.h"
+#include "tests/support/MorvaneInstance.h"
+#include "tests/support/ReferenceModel.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

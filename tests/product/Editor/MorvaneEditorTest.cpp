@@ -1,5 +1,8 @@
 #include "product/Editor/MorvaneEditor.h"
-#include "support/EditorFixture.h"
+#include "tests/support/EditorFixture.h"
+
+#include <atomic>
+#include <thread>
 
 using namespace Kestrune;
 using Kestrune::Testing::EditorFixture;
@@ -181,4 +184,39 @@ TEST (BaseEditorFrame, WithoutMetersTheTimerNeverStarts)
     EXPECT_FALSE (editor.isTimerRunning());
     EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 1158, 266));
     EXPECT_EQ (editor.aboutButton.getBounds(), juce::Rectangle<int> (115, 105, 75, 75));
+}
+
+TEST_F (EditorFixture, LampReadsTheMeterWhileAudioRunsOnAnotherThread)
+{
+    // The editor's timer and the audio thread share the level only through the atomic it is
+    // published in once a block; the ThreadSanitizer build (scripts/tsan.sh) shows no race.
+    instance.processor.prepareToPlay (48000, 64);
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        while (! stop)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int n = 0; n < 64; ++n)
+                    buffer.setSample (c, n, n % 2 == 0 ? 0.9f : -0.9f);
+            instance.processor.processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    int litFrames = 0;
+    for (int i = 0; i < 400 || blocks < 100; ++i)
+    {
+        editor->timerCallback();
+        const int frame = lamp()->currentFrame();
+        ASSERT_GE (frame, 0);
+        ASSERT_LE (frame, 14);
+        litFrames += frame > 0 ? 1 : 0;
+        juce::Thread::sleep (1);
+    }
+    stop = true;
+    audio.join();
+    EXPECT_GT (litFrames, 0) << "a loud signal lights the lamp";
 }

@@ -1,5 +1,5 @@
-#include "support/MorvaneInstance.h"
-#include "support/Signals.h"
+#include "tests/support/MorvaneInstance.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "IconFiles.h"
+#include "tools/artwork/IconWriter.h"
 
 #include "tools/common/AtomicFiles.h"
 

@@ -1,4 +1,4 @@
-#include "IconFiles.h"
+#include "resources/IconReader.h"
 
 #include <cstring>
 

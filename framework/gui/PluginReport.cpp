@@ -3,12 +3,60 @@
 #include "framework/gui/ProductInfo.h"
 #include "framework/base_processor/BaseProcessor.h"
 
+#if JUCE_LINUX
+ #include <sys/utsname.h>
+#endif
+
 namespace Kestrune
 {
+namespace
+{
+/** The value of KEY=value or KEY="value" in os-release text; empty when absent. */
+juce::String osReleaseValue (const juce::StringArray& lines, const juce::String& key)
+{
+    for (const auto& line : lines)
+        if (line.startsWith (key + "="))
+            return line.fromFirstOccurrenceOf ("=", false, false).trim().unquoted().trim();
+    return {};
+}
+
+juce::String operatingSystemName()
+{
+#if JUCE_LINUX
+    // The distribution names itself in os-release, a few hundred bytes; JUCE says just "Linux".
+    juce::String osRelease;
+    for (const auto* path : { "/etc/os-release", "/usr/lib/os-release" })
+    {
+        juce::FileInputStream in { juce::File (path) };
+        if (in.openedOk())
+        {
+            osRelease = in.readString().substring (0, 4096);
+            break;
+        }
+    }
+    utsname system {};
+    return linuxSystemName (osRelease, ::uname (&system) == 0 ? juce::String (system.release) : juce::String());
+#else
+    return juce::SystemStats::getOperatingSystemName();
+#endif
+}
+} // namespace
+
+juce::String linuxSystemName (const juce::String& osRelease, const juce::String& kernelRelease)
+{
+    juce::StringArray lines;
+    lines.addLines (osRelease);
+    auto distribution = osReleaseValue (lines, "PRETTY_NAME");
+    if (distribution.isEmpty())
+        distribution = (osReleaseValue (lines, "NAME") + " " + osReleaseValue (lines, "VERSION")).trim();
+    const auto kernel = ("Linux " + kernelRelease).trim();
+    return distribution.isEmpty() ? kernel : distribution + ", " + kernel;
+}
+
 HostFacts currentHostFacts()
 {
     HostFacts facts;
-    facts.operatingSystem = juce::SystemStats::getOperatingSystemName();
+    facts.operatingSystem = operatingSystemName();
     facts.cpuModel = juce::SystemStats::getCpuModel();
     facts.cpuVendor = juce::SystemStats::getCpuVendor();
     const juce::PluginHostType host;

@@ -255,6 +255,24 @@ TEST (PluginReport, PreparedValuesAndFormat)
     EXPECT_FALSE (currentHostFacts().operatingSystem.isEmpty());
 }
 
+TEST (PluginReport, LinuxSystemNameAndVersion)
+{
+    const struct { const char* osRelease; const char* expected; } cases[] = {
+        { "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n",
+          "Debian GNU/Linux 12 (bookworm), Linux 6.1.0-18-amd64" },
+        { "NAME=Fedora\nVERSION=\"39 (Workstation Edition)\"\n", "Fedora 39 (Workstation Edition), Linux 6.1.0-18-amd64" },
+        { "PRETTY_NAME='Arch Linux'\n", "Arch Linux, Linux 6.1.0-18-amd64" },
+        { "", "Linux 6.1.0-18-amd64" },
+        { "garbage without keys", "Linux 6.1.0-18-amd64" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (linuxSystemName (c.osRelease, "6.1.0-18-amd64"), c.expected) << c.osRelease;
+    EXPECT_EQ (linuxSystemName ({}, {}), "Linux");
+#if JUCE_LINUX
+    EXPECT_TRUE (currentHostFacts().operatingSystem.contains (", Linux ")) << currentHostFacts().operatingSystem;
+#endif
+}
+
 TEST_F (EditorFixture, PresetBoxListsTheProgramsAndSwitchesThem)
 {
     auto& box = editor->presetManager.presetBox;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "product/Processor/MorvaneParameters.h"
+#include "product/Processor/MorvaneParameterIndex.h"
 
 namespace Kestrune::MorvanePresets
 {

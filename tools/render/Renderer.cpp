@@ -112,8 +112,8 @@ juce::String describe (BaseProcessor& processor)
              << juce::String (fallback, 6) << "\t" << parameter->getText (fallback, 64) << "\n";
     }
     text << "Presets:\n";
-    for (int i = 0; i < processor.numPresets; ++i)
-        text << "  " << processor.presets[i].number << "\t" << processor.presets[i].name << "\n";
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        text << "  " << i << "\t" << processor.getProgramName (i) << "\n";
     return text;
 }
 

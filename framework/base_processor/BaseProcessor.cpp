@@ -182,9 +182,13 @@ bool BaseProcessor::applyPreset (int index)
 {
     if (index < 0 || index >= numPresets)
         return false;
+    // A program chosen through the host's program parameter is applied while the wrapper passes
+    // nothing on to the host; the sync tells it afterwards.
+    const HostValueSync::OwnChanges own (hostSync);
     const auto& preset = presets[index];
     for (int j = 0; j < preset.numValues && j < numParameters; ++j)
-        parameterObjects[j]->setValueNotifyingHost (preset.values[j]);
+        if (parameterObjects[j]->getValue() != preset.values[j])
+            parameterObjects[j]->setValueNotifyingHost (preset.values[j]);
     return true;
 }
 
@@ -232,6 +236,7 @@ void BaseProcessor::registerParameter (int index, const juce::String& name, juce
     deliveredValues[index] = deliveredDefault;
     parameterIds[index] = name;
     parameterObjects[index] = parameter;
+    hostSync.watch (*parameter);
     ++numParameters;
 }
 
@@ -253,6 +258,7 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto rootType = parameterState.state.getType().toString();
     if (! content.has_value() || ! juce::String::fromUTF8 (content->rootTag.c_str()).equalsIgnoreCase (rootType))
         return;
+    const HostValueSync::OwnChanges own (hostSync);
     parameterState.replaceState (restoredTree (*content));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/dsp/BaseDsp.h"
+#include "framework/base_processor/HostValueSync.h"
 #include "framework/base_processor/StateChunk.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -111,6 +112,8 @@ public:
     std::atomic<int32_t> preparedBlockSize { 0 };
     std::atomic<int32_t> preparedNumInputs { 0 };
     std::atomic<int32_t> preparedNumOutputs { 0 };
+    /** Tells the host the values it missed (rounded switches, programs, restores). */
+    HostValueSync hostSync;
 
 private:
     void registerParameter (int index, const juce::String& name, juce::RangedAudioParameter* parameter, float deliveredDefault);

@@ -1,4 +1,6 @@
 // Loads the built VST3 and LV2 the way a DAW does and checks what a host sees and hears.
+#include "tests/host/HostSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -6,73 +8,10 @@
 
 #include <cmath>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+using namespace HostSupport;
 
 namespace
 {
-void pumpMessages()
-{
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
-
-/** Lets the plug-in's own message thread and ours deliver what they have posted, until `done`. */
-template <typename Condition>
-bool settle (Condition done)
-{
-    for (int i = 0; i < 200; ++i)
-    {
-        pumpMessages();
-        if (done())
-            return true;
-        juce::Thread::sleep (10);
-    }
-    return false;
-}
-
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& format, double rate, int block)
-{
-    static juce::AudioPluginFormatManager formats; // keeps the formats (and their module caches) alive
-    if (formats.getNumFormats() == 0)
-        formats.addDefaultFormats();
-
-    juce::OwnedArray<juce::PluginDescription> found;
-    for (auto* f : formats.getFormats())
-    {
-        if (f->getName() != format)
-            continue;
-        if (format == "VST3")
-            f->findAllTypesForFile (found, juce::File (MORVANE_VST3_PATH).getParentDirectory().getParentDirectory().getFullPathName());
-        else
-        {
-            // JUCE 7 loads LV2 plug-ins by URI from the folders it has scanned.
-            for (const auto& uri : f->searchPathsForPlugins (juce::FileSearchPath (juce::File (MORVANE_LV2_DIR).getFullPathName()), true, false))
-            {
-                if (uri == MORVANE_LV2_URI)
-                    f->findAllTypesForFile (found, uri);
-            }
-        }
-    }
-    if (found.isEmpty())
-        return nullptr;
-    juce::String error;
-    auto instance = formats.createPluginInstance (*found[0], rate, block, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
-}
-
-juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* p : plugin.getParameters())
-        if (p->getName (100) == name)
-            return p;
-    return nullptr;
-}
-
 /** A stereo test signal: two tones and noise, different in each channel. */
 juce::AudioBuffer<float> testSignal (double rate, int length)
 {

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <vector>
+
+namespace Kestrune
+{
+/** Keeps what the host shows of each parameter in step with what the plug-in holds.
+
+    A plug-in wrapper does not pass on changes that happen while it applies a change from the
+    host: a switch the host set to 0.485 holds Off but the host keeps 0.485, and the values of a
+    program the host chose through its program parameter never reach it. Such changes are
+    marked here (from any thread, with one atomic store) and told to the host afterwards from the
+    message thread, each changed parameter once, with the value the plug-in holds.
+
+    Marked: a change whose value the parameter did not take as given (it rounded or clamped it),
+    and every change made while the plug-in changes its own parameters (ownChanges). */
+class HostValueSync : private juce::AudioProcessorParameter::Listener, private juce::Timer
+{
+public:
+    HostValueSync() = default;
+    ~HostValueSync() override;
+
+    /** Starts watching a parameter; message thread, before audio starts. */
+    void watch (juce::AudioProcessorParameter& parameter);
+
+    /** While one exists, every change counts as the plug-in's own (a program, a restore). */
+    class OwnChanges
+    {
+    public:
+        explicit OwnChanges (HostValueSync& s) noexcept : sync (s) { ++sync.ownChangeDepth; }
+        ~OwnChanges() { --sync.ownChangeDepth; }
+
+    private:
+        HostValueSync& sync;
+    };
+
+    /** Tells the host every marked parameter now; the timer does it on its own. */
+    void tellHost();
+
+    /** How often the message thread looks for marked parameters. */
+    static constexpr int intervalMs = 50;
+
+private:
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+    void timerCallback() override { tellHost(); }
+
+    struct Watched
+    {
+        juce::AudioProcessorParameter* parameter = nullptr;
+        std::unique_ptr<std::atomic<bool>> marked;
+    };
+
+    std::vector<Watched> watched; // by the parameter's index in the processor
+    std::atomic<int> ownChangeDepth { 0 };
+    std::atomic<bool> telling { false };
+
+    JUCE_DECLARE_NON_COPYABLE (HostValueSync)
+};
+
+} // namespace Kestrune

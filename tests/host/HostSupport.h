@@ -1,0 +1,100 @@
+#pragma once
+
+// Loading the built plug-ins through JUCE's own hosting, as a DAW does.
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace HostSupport
+{
+inline void pumpMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+/** Lets the plug-in's own message thread and ours deliver what they have posted, until `done`. */
+template <typename Condition>
+bool settle (Condition done)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        pumpMessages();
+        if (done())
+            return true;
+        juce::Thread::sleep (10);
+    }
+    return false;
+}
+
+inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& format, double rate, int block)
+{
+    static juce::AudioPluginFormatManager formats; // keeps the formats (and their module caches) alive
+    if (formats.getNumFormats() == 0)
+        formats.addDefaultFormats();
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    for (auto* f : formats.getFormats())
+    {
+        if (f->getName() != format)
+            continue;
+        if (format == "VST3")
+            f->findAllTypesForFile (found, juce::File (MORVANE_VST3_PATH).getParentDirectory().getParentDirectory().getFullPathName());
+        else
+        {
+            // JUCE 7 loads LV2 plug-ins by URI from the folders it has scanned.
+            for (const auto& uri : f->searchPathsForPlugins (juce::FileSearchPath (juce::File (MORVANE_LV2_DIR).getFullPathName()), true, false))
+            {
+                if (uri == MORVANE_LV2_URI)
+                    f->findAllTypesForFile (found, uri);
+            }
+        }
+    }
+    if (found.isEmpty())
+        return nullptr;
+    juce::String error;
+    auto instance = formats.createPluginInstance (*found[0], rate, block, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return instance;
+}
+
+inline juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (100) == name)
+            return p;
+    return nullptr;
+}
+
+/** The plug-in's own value of each parameter, read from the state it saves: what it holds,
+    whatever the host shows. JUCE's VST3 host wraps the component's state (our chunk) in XML. */
+inline std::map<juce::String, float> ownValues (juce::AudioPluginInstance& plugin)
+{
+    std::map<juce::String, float> values;
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    juce::MemoryBlock chunk = state;
+    if (auto wrapped = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+        if (auto* component = wrapped->getChildByName ("IComponent"))
+            chunk.fromBase64Encoding (component->getAllSubText());
+    const auto* bytes = static_cast<const char*> (chunk.getData());
+    for (size_t i = 0; i + 4 <= chunk.getSize(); ++i)
+        if (std::memcmp (bytes + i, "VC2!", 4) == 0)
+        {
+            if (auto xml = juce::AudioProcessor::getXmlFromBinary (bytes + i, (int) (chunk.getSize() - i)))
+                for (auto* p : xml->getChildIterator())
+                    values[p->getStringAttribute ("id")] = (float) p->getDoubleAttribute ("value");
+            break;
+        }
+    return values;
+}
+
+} // namespace HostSupport

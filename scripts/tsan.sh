@@ -15,4 +15,4 @@ cmake --build "$build" --target morvane-tests
 # parameters are taken in both orders, but only ever on the message thread (see ParameterLink).
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 report_signal_unsafe=0 detect_deadlocks=0" \
     "$root/scripts/with-display.sh" "$build/tests/morvane-tests" \
-    --gtest_filter='HardConditions.*:ParameterLink*:*LampReads*:BaseProcessor*:StateFixture.*'
+    --gtest_filter='HardConditions.*:ParameterLink*:*LampReads*:BaseProcessor*:StateFixture.*:SyncFixture.*'

@@ -90,39 +90,26 @@ TEST (HardConditions, NonFiniteAndAbsurdSamplesEnterAsSilence)
 {
     // Without this, one NaN would leave the processed path muted (and thumping) until the next
     // preparation, and one finite sample of 1e4 ducked the output for about 2 s (3.4e38: over
-    // 9 s) while the coupling filters held it. Now each is exactly a zero sample.
-    const double absurd[] = { notANumber, infinite, -infinite, MorvaneDsp::maxInputMagnitude * 1.0000001, -1e4, 1e20,
-                              (double) std::numeric_limits<float>::max(), std::numeric_limits<double>::max() };
-    for (double broken : absurd)
+    // 9 s) while the coupling filters held it. Now each is exactly a zero sample. The bound
+    // (+60 dBFS) is far above anything real, and a sample right at it still counts.
+    const double bound = MorvaneDsp::maxInputMagnitude;
+    const struct { double sample; bool silenced; } cases[] = {
+        { notANumber, true }, { infinite, true }, { -infinite, true }, { bound * 1.0000001, true }, { -1e4, true }, { 1e20, true },
+        { (double) std::numeric_limits<float>::max(), true }, { std::numeric_limits<double>::max(), true },
+        { bound, false }, { -bound, false }, { 16.0, false },
+    };
+    for (const auto& c : cases)
     {
         auto x = sine (440, 0.5, 48000, 9600);
         auto zeroed = x;
-        x[100] = broken;
+        x[100] = c.sample;
         zeroed[100] = 0.0;
         MorvaneInstance a, b;
         a.processor.prepareToPlay (48000, 128);
         b.processor.prepareToPlay (48000, 128);
         const auto y = a.run<double> ({ x, x }, 128);
-        EXPECT_TRUE (allFinite (y)) << broken;
-        EXPECT_EQ (y, b.run<double> ({ zeroed, zeroed }, 128)) << broken;
-    }
-}
-
-TEST (HardConditions, SamplesUpToTheBoundAreProcessed)
-{
-    // The bound (+60 dBFS) is far above anything real, and a sample right at it still counts.
-    for (double loud : { MorvaneDsp::maxInputMagnitude, -MorvaneDsp::maxInputMagnitude, 16.0 })
-    {
-        auto x = sine (440, 0.5, 48000, 4800);
-        auto zeroed = x;
-        x[100] = loud;
-        zeroed[100] = 0.0;
-        MorvaneInstance a, b;
-        a.processor.prepareToPlay (48000, 128);
-        b.processor.prepareToPlay (48000, 128);
-        const auto y = a.run<double> ({ x, x }, 128);
-        EXPECT_TRUE (allFinite (y)) << loud;
-        EXPECT_NE (y, b.run<double> ({ zeroed, zeroed }, 128)) << loud;
+        EXPECT_TRUE (allFinite (y)) << c.sample;
+        EXPECT_EQ (y == b.run<double> ({ zeroed, zeroed }, 128), c.silenced) << c.sample;
     }
 }
 

@@ -11,6 +11,7 @@ BaseEditor::BaseEditor (BaseProcessor& owner)
     : juce::AudioProcessorEditor (owner), processor (owner), settingsFile (SettingsFile::location()), presetManager (owner)
 {
     setOpaque (true);
+    useSystemPlatform();
 
     const auto panel = Resources::image (Resources::Table::plugin, "Background_png");
     editorWidth = panel.getWidth() / 2;
@@ -23,11 +24,11 @@ BaseEditor::BaseEditor (BaseProcessor& owner)
 
     addAndMakeVisible (bannerButton);
     bannerButton.setImage (Resources::image (Resources::Table::common, "banner_png"), 2);
-    bannerButton.onClick = [this] { menu.platform.openUrl (juce::URL (ProductInfo::homePage())); };
+    bannerButton.onClick = [this] { platform.openUrl (juce::URL (ProductInfo::homePage())); };
 
     addAndMakeVisible (settingsButton);
     settingsButton.setImage (Resources::image (Resources::Table::common, "settings_png"), 2);
-    settingsButton.onClick = [this] { menu.show(); };
+    settingsButton.onClick = [this] { showMenu(); };
 
     aboutButton.setBounds (115, 105, 75, 75);
     addAndMakeVisible (aboutButton);
@@ -119,7 +120,7 @@ int BaseEditor::getControlParameterIndex (juce::Component& component)
 void BaseEditor::mouseUp (const juce::MouseEvent& event)
 {
     if (event.mods.isRightButtonDown())
-        menu.show();
+        showMenu();
 }
 
 void BaseEditor::paint (juce::Graphics& g)

@@ -3,13 +3,15 @@
 #include "framework/gui/About.h"
 #include "framework/gui/Buttons.h"
 #include "framework/gui/Knob.h"
-#include "framework/gui/Menu.h"
 #include "framework/gui/Meters.h"
 #include "framework/gui/PresetManager.h"
 #include "framework/gui/Toggle.h"
 #include "framework/preferences/Preferences.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
 
 namespace Kestrune
 {
@@ -32,6 +34,34 @@ public:
     /** Shows the meter, takes ownership and feeds it the engine's meter value of that index. */
     void addMeter (Meter* meter, int meterIndex);
 
+    /** What the editor asks of the platform; tests put their own in. */
+    struct Platform
+    {
+        std::function<void (const juce::URL&)> openUrl;
+        std::function<void (const juce::File&)> openFile;
+        std::function<void (const juce::String& title, const juce::String& text)> showMessage;
+        /** Opens a popup at the mouse; calls back later with the chosen id, 0 when dismissed. */
+        std::function<void (juce::PopupMenu popup, std::function<void (int)> chosen)> showPopup;
+        /** Asks for a file to save into; calls back with it (an empty File when cancelled). */
+        std::function<void (std::function<void (const juce::File&)>)> chooseSaveFile;
+    };
+
+    // The options menu (BaseEditorActions.cpp).
+    /** Opens the menu at the mouse; the result reaches handleMenuChoice unless the editor is gone. */
+    void showMenu();
+    /** A preference item sets its preference; the other items run their action. */
+    void handleMenuChoice (int id);
+    void openUpdatePage();
+    void openManual();
+    void showPluginInfo();
+    void savePreset();
+    /** Where a local copy of the manual is looked for, and the web copy's address. */
+    juce::File manualFile() const;
+    juce::String manualUrl() const;
+    /** The preset summary of the editor's controls as they stand. */
+    juce::String presetSummaryText() const;
+    void writePresetSummary (const juce::File& file) const;
+
     /** Reads the preferences from the settings file and applies them; the product editor calls
         it once its controls are added. */
     void loadPreferences();
@@ -51,7 +81,7 @@ public:
     int footerHeight = 29;
     Preferences preferences;
     juce::File settingsFile;
-    Menu menu { *this };
+    Platform platform;
     int editorWidth = 0;
     int editorHeight = 0;
     juce::ImageComponent background;
@@ -67,6 +97,10 @@ public:
     juce::HashMap<int, Meter*> meters { 101 };
 
 private:
+    void useSystemPlatform();
+
+    std::unique_ptr<juce::FileChooser> chooser;
+
     template <typename Control, typename Attachment>
     void bind (Control* control, int parameterIndex, juce::OwnedArray<Control>& controls, juce::OwnedArray<Attachment>& attachments);
 

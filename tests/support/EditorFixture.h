@@ -58,11 +58,11 @@ struct EditorFixture : ::testing::Test
 
     void record (BaseEditor& e)
     {
-        e.menu.platform.openUrl = [this] (const juce::URL& url) { openedUrls.add (url.toString (false)); };
-        e.menu.platform.openFile = [this] (const juce::File& file) { openedFiles.add (file.getFullPathName()); };
-        e.menu.platform.showMessage = [this] (const juce::String& title, const juce::String& text) { messages.add (title + "|" + text); };
-        e.menu.platform.chooseSaveFile = [this] (std::function<void (const juce::File&)> done) { pendingSave = done; };
-        e.menu.platform.showPopup = [this] (juce::PopupMenu, std::function<void (int)> chosen) { pendingPopup = chosen; };
+        e.platform.openUrl = [this] (const juce::URL& url) { openedUrls.add (url.toString (false)); };
+        e.platform.openFile = [this] (const juce::File& file) { openedFiles.add (file.getFullPathName()); };
+        e.platform.showMessage = [this] (const juce::String& title, const juce::String& text) { messages.add (title + "|" + text); };
+        e.platform.chooseSaveFile = [this] (std::function<void (const juce::File&)> done) { pendingSave = done; };
+        e.platform.showPopup = [this] (juce::PopupMenu, std::function<void (int)> chosen) { pendingPopup = chosen; };
     }
 
     Knob* knob (const juce::String& id)

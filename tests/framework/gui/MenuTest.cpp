@@ -1,3 +1,4 @@
+#include "framework/gui/Menu.h"
 #include "framework/gui/PluginReport.h"
 #include "framework/gui/PresetSummary.h"
 #include "tests/support/EditorFixture.h"
@@ -67,7 +68,7 @@ TEST_F (EditorFixture, NoFileGivesDefaultsAndCreatesNothing)
 
 TEST_F (EditorFixture, PickingCircularWritesTheExactFile)
 {
-    editor->menu.handleChoice (Menu::KnobCircular);
+    editor->handleMenuChoice (Menu::KnobCircular);
     EXPECT_EQ (settings().loadFileAsString(), circularFile);
     juce::MemoryBlock bytes;
     settings().loadFileAsData (bytes);
@@ -87,7 +88,7 @@ TEST_F (EditorFixture, EveryChoiceDoesWhatItSays)
     };
     for (const auto& p : preferences)
     {
-        editor->menu.handleChoice (p.id);
+        editor->handleMenuChoice (p.id);
         const auto json = juce::JSON::parse (settings());
         EXPECT_EQ (json["knob_mode"].toString(), p.mode) << p.id;
         EXPECT_EQ (json["knob_sensitivity"].toString(), p.sensitivity) << p.id;
@@ -98,25 +99,25 @@ TEST_F (EditorFixture, EveryChoiceDoesWhatItSays)
 
     settings().deleteFile();
     for (int id : { 0, 17, -1, 99 })
-        editor->menu.handleChoice (id);
+        editor->handleMenuChoice (id);
     EXPECT_FALSE (settings().exists()) << "dismissing changes nothing";
     EXPECT_TRUE (openedUrls.isEmpty() && messages.isEmpty() && pendingSave == nullptr);
 
-    editor->menu.handleChoice (Menu::CheckForUpdates);
-    editor->menu.handleChoice (Menu::OpenManual);
+    editor->handleMenuChoice (Menu::CheckForUpdates);
+    editor->handleMenuChoice (Menu::OpenManual);
     EXPECT_EQ (openedUrls, juce::StringArray ({ "https://kestrune.example/updates/morvane", "https://kestrune.example/manuals/Morvane_Manual.pdf" }));
     EXPECT_TRUE (openedFiles.isEmpty());
 
-    editor->menu.handleChoice (Menu::ShowAbout);
+    editor->handleMenuChoice (Menu::ShowAbout);
     EXPECT_TRUE (editor->about.isShown());
-    editor->menu.handleChoice (Menu::ShowAbout);
+    editor->handleMenuChoice (Menu::ShowAbout);
     EXPECT_TRUE (editor->about.isShown()) << "already shown stays shown";
 
-    editor->menu.handleChoice (Menu::PluginInfo);
+    editor->handleMenuChoice (Menu::PluginInfo);
     ASSERT_EQ (messages.size(), 1);
     EXPECT_TRUE (messages[0].startsWith ("Morvane|Plugin: Morvane\nVersion: 3.0.0 BUILD 336\nFormat: Undefined\n\nOS: ")) << messages[0];
 
-    editor->menu.handleChoice (Menu::SavePreset);
+    editor->handleMenuChoice (Menu::SavePreset);
     EXPECT_NE (pendingSave, nullptr);
     EXPECT_FALSE (settings().exists());
 }
@@ -158,7 +159,7 @@ TEST_F (EditorFixture, APlainFileWhereTheFolderShouldBeIsReplaced)
     const auto folder = settings().getParentDirectory();
     ASSERT_TRUE (folder.getParentDirectory().createDirectory());
     ASSERT_TRUE (folder.replaceWithText ("in the way"));
-    editor->menu.handleChoice (Menu::KnobCircular);
+    editor->handleMenuChoice (Menu::KnobCircular);
     EXPECT_TRUE (folder.isDirectory());
     EXPECT_EQ (settings().loadFileAsString(), circularFile);
 }
@@ -169,14 +170,14 @@ TEST_F (EditorFixture, TwoEditorsShareTheFileAndTheScale)
     auto& b = dynamic_cast<BaseEditor&> (*second);
     record (b);
 
-    editor->menu.handleChoice (Menu::KnobCircular);
-    b.menu.handleChoice (Menu::SensitivityLow);
+    editor->handleMenuChoice (Menu::KnobCircular);
+    b.handleMenuChoice (Menu::SensitivityLow);
     const auto json = juce::JSON::parse (settings());
     EXPECT_EQ (json["knob_mode"].toString(), "circular") << "the other editor's choice stays";
     EXPECT_EQ (json["knob_sensitivity"].toString(), "low");
     EXPECT_EQ (Menu::itemFor (b.preferences.knobMode), Menu::KnobLinear) << "and is not pushed into this editor";
 
-    editor->menu.handleChoice (Menu::SizeXL);
+    editor->handleMenuChoice (Menu::SizeXL);
     EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.5f);
     EXPECT_EQ (Menu::itemFor (editor->preferences.interfaceSize), Menu::SizeXL);
     EXPECT_EQ (Menu::itemFor (b.preferences.interfaceSize), Menu::SizeM) << "only the first one ticks the new size";
@@ -185,9 +186,9 @@ TEST_F (EditorFixture, TwoEditorsShareTheFileAndTheScale)
 
 TEST_F (EditorFixture, LateResultsForAClosedEditorAreDropped)
 {
-    editor->menu.show();
+    editor->showMenu();
     ASSERT_NE (pendingPopup, nullptr);
-    editor->menu.handleChoice (Menu::SavePreset);
+    editor->handleMenuChoice (Menu::SavePreset);
     ASSERT_NE (pendingSave, nullptr);
     const auto target = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("late.h");
 
@@ -216,7 +217,7 @@ TEST_F (EditorFixture, PresetSummaryReplacesTheFile)
     const auto target = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("mine.h");
     ASSERT_TRUE (target.replaceWithText (juce::String::repeatedString ("old content\n", 50)));
 
-    editor->menu.savePreset();
+    editor->savePreset();
     ASSERT_NE (pendingSave, nullptr);
     pendingSave (target);
     EXPECT_EQ (target.loadFileAsString(),

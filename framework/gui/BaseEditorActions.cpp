@@ -1,0 +1,119 @@
+// The editor's actions: the options menu and what its items do, the maker's banner.
+#include "framework/base_processor/BaseProcessor.h"
+#include "framework/gui/BaseEditor.h"
+#include "framework/gui/Menu.h"
+#include "framework/gui/PluginReport.h"
+#include "framework/gui/PresetSummary.h"
+#include "framework/gui/ProductInfo.h"
+
+namespace Kestrune
+{
+void BaseEditor::useSystemPlatform()
+{
+    platform.showPopup = [] (juce::PopupMenu popup, std::function<void (int)> chosen) {
+        popup.showMenuAsync (juce::PopupMenu::Options(), std::move (chosen));
+    };
+    platform.openUrl = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
+    platform.openFile = [] (const juce::File& file) { file.startAsProcess(); };
+    platform.showMessage = [this] (const juce::String& title, const juce::String& text) {
+        juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, text, this, nullptr);
+    };
+    platform.chooseSaveFile = [this] (std::function<void (const juce::File&)> done) {
+        chooser = std::make_unique<juce::FileChooser> ("Save Preset...", juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*.h", true);
+        chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                              [done] (const juce::FileChooser& fc) { done (fc.getResult()); });
+    };
+}
+
+void BaseEditor::showMenu()
+{
+    // The popup may outlive the editor; a late result for a closed editor is dropped.
+    platform.showPopup (Menu::buildPopup (preferences), [safe = juce::Component::SafePointer<BaseEditor> (this)] (int id) {
+        if (safe != nullptr)
+            safe->handleMenuChoice (id);
+    });
+}
+
+void BaseEditor::handleMenuChoice (int id)
+{
+    // Picking the value already ticked applies it again and rewrites the file.
+    auto chosen = preferences;
+    if (const auto key = Menu::choose (id, chosen))
+        choosePreference (chosen, *key);
+    else if (id == Menu::CheckForUpdates)
+        openUpdatePage();
+    else if (id == Menu::OpenManual)
+        openManual();
+    else if (id == Menu::ShowAbout)
+        about.toFront (true);
+    else if (id == Menu::PluginInfo)
+        showPluginInfo();
+    else if (id == Menu::SavePreset)
+        savePreset();
+}
+
+void BaseEditor::openUpdatePage()
+{
+    platform.openUrl (juce::URL (ProductInfo::updatePage()));
+}
+
+juce::File BaseEditor::manualFile() const
+{
+#if JUCE_MAC
+    const juce::File applications ("/Applications");
+#else
+    const auto applications = juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory).getChildFile ("share/doc");
+#endif
+    return applications.getChildFile ("Kestrune").getChildFile ("Manuals").getChildFile (ProductInfo::name() + ".pdf");
+}
+
+juce::String BaseEditor::manualUrl() const
+{
+    return ProductInfo::manualPrefix() + ProductInfo::name() + "_Manual.pdf";
+}
+
+void BaseEditor::openManual()
+{
+    const auto local = manualFile();
+    if (local.exists())
+        platform.openFile (local);
+    else
+        platform.openUrl (juce::URL (manualUrl()));
+}
+
+void BaseEditor::showPluginInfo()
+{
+    platform.showMessage (ProductInfo::name(), pluginReport (processor, currentHostFacts()));
+}
+
+juce::String BaseEditor::presetSummaryText() const
+{
+    std::vector<SummaryLine> lines;
+    for (auto* knob : knobs)
+        lines.push_back ({ knob->getComponentID(), false, knob->getValue(), 0, {} });
+    for (auto* toggle : toggles)
+    {
+        SummaryLine line { toggle->getComponentID(), true, 0.0, toggle->getToggleState() ? 1 : 0, {} };
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (processor.parameterState.getParameter (line.parameterId)))
+            line.choiceText = choice->choices[line.state];
+        lines.push_back (line);
+    }
+    return presetSummary (ProductInfo::name(), lines);
+}
+
+void BaseEditor::writePresetSummary (const juce::File& file) const
+{
+    // One write through a temporary file beside the target replaces the old content at once.
+    file.replaceWithText (presetSummaryText(), false, false, nullptr);
+}
+
+void BaseEditor::savePreset()
+{
+    platform.chooseSaveFile ([safe = juce::Component::SafePointer<BaseEditor> (this)] (const juce::File& file) {
+        if (safe == nullptr || file == juce::File())
+            return;
+        safe->writePresetSummary (file);
+    });
+}
+
+} // namespace Kestrune

@@ -31,21 +31,26 @@ std::vector<float> programme (int length, uint32_t seed)
     return { pink.begin(), pink.end() };
 }
 
-void reportRealtime (benchmark::State& state, double sampleRate)
+/** x_realtime: seconds of audio (of the benchmark's channel count) per CPU second, for `instances`
+    blocks an iteration; x_realtime_per_channel multiplies it by the channels, for comparing
+    mono with stereo. */
+void reportRealtime (benchmark::State& state, double sampleRate, int numChannels = channels, int instances = 1)
 {
-    state.counters["x_realtime"] = benchmark::Counter ((double) blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+    const double seconds = (double) instances * blockSize / sampleRate;
+    state.counters["x_realtime"] = benchmark::Counter (seconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_realtime_per_channel"] = benchmark::Counter (seconds * numChannels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 //==============================================================================
 struct EngineRig
 {
-    EngineRig (double sampleRate, const Row& preset)
+    EngineRig (double sampleRate, const Row& preset, int numChannels = channels)
     {
-        engine.prepareToPlay (sampleRate, blockSize, channels, channels);
+        engine.prepareToPlay (sampleRate, blockSize, numChannels, numChannels);
         for (int i = 0; i < 8; ++i)
             engine.parameterChanged (i, preset.values[i]);
-        engine.prepareToPlay (sampleRate, blockSize, channels, channels); // start at the targets
-        for (int c = 0; c < channels; ++c)
+        engine.prepareToPlay (sampleRate, blockSize, numChannels, numChannels); // start at the targets
+        for (int c = 0; c < numChannels; ++c)
         {
             input[c] = programme (blockSize, 17u + (uint32_t) c);
             output[c].resize (blockSize);
@@ -62,15 +67,15 @@ struct EngineRig
     float* out[channels] {};
 };
 
-void engineBenchmark (benchmark::State& state, double sampleRate, const Row& preset)
+void engineBenchmark (benchmark::State& state, double sampleRate, const Row& preset, int numChannels)
 {
-    EngineRig rig (sampleRate, preset);
+    EngineRig rig (sampleRate, preset, numChannels);
     for (auto _ : state)
     {
         rig.process();
         benchmark::DoNotOptimize (rig.output[0][0]);
     }
-    reportRealtime (state, sampleRate);
+    reportRealtime (state, sampleRate, numChannels);
 }
 
 // Silence after a loud signal: the decaying filter and flux tails must not turn denormal and slow
@@ -97,7 +102,7 @@ void engineSilenceAfterLoud (benchmark::State& state)
 }
 
 //==============================================================================
-void processorBenchmark (benchmark::State& state, double sampleRate, const Row& preset)
+std::unique_ptr<juce::AudioProcessor> preparedProcessor (double sampleRate, const Row& preset)
 {
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
     auto& base = dynamic_cast<Kestrune::BaseProcessor&> (*processor);
@@ -105,7 +110,12 @@ void processorBenchmark (benchmark::State& state, double sampleRate, const Row& 
         base.parameterState.getParameter (base.parameterIds[i])->setValueNotifyingHost (preset.values[i]);
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
+    return processor;
+}
 
+void processorBenchmark (benchmark::State& state, double sampleRate, const Row& preset)
+{
+    auto processor = preparedProcessor (sampleRate, preset);
     juce::AudioBuffer<float> source (channels, blockSize), buffer (channels, blockSize);
     for (int c = 0; c < channels; ++c)
     {
@@ -199,6 +209,30 @@ void registerRestoreShapes()
                 ->Iterations (3);
 }
 
+// A full mixing session: many instances, each handed one block in turn, so that each finds its
+// state gone from the caches, as on a busy audio thread.
+void processorRoundRobin (benchmark::State& state, int instances)
+{
+    std::vector<std::unique_ptr<juce::AudioProcessor>> processors;
+    for (int i = 0; i < instances; ++i)
+        processors.push_back (preparedProcessor (48000.0, Kestrune::MorvanePresets::table[(size_t) i % std::size (Kestrune::MorvanePresets::table)]));
+    juce::AudioBuffer<float> source (channels, blockSize), buffer (channels, blockSize);
+    for (int c = 0; c < channels; ++c)
+    {
+        const auto x = programme (blockSize, 41u + (uint32_t) c);
+        source.copyFrom (c, 0, x.data(), blockSize);
+    }
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+        for (auto& processor : processors)
+        {
+            buffer.makeCopyOf (source, true);
+            processor->processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
+        }
+    reportRealtime (state, 48000.0, channels, instances);
+}
+
 juce::String compactName (const char* presetName)
 {
     return juce::String (presetName).removeCharacters (" ");
@@ -210,16 +244,18 @@ void registerAll()
     const Row& defaults = presets[0];
     const Row& tinyMonster = presets[5];
 
-    benchmark::RegisterBenchmark ("Engine/Stereo48k/Default", engineBenchmark, 48000.0, defaults);
-    benchmark::RegisterBenchmark ("Engine/Stereo48k/TinyMonster", engineBenchmark, 48000.0, tinyMonster);
+    benchmark::RegisterBenchmark ("Engine/Stereo48k/Default", engineBenchmark, 48000.0, defaults, 2);
+    benchmark::RegisterBenchmark ("Engine/Mono48k/Default", engineBenchmark, 48000.0, defaults, 1);
+    benchmark::RegisterBenchmark ("Engine/Stereo48k/TinyMonster", engineBenchmark, 48000.0, tinyMonster, 2);
     benchmark::RegisterBenchmark ("Engine/Stereo48k/SilenceAfterLoud", engineSilenceAfterLoud);
-    benchmark::RegisterBenchmark ("Engine/Stereo96k/Default", engineBenchmark, 96000.0, defaults);
-    benchmark::RegisterBenchmark ("Engine/Stereo192k/Default", engineBenchmark, 192000.0, defaults);
+    benchmark::RegisterBenchmark ("Engine/Stereo96k/Default", engineBenchmark, 96000.0, defaults, 2);
+    benchmark::RegisterBenchmark ("Engine/Stereo192k/Default", engineBenchmark, 192000.0, defaults, 2);
 
     for (const auto& preset : presets)
         benchmark::RegisterBenchmark (("Processor/Stereo48k/" + compactName (preset.name)).toRawUTF8(), processorBenchmark, 48000.0, preset);
     benchmark::RegisterBenchmark ("Processor/Stereo96k/Default", processorBenchmark, 96000.0, defaults);
     benchmark::RegisterBenchmark ("Processor/Stereo192k/Default", processorBenchmark, 192000.0, defaults);
+    benchmark::RegisterBenchmark ("Processor/Stereo48k/64InstancesRoundRobin", processorRoundRobin, 64);
 
     registerRestoreShapes();
 }

@@ -1,5 +1,7 @@
 #include "framework/dsp/Oversampler.h"
 
+#include <cmath>
+
 namespace Kestrune::DSP
 {
 Oversampler::Oversampler()
@@ -21,6 +23,20 @@ void Oversampler::prepare (double sampleRate, int numChannels)
 
     CircularBuffer::realloc (upsamplerHistory, numChannels, Filters::phaseTaps);
     CircularBuffer::realloc (downsamplerHistory, numChannels, length);
+}
+
+bool Oversampler::isDelayAtOneX() const noexcept
+{
+    constexpr double negligible = 1e-15; // relative to the centre tap of 1
+    if (oversampling != 1)
+        return false;
+    for (int i = 0; i < Filters::phaseTaps; ++i)
+    {
+        const double expected = i == centreTap ? 1.0 : 0.0;
+        if (std::abs (upsamplerCoeffs[0][i] - expected) > negligible || std::abs (downsamplerCoeffs[i] - expected) > negligible)
+            return false;
+    }
+    return true;
 }
 
 void Oversampler::reset() noexcept

@@ -44,22 +44,35 @@ public:
     }
 
     /** Takes a base-rate sample; returns its oversampled values, one phase a lane (unused lanes 0). */
+    template <int L>
     Double4 upsample (Channel& ch, double x) const noexcept
     {
         const auto before = ch.up.position;
         ch.up.push (x);
-        return interpolatePhases (ch.up.windowAfterPushAt (before), interpolatorTaps);
+        const double* window = ch.up.windowAfterPushAt (before);
+        if constexpr (L == 1)
+            return Double4 { window[centreTap], 0.0, 0.0, 0.0 }; // a delay: see isDelayAtOneX
+        else
+            return interpolatePhases (window, interpolatorTaps);
     }
 
     /** The base-rate output of this sample, then the L phases of `phases` go into the history. */
     template <int L>
     double downsample (Channel& ch, Double4 phases) const noexcept
     {
-        const double y = dotProduct (ch.down.windowBeforePush(), decimatorTaps, decimatorLength (L));
+        const double* window = ch.down.windowBeforePush();
+        const double y = L == 1 ? window[centreTap] : dotProduct (window, decimatorTaps, decimatorLength (L));
         for (int j = 0; j < L; ++j)
             ch.down.push (phases[j]);
         return y;
     }
+
+    /** At 1x both filters are sinc(pi n) windowed: 1 at the centre tap and, everywhere else, a
+        rounding error of sin(pi n) far below what a double resolves next to the signal. The
+        loops run them as delays of `centreTap` samples; this says whether the design holds it. */
+    bool isDelayAtOneX() const noexcept;
+
+    static constexpr int centreTap = (Filters::phaseTaps - 1) / 2;
 
     static constexpr int decimatorLength (int factor) noexcept { return 32 * factor + 1; }
 

@@ -27,9 +27,10 @@ public:
     /** CRANK x1..x5. */
     void setPreDrive (float value) noexcept;
 
+    template <int L>
     DSP::Double4 upsample (DSP::Oversampler::Channel& ch, double x) const noexcept
     {
-        return oversampler.upsample (ch, x * shaperInputGain);
+        return oversampler.upsample<L> (ch, x * shaperInputGain);
     }
 
     DSP::Double4 shape (DSP::Double4 phases, DSP::Double4 scale, DSP::Double4 drive) const noexcept

@@ -164,7 +164,7 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
             dry[c].push (x);
 
             const double y = inputTransformer (x, transformers.inputCouplingState[c], transformers.inputFlux[c]);
-            phases[c] = drive.upsample (over[c], y);
+            phases[c] = drive.upsample<L> (over[c], y);
         }
 
         const auto scale = DSP::broadcast4 (1.0 / smoothed[gainDivisor]);

@@ -1,3 +1,4 @@
+#include "framework/dsp/Oversampler.h"
 #include "framework/dsp/OversamplingFilters.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,17 @@ TEST (OversamplingFilters, WithoutOversamplingBothFiltersAreDelaysOf16)
     {
         EXPECT_NEAR (up[0][n], n == 16 ? 1.0 : 0.0, 1e-15) << n;
         EXPECT_NEAR (down[n], n == 16 ? 1.0 : 0.0, 1e-15) << n;
+    }
+}
+
+TEST (Oversampler, RunsItsFiltersAsDelaysOnlyAtOneX)
+{
+    // The 1x loops take the centre tap alone; the design must leave nothing else of weight.
+    for (const auto& [rate, delay] : { std::pair { 192000.0, true }, std::pair { 100000.0, true }, std::pair { 96000.0, false }, std::pair { 48000.0, false } })
+    {
+        Kestrune::DSP::Oversampler oversampler;
+        oversampler.prepare (rate, 2);
+        EXPECT_EQ (oversampler.isDelayAtOneX(), delay) << rate;
     }
 }
 

@@ -47,12 +47,13 @@ double largestStep (const std::vector<double>& x)
 }
 } // namespace
 
-// Every preset, mono and stereo, at three rates: the processor's single-precision output agrees
+// Every preset, mono and stereo, at four rates (4x, 2x and 1x oversampling): the processor's
+// single-precision output agrees
 // with a naive double-precision evaluation of the equations to 1e-6 at every sample, and the
 // double-precision path to 1e-9.
 TEST (MorvaneSound, AgreesWithTheReferenceModel)
 {
-    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
         for (int channels : { 1, 2 })
             for (const auto& preset : MorvanePresets::table)
             {

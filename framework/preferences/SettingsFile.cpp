@@ -14,7 +14,10 @@ namespace Kestrune::SettingsFile
 {
 namespace
 {
-// The stored values, in the order of each preference's enumeration.
+// The keys, and the stored values in the order of each preference's enumeration.
+const char* const knobModeKey = "knob_mode";
+const char* const knobSensitivityKey = "knob_sensitivity";
+const char* const interfaceSizeKey = "gui_size";
 const char* const knobModes[] = { "linear", "circular" };
 const char* const sensitivities[] = { "normal", "medium", "low" };
 const char* const sizes[] = { "xs", "s", "m", "l", "xl", "xxl" };
@@ -81,11 +84,11 @@ Preferences parseBytes (const void* data, size_t size)
         return preferences;
 
     // Only "circular" changes the knob mode; any other value keeps the default.
-    if (indexOf (json, "knob_mode", knobModes) == 1)
+    if (indexOf (json, knobModeKey, knobModes) == 1)
         preferences.knobMode = Preferences::KnobMode::circular;
-    if (const int i = indexOf (json, "knob_sensitivity", sensitivities); i >= 0)
+    if (const int i = indexOf (json, knobSensitivityKey, sensitivities); i >= 0)
         preferences.knobSensitivity = (Preferences::KnobSensitivity) i;
-    if (const int i = indexOf (json, "gui_size", sizes); i >= 0)
+    if (const int i = indexOf (json, interfaceSizeKey, sizes); i >= 0)
         preferences.interfaceSize = (Preferences::InterfaceSize) i;
     return preferences;
 }
@@ -134,9 +137,9 @@ juce::String format (const Preferences& preferences)
 {
     const auto line = [] (const char* key, const char* value) { return juce::String ("  \"") + key + "\": \"" + value + "\""; };
     return juce::StringArray { "{",
-                               line ("knob_mode", knobModes[(int) preferences.knobMode]) + ",",
-                               line ("knob_sensitivity", sensitivities[(int) preferences.knobSensitivity]) + ",",
-                               line ("gui_size", sizes[(int) preferences.interfaceSize]),
+                               line (knobModeKey, knobModes[(int) preferences.knobMode]) + ",",
+                               line (knobSensitivityKey, sensitivities[(int) preferences.knobSensitivity]) + ",",
+                               line (interfaceSizeKey, sizes[(int) preferences.interfaceSize]),
                                "}" }
         .joinIntoString ("\r\n");
 }

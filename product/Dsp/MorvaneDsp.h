@@ -4,6 +4,7 @@
 #include "framework/dsp/CircularBuffer.h"
 #include "framework/dsp/PeakMeter.h"
 #include "product/Dsp/DriveStage.h"
+#include "product/Dsp/EngineLimits.h"
 #include "product/Dsp/SmoothingSlots.h"
 #include "product/Dsp/ToneStage.h"
 #include "product/Dsp/Transformers.h"
@@ -23,7 +24,7 @@ namespace Kestrune
 class MorvaneDsp : public BaseDsp
 {
 public:
-    static constexpr int maxChannels = 8;
+    static constexpr int maxChannels = maxEngineChannels;
     static constexpr int latency = 32;
     /** +60 dBFS: input samples beyond it (and NaN and infinities) enter as silence. No real
         signal reaches it, while a single absurd sample would duck the output for seconds. */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/dsp/Biquad.h"
+#include "product/Dsp/EngineLimits.h"
 #include "product/Dsp/SmoothingSlots.h"
 
 namespace Kestrune
@@ -14,7 +15,7 @@ namespace Kestrune
 class ToneStage
 {
 public:
-    static constexpr int maxChannels = 8;
+    static constexpr int maxChannels = maxEngineChannels;
 
     /** `targets`: the frame's smoothing targets, indexed by SmoothingSlots. */
     explicit ToneStage (double* targets) noexcept : targets (targets) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/dsp/FilterDesign.h"
+#include "product/Dsp/EngineLimits.h"
 #include "product/Dsp/MorvaneConstants.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ struct TransformerStep
 class Transformers
 {
 public:
-    static constexpr int maxChannels = 8;
+    static constexpr int maxChannels = maxEngineChannels;
 
     void prepare (double sampleRate) noexcept
     {

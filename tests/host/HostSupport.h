@@ -1,39 +1,18 @@
 #pragma once
 
 // Loading the built plug-ins through JUCE's own hosting, as a DAW does.
+#include "tests/support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <map>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace HostSupport
 {
-inline void pumpMessages()
-{
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
-
-/** Lets the plug-in's own message thread and ours deliver what they have posted, until `done`. */
-template <typename Condition>
-bool settle (Condition done)
-{
-    for (int i = 0; i < 200; ++i)
-    {
-        pumpMessages();
-        if (done())
-            return true;
-        juce::Thread::sleep (10);
-    }
-    return false;
-}
+using Kestrune::Testing::pumpMessages;
+using Kestrune::Testing::settle;
 
 inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& format, double rate, int block)
 {

@@ -2,26 +2,13 @@
 
 #include "framework/gui/BaseEditor.h"
 #include "framework/preferences/SettingsFile.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/MorvaneInstance.h"
 
 #include <gtest/gtest.h>
 
-namespace juce
-{
-// JUCE's Linux message loop step, used here without modal loops.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace Kestrune::Testing
 {
-/** Delivers the messages already posted (asynchronous attachment updates, button clicks). */
-inline void pumpMessages()
-{
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
-
 /** A product editor on a real processor, with the settings file removed before and after and
     every platform action of the menu recorded instead of run. */
 struct EditorFixture : ::testing::Test

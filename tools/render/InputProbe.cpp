@@ -60,6 +60,33 @@ private:
 
 ProbeResult refuse (const juce::String& why) { return { std::nullopt, why }; }
 
+/** A chunk's id, the size its header states and where its body starts. */
+struct Chunk
+{
+    juce::String id;
+    juce::uint64 size = 0;
+    juce::int64 body = 0;
+
+    /** Whether the whole body lies within the file. */
+    bool endsWithin (juce::int64 fileSize) const noexcept { return size <= (juce::uint64) juce::jmax<juce::int64> (0, fileSize - body); }
+
+    /** Where the next chunk starts: bodies of odd size are padded to an even one. */
+    juce::int64 next() const noexcept { return body + (juce::int64) (size + (size & 1)); }
+};
+
+/** The chunk header at `position` (sizes little-endian in RIFF, big-endian in AIFF). */
+template <bool bigEndian>
+std::optional<Chunk> chunkAt (Bytes& bytes, juce::int64 position)
+{
+    Chunk chunk;
+    juce::uint32 size = 0;
+    if (! bytes.fourCC (position, chunk.id) || ! bytes.number<bigEndian> (position + 4, size))
+        return std::nullopt;
+    chunk.size = size;
+    chunk.body = position + chunkHeaderBytes;
+    return chunk;
+}
+
 bool decodesExactly (int bits, bool floatingPoint)
 {
     return floatingPoint ? bits == 32 : (bits == 8 || bits == 16 || bits == 24 || bits == 32);
@@ -86,30 +113,24 @@ ProbeResult probeWav (Bytes& bytes, bool rf64, juce::uint32 riffSize)
     juce::uint64 rf64DataSize = 0;
     if (rf64)
     {
-        juce::String id;
-        juce::uint32 size = 0;
-        if (! bytes.fourCC (position, id) || id != "ds64" || ! bytes.number<false> (position + 4, size) || size < 28
-            || ! bytes.number<false> (position + 16, rf64DataSize))
+        const auto sizes = chunkAt<false> (bytes, position);
+        if (! sizes || sizes->id != "ds64" || sizes->size < 28 || ! bytes.number<false> (sizes->body + 8, rf64DataSize))
             return refuse ("its RF64 size chunk is missing or damaged");
-        position += chunkHeaderBytes + size + (size & 1);
+        position = sizes->next();
     }
 
     InputLayout layout;
     bool haveFormat = false, haveData = false;
     int bytesPerFrame = 0;
-    while (position + chunkHeaderBytes <= end)
+    for (auto chunk = chunkAt<false> (bytes, position); chunk && position + chunkHeaderBytes <= end;
+         chunk = chunkAt<false> (bytes, position = chunk->next()))
     {
-        juce::String id;
-        juce::uint32 size = 0;
-        if (! bytes.fourCC (position, id) || ! bytes.number<false> (position + 4, size))
-            break;
-        const auto body = position + chunkHeaderBytes;
-
+        const auto& [id, size, body] = *chunk;
         if (id == "fmt ")
         {
             juce::uint16 tag = 0, channels = 0, blockAlign = 0, bits = 0;
             juce::uint32 rate = 0;
-            if (size < wavFormatBytes || body + size > bytes.size || ! bytes.number<false> (body, tag)
+            if (size < wavFormatBytes || ! chunk->endsWithin (bytes.size) || ! bytes.number<false> (body, tag)
                 || ! bytes.number<false> (body + 2, channels) || ! bytes.number<false> (body + 4, rate)
                 || ! bytes.number<false> (body + 12, blockAlign) || ! bytes.number<false> (body + 14, bits))
                 return refuse ("its format chunk is damaged");
@@ -147,11 +168,9 @@ ProbeResult probeWav (Bytes& bytes, bool rf64, juce::uint32 riffSize)
             setFrames (layout, body, claimed, bytes.size, bytesPerFrame);
             haveData = true; // a later sound data chunk, if any, counts instead, as for the decoder
             if (claimed >= (juce::uint64) bytes.size)
-                break;
-            position = body + (juce::int64) claimed + (juce::int64) (claimed & 1);
-            continue;
+                break; // it runs to the file's end (or claims to)
+            chunk->size = claimed;
         }
-        position = body + (juce::int64) size + (size & 1);
     }
 
     if (! haveFormat)
@@ -183,19 +202,15 @@ ProbeResult probeAiff (Bytes& bytes, juce::uint32 formSize)
     juce::uint32 commonFrames = 0;
     int bytesPerFrame = 0;
 
-    while (position + chunkHeaderBytes <= end)
+    for (auto chunk = chunkAt<true> (bytes, position); chunk && position + chunkHeaderBytes <= end;
+         chunk = chunkAt<true> (bytes, position = chunk->next()))
     {
-        juce::String id;
-        juce::uint32 size = 0;
-        if (! bytes.fourCC (position, id) || ! bytes.number<true> (position + 4, size))
-            break;
-        const auto body = position + chunkHeaderBytes;
-
+        const auto& [id, size, body] = *chunk;
         if (id == "COMM")
         {
             juce::int16 channels = 0, bits = 0;
             juce::uint8 rate[10];
-            if (size < aiffCommonBytes || body + size > bytes.size || ! bytes.number<true> (body, channels)
+            if (size < aiffCommonBytes || ! chunk->endsWithin (bytes.size) || ! bytes.number<true> (body, channels)
                 || ! bytes.number<true> (body + 2, commonFrames) || ! bytes.number<true> (body + 6, bits)
                 || ! bytes.read (body + 8, rate, (int) sizeof (rate)))
                 return refuse ("its common chunk is damaged");
@@ -235,7 +250,6 @@ ProbeResult probeAiff (Bytes& bytes, juce::uint32 formSize)
             layout.framesDeclared = commonFrames;
             haveSound = true;
         }
-        position = body + (juce::int64) size + (size & 1);
     }
 
     if (! haveCommon)

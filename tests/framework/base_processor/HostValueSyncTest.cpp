@@ -5,7 +5,7 @@
 #include "product/Processor/MorvaneProcessor.h"
 #include "product/Processor/PluginEntry.h"
 #include "framework/base_processor/BaseProcessor.h"
-#include "tests/support/EditorFixture.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -171,11 +171,5 @@ TEST_F (SyncFixture, ChangesOutsideTheWrappersCallbackReachTheHostAtOnce)
 TEST_F (SyncFixture, TheTimerTellsTheHostOnItsOwn)
 {
     wrapper.hostSets (hostIndexOf (P::phase), 0.786f);
-    const auto until = juce::Time::getMillisecondCounter() + 2000;
-    while (! wrapper.outOfStep().empty() && juce::Time::getMillisecondCounter() < until)
-    {
-        Kestrune::Testing::pumpMessages();
-        juce::Thread::sleep (5);
-    }
-    EXPECT_TRUE (wrapper.outOfStep().empty());
+    EXPECT_TRUE (Kestrune::Testing::settle ([&] { return wrapper.outOfStep().empty(); }));
 }

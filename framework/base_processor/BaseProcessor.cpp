@@ -205,7 +205,8 @@ void BaseProcessor::setParameterValue (int index, float value)
 //==============================================================================
 juce::RangedAudioParameter* BaseProcessor::createFloatParameter (int index, const juce::String& name, float defaultValue,
                                                                  std::function<juce::String (float, int)> valueToText,
-                                                                 std::function<float (const juce::String&)> textToValue, bool isMeta)
+                                                                 std::function<float (const juce::String&)> textToValue, bool isMeta,
+                                                                 ControlRange range)
 {
     const auto attributes = juce::AudioParameterFloatAttributes()
                                 .withStringFromValueFunction (std::move (valueToText))
@@ -215,7 +216,7 @@ juce::RangedAudioParameter* BaseProcessor::createFloatParameter (int index, cons
                                                                   juce::NormalisableRange<float> (0.0f, 1.0f),
                                                                   defaultValue, attributes);
     auto* added = parameterState.createAndAddParameter (std::move (parameter));
-    registerParameter (index, name, added, defaultValue);
+    registerParameter (index, name, added, defaultValue, range);
     return added;
 }
 
@@ -224,12 +225,12 @@ juce::RangedAudioParameter* BaseProcessor::createChoicesParameter (int index, co
 {
     auto parameter = std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { name, 1 }, name, choices, defaultIndex);
     auto* added = parameterState.createAndAddParameter (std::move (parameter));
-    registerParameter (index, name, added, (float) defaultIndex);
+    registerParameter (index, name, added, (float) defaultIndex, { 0.0f, (float) (choices.size() - 1), "", choices.size() - 1 });
     return added;
 }
 
 void BaseProcessor::registerParameter (int index, const juce::String& name, juce::RangedAudioParameter* parameter,
-                                       float deliveredDefault)
+                                       float deliveredDefault, ControlRange range)
 {
     jassert (index >= 0 && index < maxParameters && parameter != nullptr);
     rawParameterValues[index] = parameterState.getRawParameterValue (name);
@@ -237,7 +238,14 @@ void BaseProcessor::registerParameter (int index, const juce::String& name, juce
     parameterIds[index] = name;
     parameterObjects[index] = parameter;
     hostSync.watch (*parameter);
+    controlRanges[numParameters] = range;
     ++numParameters;
+}
+
+const ControlRange& BaseProcessor::controlRange (int hostIndex) const noexcept
+{
+    static const ControlRange unit;
+    return hostIndex >= 0 && hostIndex < numParameters ? controlRanges[hostIndex] : unit;
 }
 
 //==============================================================================

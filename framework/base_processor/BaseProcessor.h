@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/dsp/BaseDsp.h"
+#include "framework/base_processor/ControlRange.h"
 #include "framework/base_processor/HostValueSync.h"
 #include "framework/base_processor/StateChunk.h"
 
@@ -83,11 +84,15 @@ public:
         parameter is one that moves another (hosts are told so). */
     juce::RangedAudioParameter* createFloatParameter (int index, const juce::String& name, float defaultValue,
                                                       std::function<juce::String (float, int)> valueToText,
-                                                      std::function<float (const juce::String&)> textToValue, bool isMeta);
+                                                      std::function<float (const juce::String&)> textToValue, bool isMeta,
+                                                      ControlRange range = {});
 
     /** Registers a switch or selector whose value is the index into `choices`. */
     juce::RangedAudioParameter* createChoicesParameter (int index, const juce::String& name, const juce::StringArray& choices,
                                                         int defaultIndex);
+
+    /** The host-control range of the parameter at `hostIndex` in the host's order. */
+    const ControlRange& controlRange (int hostIndex) const noexcept;
 
     /** Delivers every parameter that moved by at least 0.0001 (all after a changed preparation)
         to the engine, in index order. Audio thread. */
@@ -116,7 +121,8 @@ public:
     HostValueSync hostSync;
 
 private:
-    void registerParameter (int index, const juce::String& name, juce::RangedAudioParameter* parameter, float deliveredDefault);
+    void registerParameter (int index, const juce::String& name, juce::RangedAudioParameter* parameter, float deliveredDefault,
+                            ControlRange range);
     juce::ValueTree restoredTree (const StateContent& content) const;
     bool engineCanProcess (int bufferChannels) const noexcept;
     template <typename Sample>
@@ -126,6 +132,7 @@ private:
 
     // Resolved at registration, so that program changes need no lookup by name.
     juce::RangedAudioParameter* parameterObjects[maxParameters] = {};
+    ControlRange controlRanges[maxParameters]; // in the host's order
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseProcessor)
 };

@@ -42,6 +42,13 @@ float LinearText::fromText (const juce::String& typed) const
     return (float) (((double) leadingNumber (typed) - offset) / scale);
 }
 
+ControlRange LinearText::controlRange() const
+{
+    // The unit follows the number after one space (" dB").
+    const char* bareUnit = unit[0] == ' ' ? unit + 1 : unit;
+    return { (float) offset, (float) (offset + scale), bareUnit, 0 };
+}
+
 const juce::StringArray& onOff()
 {
     static const juce::StringArray choices { "Off", "On" };

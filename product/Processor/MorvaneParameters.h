@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/base_processor/ControlRange.h"
 #include "product/Processor/MorvaneParameterIndex.h"
 
 #include <juce_core/juce_core.h>
@@ -19,6 +20,8 @@ struct LinearText
     juce::String text (float v) const;
     /** The number a typed text starts with, mapped back to 0..1 (not clamped). */
     float fromText (const juce::String& typed) const;
+    /** The quantity's range as hosts' own controls show it, in the text's unit. */
+    ControlRange controlRange() const;
 };
 
 enum class TextStyle

@@ -44,7 +44,8 @@ void MorvaneProcessor::createParameters()
             {
                 const auto linear = row.linear;
                 createFloatParameter (row.index, row.id, row.defaultValue, [linear] (float v, int) { return linear.text (v); },
-                                      [linear] (const juce::String& typed) { return linear.fromText (typed); }, row.isMeta);
+                                      [linear] (const juce::String& typed) { return linear.fromText (typed); }, row.isMeta,
+                                      linear.controlRange());
                 break;
             }
             case P::TextStyle::hpCorner:

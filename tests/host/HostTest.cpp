@@ -122,18 +122,17 @@ TEST_P (HostedPlugin, ContractAsTheHostSeesIt)
     }
     else
     {
-        // LV2 has no value texts; JUCE's host shows its own.
-        EXPECT_LE (parameters.size(), 9) << "at most the wrapper's own bypass may be added";
-        // JUCE's LV2 host lists parameters by URI; the bundle itself declares them in host order.
-        const auto ttl = juce::File (MORVANE_LV2_DIR).getChildFile ("Morvane.lv2/dsp.ttl").loadFileAsString();
-        const auto writable = ttl.fromFirstOccurrenceOf ("patch:writable", false, false).upToFirstOccurrenceOf (";", false, false);
-        int position = 0;
-        for (const auto& e : expected)
+        // One control port a parameter in host order, in the units of our texts, then the
+        // host-bypass port, which JUCE's host shows as its bypass. JUCE writes its own texts.
+        const char* lv2Texts[] = { "On", "Off", "Off", "48", "1", "0.5", "0", "0" };
+        EXPECT_EQ (parameters.size(), 9);
+        for (int i = 0; i < 8; ++i)
         {
-            const int at = writable.indexOf (position, "plug:" + juce::String (e.name).replace (" ", "_20") + " ");
-            EXPECT_GE (at, position) << e.name;
-            position = juce::jmax (position, at);
+            EXPECT_EQ (parameters[i]->getName (100), expected[i].name) << "host position " << i;
+            EXPECT_EQ (parameters[i]->getCurrentValueAsText(), lv2Texts[i]) << expected[i].name;
         }
+        ASSERT_NE (plugin->getBypassParameter(), nullptr);
+        EXPECT_EQ (parameters.indexOf (plugin->getBypassParameter()), 8);
     }
 
     plugin->prepareToPlay (48000, 512);
@@ -217,10 +216,12 @@ TEST_P (HostedPlugin, ProcessesExactlyWhatTheRendererComputes)
         for (int block : { 1, 7, 512, 4096 })
         {
             const auto input = testSignal (rate, 9000);
-            for (const auto& s : settings)
-                parameterNamed (*plugin, s.id)->setValueNotifyingHost (s.value);
             plugin->setRateAndBufferSizeDetails (rate, block);
             plugin->prepareToPlay (rate, block);
+            // After the preparation: JUCE's LV2 host makes a new instance for a new rate and
+            // passes it only the values its ports held when the last block ran.
+            for (const auto& s : settings)
+                parameterNamed (*plugin, s.id)->setValueNotifyingHost (s.value);
             const auto hosted = process (*plugin, input, block);
             juce::StringArray options;
             for (const auto& s : settings)

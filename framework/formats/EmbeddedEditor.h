@@ -1,0 +1,52 @@
+#pragma once
+
+#include "framework/formats/MessageThread.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+namespace Kestrune::Formats
+{
+/** The plug-in's editor inside a window the host owns (an X11 window on Linux). The host's UI
+    thread runs JUCE's messages while it exists. The editor changes its own size (the size
+    menu); each change is reported through `onResize` so that the host can follow. */
+class EmbeddedEditor : private juce::ComponentListener
+{
+public:
+    using ResizeRequest = std::function<void (int width, int height)>;
+
+    EmbeddedEditor (juce::AudioProcessor& processor, ResizeRequest onResize);
+    ~EmbeddedEditor() override;
+
+    /** Puts the editor into the host's window; false when there is no editor or no window. */
+    bool attachTo (void* parentWindow);
+    /** The editor's own window, for a host that embeds it itself. */
+    void* nativeWindow() const;
+
+    juce::Rectangle<int> size() const;
+    /** The host sets the size (the editor keeps the nearest it allows). */
+    void setSize (int width, int height);
+    void setVisible (bool visible);
+
+    /** Runs pending JUCE messages; the host's idle or timer callback. */
+    void dispatchMessages() { messages.dispatch(); }
+
+private:
+    struct Frame : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+    };
+
+    void componentMovedOrResized (juce::Component&, bool moved, bool resized) override;
+
+    HostDrivenMessages messages; // before the editor: JUCE's message thread is the host's from here on
+    juce::AudioProcessor& processor;
+    ResizeRequest onResize;
+    Frame frame;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    bool applyingHostSize = false;
+};
+
+} // namespace Kestrune::Formats

@@ -1,0 +1,165 @@
+#include "framework/formats/HostedProcessor.h"
+
+#include <cstring>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace Kestrune::Formats
+{
+namespace
+{
+// Set while a host's value is applied, so that the parameter's notification is not told back.
+thread_local bool applyingHostValue = false;
+
+std::unique_ptr<BaseProcessor> createPlugin (juce::AudioProcessor::WrapperType format)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (format);
+    std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    auto* base = dynamic_cast<BaseProcessor*> (created.get());
+    if (base == nullptr)
+        return {};
+    created.release();
+    return std::unique_ptr<BaseProcessor> (base);
+}
+} // namespace
+
+HostedProcessor::HostedProcessor (juce::AudioProcessor::WrapperType format) : plugin (createPlugin (format))
+{
+    jassert (plugin != nullptr);
+    plugin->addListener (this);
+}
+
+HostedProcessor::~HostedProcessor()
+{
+    plugin->removeListener (this);
+    plugin.reset();
+}
+
+juce::AudioProcessorParameter& HostedProcessor::parameter (int hostIndex) const noexcept
+{
+    jassert (hostIndex >= 0 && hostIndex < plugin->numParameters);
+    return *plugin->getParameters().getUnchecked (hostIndex);
+}
+
+float HostedProcessor::controlValue (int hostIndex) const noexcept
+{
+    return range (hostIndex).plain (parameter (hostIndex).getValue());
+}
+
+float HostedProcessor::defaultControlValue (int hostIndex) const noexcept
+{
+    return range (hostIndex).plain (parameter (hostIndex).getDefaultValue());
+}
+
+float HostedProcessor::presetControlValue (int preset, int hostIndex) const
+{
+    // Presets hold values by the engine's index; the host counts in its own order.
+    const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (&parameter (hostIndex));
+    const auto& values = plugin->presets[plugin->clampProgramIndex (preset)];
+    for (int k = 0; k < values.numValues; ++k)
+        if (ranged != nullptr && plugin->parameterIds[k] == ranged->getParameterID())
+            return range (hostIndex).plain (values.values[k]);
+    return defaultControlValue (hostIndex);
+}
+
+void HostedProcessor::setFromHost (int hostIndex, float value) noexcept
+{
+    if (hostIndex < 0 || hostIndex >= plugin->numParameters || pending[hostIndex].held.load (std::memory_order_relaxed))
+        return;
+    auto& p = parameter (hostIndex);
+    const float normalised = range (hostIndex).normalised (value);
+    if (p.getValue() == normalised)
+        return;
+    applyingHostValue = true;
+    p.setValue (normalised);
+    p.sendValueChangedMessageToListeners (normalised); // the engine's raw value, the editor, the value sync
+    applyingHostValue = false;
+}
+
+//==============================================================================
+bool HostedProcessor::prepare (double sampleRate, int maxBlockSize, int channels)
+{
+    if (channels < 1 || channels > maxChannels || ! (sampleRate > 0.0) || maxBlockSize < 1)
+        return false;
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    if (! plugin->setBusesLayout (layout))
+        return false;
+    plugin->setRateAndBufferSizeDetails (sampleRate, maxBlockSize);
+    plugin->prepareToPlay (sampleRate, maxBlockSize);
+    numChannels = channels;
+    return true;
+}
+
+void HostedProcessor::process (const float* const* inputs, float* const* outputs, int n, bool bypassed) noexcept
+{
+    if (n <= 0)
+        return;
+    for (int c = 0; c < numChannels; ++c)
+        if (inputs[c] != outputs[c])
+            std::memmove (outputs[c], inputs[c], (size_t) n * sizeof (float));
+    if (numChannels == 0)
+        return;
+    juce::AudioBuffer<float> buffer (outputs, numChannels, n); // refers to the host's memory
+    if (bypassed)
+        plugin->processBlockBypassed (buffer, noMidi);
+    else
+        plugin->processBlock (buffer, noMidi);
+}
+
+juce::MemoryBlock HostedProcessor::saveState()
+{
+    juce::MemoryBlock block;
+    plugin->getStateInformation (block);
+    return block;
+}
+
+void HostedProcessor::loadState (const void* data, size_t size)
+{
+    if (data != nullptr && size <= (size_t) std::numeric_limits<int>::max())
+        plugin->setStateInformation (data, (int) size);
+}
+
+//==============================================================================
+bool HostedProcessor::hasChanges() const noexcept
+{
+    for (int i = 0; i < plugin->numParameters; ++i)
+        if (pending[i].flags.load (std::memory_order_relaxed) != 0)
+            return true;
+    return false;
+}
+
+void HostedProcessor::mark (int index, uint8_t flag) noexcept
+{
+    if (index >= 0 && index < plugin->numParameters)
+        pending[index].flags.fetch_or (flag, std::memory_order_release);
+}
+
+void HostedProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value)
+{
+    if (applyingHostValue || index < 0 || index >= plugin->numParameters)
+        return;
+    pending[index].value.store (value, std::memory_order_relaxed);
+    mark (index, valueChanged);
+}
+
+void HostedProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
+{
+    if (index < 0 || index >= plugin->numParameters)
+        return;
+    pending[index].held = true;
+    mark (index, gestureBegin);
+}
+
+void HostedProcessor::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
+{
+    if (index < 0 || index >= plugin->numParameters)
+        return;
+    pending[index].held = false;
+    mark (index, gestureEnd);
+}
+
+} // namespace Kestrune::Formats

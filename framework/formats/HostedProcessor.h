@@ -1,0 +1,109 @@
+#pragma once
+
+#include "framework/base_processor/BaseProcessor.h"
+#include "framework/formats/MessageThread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace Kestrune::Formats
+{
+/** The plug-in as the LV2 and CLAP wrappers drive it: parameters by host index in their
+    control units, block processing on the host's buffers, the state chunk, and the changes the
+    plug-in makes to its own parameters (editor, programs, restores) waiting to be told to the
+    host. Values the host sets are not told back to it. */
+class HostedProcessor : private juce::AudioProcessorListener
+{
+public:
+    static constexpr int maxChannels = 2;
+
+    explicit HostedProcessor (juce::AudioProcessor::WrapperType format);
+    ~HostedProcessor() override;
+
+    BaseProcessor& processor() noexcept { return *plugin; }
+
+    //==============================================================================
+    int numParameters() const noexcept { return plugin->numParameters; }
+    juce::AudioProcessorParameter& parameter (int hostIndex) const noexcept;
+    const ControlRange& range (int hostIndex) const noexcept { return plugin->controlRange (hostIndex); }
+    /** The value the plug-in holds, in control units. */
+    float controlValue (int hostIndex) const noexcept;
+    float defaultControlValue (int hostIndex) const noexcept;
+    /** A factory preset's value of the parameter, in control units. */
+    float presetControlValue (int preset, int hostIndex) const;
+    /** Sets a parameter as the host asks; any thread, no allocation. Out-of-range values are
+        brought into range. While the user holds the parameter in the editor the host's value is
+        passed over: the user's hand wins, and a host's echo of an earlier value cannot pull the
+        control back. */
+    void setFromHost (int hostIndex, float controlValue) noexcept;
+
+    //==============================================================================
+    /** Main thread, not while processing. False for a channel count the plug-in lacks. */
+    bool prepare (double sampleRate, int maxBlockSize, int channels);
+    int channels() const noexcept { return numChannels; }
+    /** Processes `n` samples from `inputs` into `outputs` (the same buffers, or apart). */
+    void process (const float* const* inputs, float* const* outputs, int n, bool bypassed) noexcept;
+    int latencySamples() const noexcept { return plugin->getLatencySamples(); }
+
+    juce::MemoryBlock saveState();
+    void loadState (const void* data, size_t size);
+
+    //==============================================================================
+    /** A change the plug-in made to a parameter, for the host. */
+    struct Change
+    {
+        int hostIndex;
+        bool gestureBegins; // told before the value
+        bool hasValue;
+        float controlValue;
+        bool gestureEnds;   // told after the value
+    };
+
+    /** Hands every waiting change to `tell`, oldest state first per parameter; any one thread. */
+    template <typename Tell>
+    void takeChanges (Tell&& tell) noexcept
+    {
+        for (int i = 0; i < plugin->numParameters; ++i)
+        {
+            const auto flags = pending[i].flags.exchange (0, std::memory_order_acquire);
+            if (flags != 0)
+                tell (Change { i, (flags & gestureBegin) != 0, (flags & valueChanged) != 0,
+                               range (i).plain (pending[i].value.load (std::memory_order_relaxed)), (flags & gestureEnd) != 0 });
+        }
+    }
+
+    /** True while any change waits. */
+    bool hasChanges() const noexcept;
+
+private:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override;
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void mark (int index, uint8_t flag) noexcept;
+
+    enum : uint8_t
+    {
+        valueChanged = 1,
+        gestureBegin = 2,
+        gestureEnd = 4
+    };
+
+    struct Pending
+    {
+        std::atomic<float> value { 0.0f };
+        std::atomic<uint8_t> flags { 0 };
+        std::atomic<bool> held { false }; // a gesture in the editor is open
+    };
+
+    PluginMessageThread messageThread; // first in, last out: JUCE runs while the plug-in exists
+    std::unique_ptr<BaseProcessor> plugin;
+    Pending pending[BaseProcessor::maxParameters];
+    juce::MidiBuffer noMidi;
+    int numChannels = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (HostedProcessor)
+};
+
+} // namespace Kestrune::Formats

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "framework/formats/HostedProcessor.h"
+#include "framework/formats/lv2/Lv2Ports.h"
+
+#include <lv2/core/lv2.h>
+#include <lv2/urid/urid.h>
+
+namespace Kestrune::Formats::Lv2
+{
+/** One LV2 instance: the host's ports, read at the start of each run, around the hosted
+    processor. The UI in the same binary reaches it through instance access. */
+class Lv2Plugin
+{
+public:
+    Lv2Plugin (double sampleRate, int maxBlockSize, const LV2_URID_Map& map);
+
+    void connect (uint32_t port, void* data) noexcept;
+    void activate();
+    void run (uint32_t n) noexcept;
+
+    HostedProcessor hosted { juce::AudioProcessor::wrapperType_LV2 };
+    const Ports ports { hosted.numParameters() };
+    const double sampleRate;
+    const int maxBlockSize;
+    const LV2_URID stateKey, stringType;
+
+private:
+    void readControls() noexcept;
+
+    const float* inputs[Ports::numAudio] = {};
+    float* outputs[Ports::numAudio] = {};
+    const float* controls[BaseProcessor::maxParameters] = {};
+    float lastControls[BaseProcessor::maxParameters] = {};
+    bool controlRead[BaseProcessor::maxParameters] = {};
+    const float* enabled = nullptr;
+    float* latency = nullptr;
+};
+
+/** The entry points the binary exports. */
+const LV2_Descriptor* pluginDescriptor();
+
+} // namespace Kestrune::Formats::Lv2

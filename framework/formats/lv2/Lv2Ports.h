@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+namespace Kestrune::Formats::Lv2
+{
+/** The port layout the plug-in, its UI and its Turtle description share: stereo audio in and
+    out, one control input per parameter in host order, the host-bypass switch, the latency. */
+struct Ports
+{
+    static constexpr uint32_t audioInputs = 0;  // left, right
+    static constexpr uint32_t audioOutputs = 2; // left, right
+    static constexpr uint32_t numAudio = 2;
+    static constexpr uint32_t firstControl = 4;
+
+    int numParameters = 0;
+
+    uint32_t control (int hostIndex) const noexcept { return firstControl + (uint32_t) hostIndex; }
+    uint32_t enabled() const noexcept { return firstControl + (uint32_t) numParameters; }
+    uint32_t latency() const noexcept { return enabled() + 1; }
+    uint32_t count() const noexcept { return latency() + 1; }
+    /** The parameter a port carries, or -1. */
+    int parameterOf (uint32_t port) const noexcept
+    {
+        return port >= firstControl && port < enabled() ? (int) (port - firstControl) : -1;
+    }
+};
+
+/** A port symbol from a parameter's id: lower case, '_' for anything but letters and digits
+    ("Pre Gain" is "pre_gain"). */
+inline juce::String portSymbol (const juce::String& id)
+{
+    juce::String symbol;
+    for (auto c : id.toLowerCase())
+        symbol << (juce::CharacterFunctions::isLetterOrDigit (c) && c < 128 ? juce::String::charToString (c) : juce::String ("_"));
+    if (symbol.isEmpty() || juce::CharacterFunctions::isDigit (symbol[0]))
+        symbol = "p_" + symbol;
+    return symbol;
+}
+
+/** The URIs of the plug-in's parts. */
+inline juce::String pluginUri() { return JucePlugin_LV2URI; }
+inline juce::String uiUri() { return pluginUri() + ":UI"; }
+/** The state key: the chunk as text, as earlier versions of the plug-in stored it. */
+inline juce::String stateKeyUri() { return pluginUri() + ":StateString"; }
+
+} // namespace Kestrune::Formats::Lv2

@@ -1,0 +1,191 @@
+// Writes the Turtle files of the LV2 bundle (manifest, plug-in and ports, UI, presets) from
+// the plug-in's own parameter and preset tables. Run by the build: lv2-turtle <bundle folder>
+// <binary file name>.
+#include "framework/formats/HostedProcessor.h"
+#include "framework/formats/lv2/Lv2Ports.h"
+
+#include <charconv>
+#include <iostream>
+
+namespace
+{
+using namespace Kestrune::Formats;
+
+/** A Turtle decimal: shortest round trip, always with a point, independent of the locale. */
+juce::String number (float v)
+{
+    char text[32];
+    const auto end = std::to_chars (text, text + sizeof (text), v).ptr;
+    juce::String s (text, (size_t) (end - text));
+    if (! s.containsAnyOf (".eE"))
+        s << ".0";
+    return s;
+}
+
+juce::String quoted (const juce::String& s) { return "\"" + s.replace ("\\", "\\\\").replace ("\"", "\\\"") + "\""; }
+
+juce::String unitOf (const char* unit)
+{
+    const juce::String u (unit);
+    if (u == "dB")
+        return "units:db";
+    if (u == "Hz")
+        return "units:hz";
+    return {};
+}
+
+juce::String presetUri (int index) { return Lv2::pluginUri() + ":preset" + juce::String (index); }
+
+const char* prefixes = "@prefix atom:  <http://lv2plug.in/ns/ext/atom#> .\n"
+                       "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
+                       "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
+                       "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
+                       "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
+                       "@prefix pprop: <http://lv2plug.in/ns/ext/port-props#> .\n"
+                       "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
+                       "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+                       "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                       "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                       "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n"
+                       "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
+                       "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n"
+                       "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n\n";
+
+juce::String manifest (HostedProcessor& hosted, const juce::String& binary)
+{
+    juce::String t (prefixes);
+    t << "<" << Lv2::pluginUri() << ">\n    a lv2:Plugin ;\n    lv2:binary <" << binary << "> ;\n    rdfs:seeAlso <plugin.ttl> .\n\n";
+    t << "<" << Lv2::uiUri() << ">\n    a ui:X11UI ;\n    ui:binary <" << binary << "> ;\n    rdfs:seeAlso <plugin.ttl> .\n\n";
+    for (int p = 0; p < hosted.processor().getNumPrograms(); ++p)
+        t << "<" << presetUri (p) << ">\n    a pset:Preset ;\n    lv2:appliesTo <" << Lv2::pluginUri() << "> ;\n    rdfs:label "
+          << quoted (hosted.processor().getProgramName (p)) << " ;\n    rdfs:seeAlso <presets.ttl> .\n\n";
+    return t;
+}
+
+juce::String port (const juce::String& kinds, uint32_t index, const juce::String& symbol, const juce::String& name)
+{
+    juce::String t;
+    t << "    [\n        a " << kinds << " ;\n        lv2:index " << (int) index << " ;\n        lv2:symbol " << quoted (symbol)
+      << " ;\n        lv2:name " << quoted (name) << " ;\n";
+    return t;
+}
+
+juce::String plugin (HostedProcessor& hosted)
+{
+    const Lv2::Ports ports { hosted.numParameters() };
+    juce::String t (prefixes);
+    t << "<" << Lv2::pluginUri() << ">\n"
+      << "    a lv2:Plugin, lv2:SimulatorPlugin ;\n"
+      << "    doap:name " << quoted (JucePlugin_Name) << " ;\n"
+      << "    rdfs:comment " << quoted (JucePlugin_Desc) << " ;\n"
+      << "    doap:maintainer [ foaf:name " << quoted (JucePlugin_Manufacturer) << " ; foaf:homepage <" << JucePlugin_ManufacturerWebsite << "> ] ;\n"
+      << "    lv2:minorVersion " << JucePlugin_VersionCode / 0x100 % 0x100 << " ;\n"
+      << "    lv2:microVersion " << JucePlugin_VersionCode % 0x100 << " ;\n"
+      << "    lv2:requiredFeature urid:map ;\n"
+      << "    lv2:optionalFeature lv2:hardRTCapable, opts:options, bufsz:boundedBlockLength ;\n"
+      << "    opts:supportedOption bufsz:maxBlockLength ;\n"
+      << "    lv2:extensionData state:interface ;\n"
+      << "    ui:ui <" << Lv2::uiUri() << "> ;\n"
+      << "    lv2:port\n";
+
+    juce::StringArray entries;
+    const char* sides[] = { "Left", "Right" };
+    const char* sideSymbols[] = { "l", "r" };
+    for (uint32_t c = 0; c < Lv2::Ports::numAudio; ++c)
+        entries.add (port ("lv2:InputPort, lv2:AudioPort", Lv2::Ports::audioInputs + c, juce::String ("in_") + sideSymbols[c],
+                           juce::String ("Input ") + sides[c])
+                     + "    ]");
+    for (uint32_t c = 0; c < Lv2::Ports::numAudio; ++c)
+        entries.add (port ("lv2:OutputPort, lv2:AudioPort", Lv2::Ports::audioOutputs + c, juce::String ("out_") + sideSymbols[c],
+                           juce::String ("Output ") + sides[c])
+                     + "    ]");
+
+    for (int i = 0; i < hosted.numParameters(); ++i)
+    {
+        const auto& range = hosted.range (i);
+        const auto& parameter = hosted.parameter (i);
+        auto e = port ("lv2:InputPort, lv2:ControlPort", ports.control (i), Lv2::portSymbol (parameter.getName (64)), parameter.getName (64));
+        e << "        lv2:default " << number (hosted.defaultControlValue (i)) << " ;\n"
+          << "        lv2:minimum " << number (range.minimum) << " ;\n"
+          << "        lv2:maximum " << number (range.maximum) << " ;\n";
+        if (range.isSwitch())
+            e << "        lv2:portProperty lv2:toggled ;\n";
+        else if (range.steps > 1)
+            e << "        lv2:portProperty lv2:integer, lv2:enumeration ;\n";
+        if (range.steps > 0)
+        {
+            juce::StringArray points;
+            for (int s = 0; s <= range.steps; ++s)
+                points.add ("[ rdfs:label " + quoted (parameter.getText ((float) s / (float) range.steps, 64)) + " ; rdf:value "
+                            + number (range.plain ((float) s / (float) range.steps)) + " ]");
+            e << "        lv2:scalePoint " << points.joinIntoString (", ") << " ;\n";
+        }
+        if (const auto unit = unitOf (range.unit); unit.isNotEmpty())
+            e << "        units:unit " << unit << " ;\n";
+        entries.add (e + "    ]");
+    }
+
+    entries.add (port ("lv2:InputPort, lv2:ControlPort", ports.enabled(), "enabled", "Enabled")
+                 + "        lv2:default 1 ;\n        lv2:minimum 0 ;\n        lv2:maximum 1 ;\n"
+                   "        lv2:designation lv2:enabled ;\n        lv2:portProperty lv2:toggled, lv2:integer ;\n    ]");
+    entries.add (port ("lv2:OutputPort, lv2:ControlPort", ports.latency(), "latency", "Latency")
+                 + "        lv2:minimum 0 ;\n        lv2:maximum 1024 ;\n        lv2:designation lv2:latency ;\n        lv2:portProperty lv2:reportsLatency, lv2:integer, pprop:notOnGUI ;\n"
+                   "        units:unit units:frame ;\n    ]");
+    t << entries.joinIntoString (" ,\n") << " .\n\n";
+
+    t << "<" << Lv2::uiUri() << ">\n"
+      << "    a ui:X11UI ;\n"
+      << "    lv2:requiredFeature <http://lv2plug.in/ns/ext/instance-access>, ui:idleInterface, ui:parent ;\n"
+      << "    lv2:optionalFeature ui:resize, ui:touch, ui:noUserResize ;\n"
+      << "    lv2:extensionData ui:idleInterface .\n";
+    return t;
+}
+
+juce::String presets (HostedProcessor& hosted)
+{
+    juce::String t (prefixes);
+    for (int p = 0; p < hosted.processor().getNumPrograms(); ++p)
+    {
+        t << "<" << presetUri (p) << ">\n    a pset:Preset ;\n    lv2:appliesTo <" << Lv2::pluginUri() << "> ;\n    rdfs:label "
+          << quoted (hosted.processor().getProgramName (p)) << " ;\n    lv2:port ";
+        juce::StringArray values;
+        for (int i = 0; i < hosted.numParameters(); ++i)
+            values.add ("[ lv2:symbol " + quoted (Lv2::portSymbol (hosted.parameter (i).getName (64))) + " ; pset:value "
+                        + number (hosted.presetControlValue (p, i)) + " ]");
+        t << values.joinIntoString (",\n        ") << " .\n\n";
+    }
+    return t;
+}
+
+bool write (const juce::File& file, const juce::String& text)
+{
+    // Written beside the target and moved into place, so that a failed run leaves no half file.
+    juce::TemporaryFile temporary (file);
+    if (! temporary.getFile().replaceWithText (text, false, false, "\n") || ! temporary.overwriteTargetFileWithTemporary())
+    {
+        std::cerr << "lv2-turtle: cannot write " << file.getFullPathName() << "\n";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::cerr << "usage: lv2-turtle <bundle folder> <binary file name>\n";
+        return 2;
+    }
+    const juce::File bundle = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    if (! bundle.createDirectory())
+    {
+        std::cerr << "lv2-turtle: cannot create " << bundle.getFullPathName() << "\n";
+        return 1;
+    }
+    HostedProcessor hosted (juce::AudioProcessor::wrapperType_LV2);
+    const bool written = write (bundle.getChildFile ("manifest.ttl"), manifest (hosted, argv[2]))
+                         && write (bundle.getChildFile ("plugin.ttl"), plugin (hosted))
+                         && write (bundle.getChildFile ("presets.ttl"), presets (hosted));
+    return written ? 0 : 1;
+}

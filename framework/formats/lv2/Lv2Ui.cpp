@@ -1,0 +1,124 @@
+#include "framework/formats/lv2/Lv2Ui.h"
+
+#include "framework/formats/EmbeddedEditor.h"
+#include "framework/formats/lv2/Lv2Plugin.h"
+
+#include <lv2/instance-access/instance-access.h>
+
+#include <cstring>
+
+namespace Kestrune::Formats::Lv2
+{
+namespace
+{
+const void* findFeature (const LV2_Feature* const* features, const char* uri)
+{
+    for (auto* f = features; f != nullptr && *f != nullptr; ++f)
+        if (std::strcmp ((*f)->URI, uri) == 0)
+            return (*f)->data;
+    return nullptr;
+}
+
+class Lv2Ui
+{
+public:
+    Lv2Ui (Lv2Plugin& p, LV2UI_Write_Function writeFunction, LV2UI_Controller hostController, const LV2UI_Resize* resizeFeature,
+           const LV2UI_Touch* touchFeature)
+        : plugin (p),
+          write (writeFunction),
+          controller (hostController),
+          resize (resizeFeature),
+          touch (touchFeature),
+          editor (p.hosted.processor(), [this] (int w, int h) { askHostToResize (w, h); })
+    {
+    }
+
+    bool attachTo (void* parent, LV2UI_Widget* widget)
+    {
+        if (! editor.attachTo (parent))
+            return false;
+        *widget = editor.nativeWindow();
+        const auto bounds = editor.size();
+        askHostToResize (bounds.getWidth(), bounds.getHeight());
+        return true;
+    }
+
+    /** A control port changed in the host (automation, its own controls, a preset). */
+    void portEvent (uint32_t port, uint32_t size, uint32_t protocol, const void* data)
+    {
+        const int p = plugin.ports.parameterOf (port);
+        if (p < 0 || protocol != 0 || size != sizeof (float) || data == nullptr)
+            return;
+        const float v = *static_cast<const float*> (data);
+        if (v == v)
+            plugin.hosted.setFromHost (p, v);
+    }
+
+    int idle()
+    {
+        editor.dispatchMessages();
+        plugin.hosted.takeChanges ([this] (const HostedProcessor::Change& change) {
+            const auto port = plugin.ports.control (change.hostIndex);
+            if (change.gestureBegins && touch != nullptr)
+                touch->touch (touch->handle, port, true);
+            if (change.hasValue)
+                write (controller, port, sizeof (float), 0, &change.controlValue);
+            if (change.gestureEnds && touch != nullptr)
+                touch->touch (touch->handle, port, false);
+        });
+        return 0;
+    }
+
+private:
+    void askHostToResize (int width, int height)
+    {
+        if (resize != nullptr && resize->ui_resize != nullptr)
+            resize->ui_resize (resize->handle, width, height);
+    }
+
+    Lv2Plugin& plugin;
+    LV2UI_Write_Function write;
+    LV2UI_Controller controller;
+    const LV2UI_Resize* resize;
+    const LV2UI_Touch* touch;
+    EmbeddedEditor editor;
+};
+
+Lv2Ui& ui (LV2UI_Handle h) { return *static_cast<Lv2Ui*> (h); }
+
+LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* uri, const char*, LV2UI_Write_Function write,
+                          LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
+{
+    auto* instance = static_cast<Lv2Plugin*> (const_cast<void*> (findFeature (features, LV2_INSTANCE_ACCESS_URI)));
+    auto* parent = const_cast<void*> (findFeature (features, LV2_UI__parent));
+    if (instance == nullptr || parent == nullptr || write == nullptr || widget == nullptr || uri == nullptr
+        || pluginUri() != uri)
+        return nullptr;
+    auto created = std::make_unique<Lv2Ui> (*instance, write, controller, static_cast<const LV2UI_Resize*> (findFeature (features, LV2_UI__resize)),
+                                            static_cast<const LV2UI_Touch*> (findFeature (features, LV2_UI__touch)));
+    if (! created->attachTo (parent, widget))
+        return nullptr;
+    return created.release();
+}
+
+const void* extensionData (const char* uri)
+{
+    static const LV2UI_Idle_Interface idle { [] (LV2UI_Handle h) { return ui (h).idle(); } };
+    return std::strcmp (uri, LV2_UI__idleInterface) == 0 ? &idle : nullptr;
+}
+} // namespace
+
+const LV2UI_Descriptor* uiDescriptor()
+{
+    static const juce::String uri = uiUri();
+    static const LV2UI_Descriptor descriptor {
+        uri.toRawUTF8(),
+        instantiate,
+        [] (LV2UI_Handle h) { delete static_cast<Lv2Ui*> (h); },
+        [] (LV2UI_Handle h, uint32_t port, uint32_t size, uint32_t protocol, const void* data) { ui (h).portEvent (port, size, protocol, data); },
+        extensionData,
+    };
+    return &descriptor;
+}
+
+} // namespace Kestrune::Formats::Lv2

@@ -53,27 +53,33 @@ inline juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance&
     return nullptr;
 }
 
+/** The parameter values a state chunk holds (normalised), found wherever it sits in `block`. */
+inline std::map<juce::String, float> chunkValues (const juce::MemoryBlock& block)
+{
+    std::map<juce::String, float> values;
+    const auto* bytes = static_cast<const char*> (block.getData());
+    for (size_t i = 0; i + 4 <= block.getSize(); ++i)
+        if (std::memcmp (bytes + i, "VC2!", 4) == 0)
+        {
+            if (auto xml = juce::AudioProcessor::getXmlFromBinary (bytes + i, (int) (block.getSize() - i)))
+                for (auto* p : xml->getChildIterator())
+                    values[p->getStringAttribute ("id")] = (float) p->getDoubleAttribute ("value");
+            break;
+        }
+    return values;
+}
+
 /** The plug-in's own value of each parameter, read from the state it saves: what it holds,
     whatever the host shows. JUCE's VST3 host wraps the component's state (our chunk) in XML. */
 inline std::map<juce::String, float> ownValues (juce::AudioPluginInstance& plugin)
 {
-    std::map<juce::String, float> values;
     juce::MemoryBlock state;
     plugin.getStateInformation (state);
     juce::MemoryBlock chunk = state;
     if (auto wrapped = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
         if (auto* component = wrapped->getChildByName ("IComponent"))
             chunk.fromBase64Encoding (component->getAllSubText());
-    const auto* bytes = static_cast<const char*> (chunk.getData());
-    for (size_t i = 0; i + 4 <= chunk.getSize(); ++i)
-        if (std::memcmp (bytes + i, "VC2!", 4) == 0)
-        {
-            if (auto xml = juce::AudioProcessor::getXmlFromBinary (bytes + i, (int) (chunk.getSize() - i)))
-                for (auto* p : xml->getChildIterator())
-                    values[p->getStringAttribute ("id")] = (float) p->getDoubleAttribute ("value");
-            break;
-        }
-    return values;
+    return chunkValues (chunk);
 }
 
 } // namespace HostSupport

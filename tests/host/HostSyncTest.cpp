@@ -104,8 +104,8 @@ struct HostSync : ::testing::TestWithParam<const char*>
 TEST_P (HostSync, HostSideValuesFollowThePlugInInEveryCaseAndOrder)
 {
     if (format == "LV2")
-        GTEST_SKIP() << "JUCE's LV2 wrapper publishes parameters as patch properties, not control ports; its host reads "
-                        "back only what it set itself";
+        GTEST_SKIP() << "an LV2 host owns the values of its input ports and has no program parameter; the lilv host "
+                        "test checks what an LV2 host reads";
 
     Rig rig;
     rig.plugin = loadPlugin (format, 48000, blockSize);

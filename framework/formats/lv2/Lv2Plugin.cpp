@@ -83,12 +83,20 @@ void Lv2Plugin::readControls() noexcept
         if (controls[i] == nullptr)
             continue;
         const float v = *controls[i];
-        if (v != v || (controlRead[i] && v == lastControls[i]))
+        if (controlRead[i] && v == lastControls[i])
             continue;
         lastControls[i] = v;
         controlRead[i] = true;
-        hosted.setFromHost (i, v);
+        setFromPort (i, v);
     }
+}
+
+void Lv2Plugin::setFromPort (int hostIndex, float value) noexcept
+{
+    if (value != value)
+        return;
+    const auto& range = hosted.range (hostIndex);
+    hosted.setFromHost (hostIndex, range.isSwitch() ? (value > 0.0f ? range.maximum : range.minimum) : value);
 }
 
 void Lv2Plugin::run (uint32_t n) noexcept

@@ -18,6 +18,8 @@ public:
     void connect (uint32_t port, void* data) noexcept;
     void activate();
     void run (uint32_t n) noexcept;
+    /** A control port's value, as LV2 reads it: a switch is on for any value above zero. */
+    void setFromPort (int hostIndex, float value) noexcept;
 
     HostedProcessor hosted { juce::AudioProcessor::wrapperType_LV2 };
     const Ports ports { hosted.numParameters() };

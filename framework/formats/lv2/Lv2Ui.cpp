@@ -49,9 +49,7 @@ public:
         const int p = plugin.ports.parameterOf (port);
         if (p < 0 || protocol != 0 || size != sizeof (float) || data == nullptr)
             return;
-        const float v = *static_cast<const float*> (data);
-        if (v == v)
-            plugin.hosted.setFromHost (p, v);
+        plugin.setFromPort (p, *static_cast<const float*> (data));
     }
 
     int idle()

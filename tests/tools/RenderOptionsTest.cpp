@@ -1,5 +1,5 @@
 #include "product/Processor/PluginEntry.h"
-#include "tools/render/NumberText.h"
+#include "framework/base_processor/NumberText.h"
 #include "tools/render/RenderOptions.h"
 #include "tools/render/Renderer.h"
 
@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
+using namespace Kestrune;
 using namespace Kestrune::Render;
 
 namespace

@@ -1,6 +1,6 @@
 #include "tools/render/RenderOptions.h"
 
-#include "tools/render/NumberText.h"
+#include "framework/base_processor/NumberText.h"
 
 #include <cmath>
 

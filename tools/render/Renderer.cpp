@@ -1,7 +1,7 @@
 #include "tools/render/Renderer.h"
 
 #include "tools/render/InputProbe.h"
-#include "tools/render/NumberText.h"
+#include "framework/base_processor/ValueTextCheck.h"
 #include "tools/render/OutputFile.h"
 #include "product/Processor/PluginEntry.h"
 
@@ -34,14 +34,6 @@ juce::String applySetting (BaseProcessor& processor, const Setting& setting)
     return {};
 }
 
-/** What follows the number in a parameter's value text: its unit, or nothing. */
-juce::String unitOf (const juce::RangedAudioParameter& parameter)
-{
-    const auto text = parameter.getText (parameter.getDefaultValue(), 64).trim();
-    const auto number = scanNumber (text.toStdString());
-    return number.length > 0 ? text.substring ((int) number.length).trim() : juce::String();
-}
-
 juce::AudioChannelSet channelSetFor (int channels)
 {
     return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -71,27 +63,6 @@ void processBlock (juce::AudioProcessor& processor, const Options& options, juce
     block.makeCopyOf (scratch, true);
 }
 } // namespace
-
-juce::String checkValueText (const juce::RangedAudioParameter& parameter, const juce::String& text)
-{
-    const auto name = parameter.getName (64);
-    if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter))
-    {
-        if (choice->choices.contains (text))
-            return {};
-        return "'" + text + "' is not a value of '" + name + "'; it takes one of: " + choice->choices.joinIntoString (", ");
-    }
-
-    const auto utf8 = text.trim().toStdString();
-    const auto number = scanNumber (utf8);
-    const auto unit = unitOf (parameter);
-    const auto rest = juce::String::fromUTF8 (utf8.c_str() + number.length).trim();
-    if (number.length > 0 && std::isfinite (number.value) && (rest.isEmpty() || rest.equalsIgnoreCase (unit)))
-        return {};
-    return "'" + text + "' is not a value of '" + name + "'; it takes a number" + (unit.isNotEmpty() ? " (in " + unit + ")" : juce::String())
-           + " from " + parameter.getText (0.0f, 64) + " to " + parameter.getText (1.0f, 64) + ", such as '"
-           + parameter.getText (parameter.getDefaultValue(), 64) + "'";
-}
 
 juce::String applySettings (BaseProcessor& processor, const std::vector<Setting>& settings)
 {

@@ -3,6 +3,7 @@
 #include "tools/render/RenderOptions.h"
 
 #include "framework/base_processor/BaseProcessor.h"
+#include "framework/base_processor/ValueTextCheck.h"
 
 #include <functional>
 
@@ -12,11 +13,6 @@ namespace Kestrune::Render
     turns to NaN); these ends hold every rate audio files use with room to spare. */
 constexpr double minSampleRate = 8000.0;
 constexpr double maxSampleRate = 768000.0;
-
-/** Why a parameter cannot read a typed value text, or empty when it can: a switch takes one of
-    its choices exactly; a continuous parameter takes a finite number, optionally followed by
-    the unit its value texts show ("48", "48 dB", "-1.5e1dB"). */
-juce::String checkValueText (const juce::RangedAudioParameter& parameter, const juce::String& text);
 
 /** Writes the settings into the processor's parameters, in order, as a host restoring a session
     would (no program change). Returns an error text, empty on success. */

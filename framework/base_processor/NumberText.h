@@ -4,7 +4,7 @@
 #include <limits>
 #include <string_view>
 
-namespace Kestrune::Render
+namespace Kestrune
 {
 /** A number read from the start of a text, and how many bytes it took (0: no number). */
 struct ScannedNumber
@@ -38,4 +38,4 @@ inline ScannedNumber scanNumber (std::string_view text)
     return number;
 }
 
-} // namespace Kestrune::Render
+} // namespace Kestrune

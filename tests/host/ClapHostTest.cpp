@@ -466,6 +466,20 @@ TEST_F (ClapHostTest, StateRoundTripAndTheSameChunkAsTheOtherFormats)
         EXPECT_EQ (b.value (name), a.value (name)) << name;
     EXPECT_DOUBLE_EQ (b.value ("Pre Gain"), 70.0);
 
+    // What the plug-in changed on its own reaches the host as value events at the next flush.
+    Events none;
+    Sent told;
+    b.params->flush (b.plugin, &none.list, &told.list);
+    std::map<clap_id, double> toldValues;
+    for (const auto& e : told.events)
+        if (reinterpret_cast<const clap_event_header_t*> (e.data())->type == CLAP_EVENT_PARAM_VALUE)
+        {
+            const auto* v = reinterpret_cast<const clap_event_param_value_t*> (e.data());
+            toldValues[v->param_id] = v->value;
+        }
+    EXPECT_DOUBLE_EQ (toldValues[b.id ("Pre Gain")], 70.0);
+    EXPECT_DOUBLE_EQ (toldValues[b.id ("HF Gain")], 9.0);
+
     // The bytes are the chunk the VST3 and LV2 keep: their values read from it directly.
     juce::MemoryBlock chunk (saved.data(), saved.size());
     const auto values = chunkValues (chunk);

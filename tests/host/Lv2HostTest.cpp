@@ -12,6 +12,9 @@
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
+#include <lv2/ui/ui.h>
+
+#include <dlfcn.h>
 
 #include <cstring>
 #include <map>
@@ -497,4 +500,77 @@ TEST_F (Lv2HostTest, DamagedStateTextLeavesThePlugInAsItWas)
     }
     EXPECT_EQ (host.restoreText (good, host.urids.idOf (LV2_ATOM__Int)), LV2_STATE_ERR_BAD_TYPE);
     EXPECT_EQ (host.chunk(), before);
+}
+
+TEST_F (Lv2HostTest, TheEditorAsUiWritesThePlugInsChangesToThePortsAndFollowsTheHost)
+{
+    Lv2Instance host (lv2, 48000, 256);
+    ASSERT_NE (host.instance, nullptr);
+    host.runSilence();
+
+    // The UI in the plug-in's binary, as a host loads it: instance access and a parent window.
+    const auto binary = juce::File (MORVANE_LV2_DIR).getChildFile ("Morvane.lv2/Morvane.so").getFullPathName();
+    void* library = dlopen (binary.toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (library, nullptr);
+    using UiEntry = const LV2UI_Descriptor* (*) (uint32_t);
+    const auto* ui = reinterpret_cast<UiEntry> (dlsym (library, "lv2ui_descriptor")) (0);
+    ASSERT_NE (ui, nullptr);
+    EXPECT_STREQ (ui->URI, MORVANE_LV2_URI ":UI");
+
+    juce::Component window;
+    window.setSize (800, 400);
+    window.addToDesktop (0);
+    struct Writes
+    {
+        std::map<uint32_t, float> ports;
+        std::vector<std::pair<uint32_t, bool>> touches;
+    } writes;
+    LV2UI_Touch touch { &writes, [] (LV2UI_Feature_Handle h, uint32_t port, bool grabbed) {
+                           static_cast<Writes*> (h)->touches.push_back ({ port, grabbed });
+                       } };
+    LV2_Feature instanceAccess { "http://lv2plug.in/ns/ext/instance-access", lilv_instance_get_handle (host.instance) };
+    LV2_Feature parent { LV2_UI__parent, window.getWindowHandle() };
+    LV2_Feature touchFeature { LV2_UI__touch, &touch };
+    const LV2_Feature* features[] = { &instanceAccess, &parent, &touchFeature, &host.mapFeature, nullptr };
+    LV2UI_Widget widget = nullptr;
+    const auto write = [] (LV2UI_Controller c, uint32_t port, uint32_t size, uint32_t protocol, const void* data) {
+        if (protocol == 0 && size == sizeof (float))
+            static_cast<Writes*> (c)->ports[port] = *static_cast<const float*> (data);
+    };
+    LV2UI_Handle handle = ui->instantiate (ui, MORVANE_LV2_URI, binary.toRawUTF8(), write, &writes, &widget, features);
+    ASSERT_NE (handle, nullptr);
+    EXPECT_NE (widget, nullptr);
+    const auto* idle = static_cast<const LV2UI_Idle_Interface*> (ui->extension_data (LV2_UI__idleInterface));
+    ASSERT_NE (idle, nullptr);
+
+    // The plug-in changes itself (a state from elsewhere): the UI writes each change to its port.
+    Lv2Instance other (lv2, 48000, 256);
+    other.ports[(size_t) other.portIndex ("trim")] = -12.0f;
+    other.ports[(size_t) other.portIndex ("power")] = 0.0f;
+    other.runSilence();
+    host.restoreChunk (other.chunk());
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ (idle->idle (handle), 0);
+        pumpMessages();
+    }
+    EXPECT_FLOAT_EQ (writes.ports[(uint32_t) host.portIndex ("trim")], -12.0f);
+    EXPECT_FLOAT_EQ (writes.ports[(uint32_t) host.portIndex ("power")], 0.0f);
+    for (const auto& [port, value] : writes.ports)
+        host.ports[port] = value; // as the host applies the writes
+    host.runSilence();
+    EXPECT_EQ (host.disagreement(), "");
+
+    // The host changes a port while the UI is open: the plug-in follows at once.
+    const float driveValue = 4.0f;
+    ui->port_event (handle, (uint32_t) host.portIndex ("pre_drive"), sizeof (float), 0, &driveValue);
+    host.ports[(size_t) host.portIndex ("pre_drive")] = driveValue;
+    EXPECT_EQ (host.disagreement(), "");
+    writes.ports.clear();
+    for (int i = 0; i < 3; ++i)
+        idle->idle (handle);
+    EXPECT_EQ (writes.ports.count ((uint32_t) host.portIndex ("pre_drive")), 0u) << "the host's own value is not written back";
+
+    ui->cleanup (handle);
+    dlclose (library);
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets everything up from nothing, builds, installs the VST3 and LV2 for this user and renders
+# Sets everything up from nothing, builds, installs the VST3, LV2 and CLAP for this user and renders
 # a demo: a synthesised guitar-like phrase through the "Tiny Monster" preset.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -9,11 +9,12 @@ artefacts="$build/Morvane_artefacts/Release"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 
-mkdir -p "$HOME/.vst3" "$HOME/.lv2"
-rm -rf "$HOME/.vst3/Morvane.vst3" "$HOME/.lv2/Morvane.lv2"
+mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.clap"
+rm -rf "$HOME/.vst3/Morvane.vst3" "$HOME/.lv2/Morvane.lv2" "$HOME/.clap/Morvane.clap"
 cp -r "$artefacts/VST3/Morvane.vst3" "$HOME/.vst3/"
 cp -r "$artefacts/LV2/Morvane.lv2" "$HOME/.lv2/"
-echo "Installed Morvane.vst3 into ~/.vst3 and Morvane.lv2 into ~/.lv2"
+cp "$artefacts/CLAP/Morvane.clap" "$HOME/.clap/"
+echo "Installed Morvane.vst3 into ~/.vst3, Morvane.lv2 into ~/.lv2 and Morvane.clap into ~/.clap"
 
 demo="$root/demo"
 mkdir -p "$demo"

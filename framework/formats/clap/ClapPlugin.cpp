@@ -479,7 +479,7 @@ const clap_plugin_descriptor_t& descriptor()
                                       CLAP_PLUGIN_FEATURE_MONO, nullptr };
     static const clap_plugin_descriptor_t d {
         CLAP_VERSION_INIT,
-        "com.kestrune.morvane", // the bundle id of the other formats
+        KESTRUNE_CLAP_ID,
         JucePlugin_Name,
         JucePlugin_Manufacturer,
         JucePlugin_ManufacturerWebsite,

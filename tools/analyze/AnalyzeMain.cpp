@@ -1,0 +1,72 @@
+// morvane-analyze OUT_DIR [--quick]: measures the real processor and writes each figure as a
+// PNG plot and a CSV table into OUT_DIR.
+#include "tools/analyze/Measurements.h"
+#include "tools/analyze/PlotPainter.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+namespace
+{
+/** Writes beside the target and moves it into place: a failed run never leaves half a file. */
+bool writeAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
+{
+    juce::TemporaryFile temporary (target);
+    {
+        auto stream = temporary.getFile().createOutputStream();
+        if (stream == nullptr || ! write (*stream))
+            return false;
+        stream->flush();
+        if (stream->getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+    const bool quick = args.contains ("--quick");
+    args.removeString ("--quick");
+    if (args.size() != 1 || args[0].startsWith ("-"))
+    {
+        std::cerr << "usage: morvane-analyze OUT_DIR [--quick]\n"
+                     "Measures the processor (responses, harmonics, transfer, aliasing) and writes\n"
+                     "OUT_DIR/<figure>.png and OUT_DIR/<figure>.csv. --quick measures more coarsely.\n";
+        return 2;
+    }
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
+    if (! folder.createDirectory() || ! folder.isDirectory())
+    {
+        std::cerr << "morvane-analyze: cannot create the folder " << folder.getFullPathName() << "\n";
+        return 2;
+    }
+
+    Kestrune::Analyze::Resolution resolution;
+    if (quick)
+    {
+        resolution.pointsPerOctave = 3;
+        resolution.levelStepDb = 6.0;
+    }
+    juce::PNGImageFormat png;
+    for (const auto& figure : Kestrune::Analyze::allFigures (resolution))
+    {
+        const auto image = Kestrune::Analyze::paint (figure);
+        const auto csv = Kestrune::Analyze::toCsv (figure);
+        const auto pngFile = folder.getChildFile (figure.name + ".png");
+        const auto csvFile = folder.getChildFile (figure.name + ".csv");
+        if (! writeAtomically (pngFile, [&] (juce::OutputStream& s) { return png.writeImageToStream (image, s); })
+            || ! writeAtomically (csvFile, [&] (juce::OutputStream& s) { return s.writeText (csv, false, false, "\n"); }))
+        {
+            std::cerr << "morvane-analyze: cannot write " << pngFile.getFullPathName() << " or its CSV\n";
+            return 1;
+        }
+        std::cout << pngFile.getFullPathName() << "\n";
+    }
+    return 0;
+}

@@ -1,0 +1,86 @@
+#include "tools/analyze/Spectrum.h"
+
+#include <cmath>
+
+namespace Kestrune::Analyze
+{
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+void fft (std::vector<std::complex<double>>& a)
+{
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i)
+    {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap (a[i], a[j]);
+    }
+    for (size_t length = 2; length <= n; length <<= 1)
+    {
+        const auto step = std::polar (1.0, -2.0 * pi / (double) length);
+        for (size_t start = 0; start < n; start += length)
+        {
+            std::complex<double> w (1.0);
+            for (size_t k = 0; k < length / 2; ++k, w *= step)
+            {
+                const auto u = a[start + k];
+                const auto v = a[start + k + length / 2] * w;
+                a[start + k] = u + v;
+                a[start + k + length / 2] = u - v;
+            }
+        }
+    }
+}
+} // namespace
+
+double amplitudeAt (const std::vector<double>& x, double frequency, double sampleRate)
+{
+    const size_t n = x.size();
+    std::complex<double> sum;
+    double weight = 0.0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos (2.0 * pi * ((double) i + 0.5) / (double) n);
+        sum += w * x[i] * std::polar (1.0, -2.0 * pi * frequency * (double) i / sampleRate);
+        weight += w;
+    }
+    return 2.0 * std::abs (sum) / weight;
+}
+
+double rms (const std::vector<double>& x)
+{
+    double sum = 0.0;
+    for (const double v : x)
+        sum += v * v;
+    return x.empty() ? 0.0 : std::sqrt (sum / (double) x.size());
+}
+
+std::vector<double> amplitudeSpectrum (const std::vector<double>& x, size_t size)
+{
+    size_t n = 1;
+    while (n * 2 <= size && n * 2 <= x.size())
+        n *= 2;
+    std::vector<std::complex<double>> a (n);
+    double weight = 0.0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double t = 2.0 * pi * (double) i / (double) n;
+        const double w = 0.35875 - 0.48829 * std::cos (t) + 0.14128 * std::cos (2 * t) - 0.01168 * std::cos (3 * t);
+        a[i] = w * x[i];
+        weight += w;
+    }
+    fft (a);
+    std::vector<double> amplitude (n / 2);
+    for (size_t k = 0; k < n / 2; ++k)
+        amplitude[k] = 2.0 * std::abs (a[k]) / weight;
+    return amplitude;
+}
+
+double decibels (double ratio) { return ratio > 1e-15 ? 20.0 * std::log10 (ratio) : -300.0; }
+
+} // namespace Kestrune::Analyze

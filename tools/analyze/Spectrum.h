@@ -1,0 +1,23 @@
+#pragma once
+
+#include <complex>
+#include <vector>
+
+namespace Kestrune::Analyze
+{
+/** The amplitude of the component at `frequency` in `x`, weighted by a Hann window so that a
+    window of a few cycles that does not end on a cycle boundary still reads true. */
+double amplitudeAt (const std::vector<double>& x, double frequency, double sampleRate);
+
+/** Root mean square of `x`. */
+double rms (const std::vector<double>& x);
+
+/** The amplitude spectrum of the first power-of-two samples of `x` (at most `size`), windowed
+    with a four-term Blackman-Harris window and scaled so that a sine of amplitude A reads A at
+    its bin. Bin k is at k * sampleRate / size. */
+std::vector<double> amplitudeSpectrum (const std::vector<double>& x, size_t size);
+
+/** Decibels of an amplitude ratio; -300 for silence. */
+double decibels (double ratio);
+
+} // namespace Kestrune::Analyze

@@ -6,6 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config ccache
     juce-modules-source libeigen3-dev libexpat1-dev nlohmann-json3-dev
     lv2-dev liblilv-dev lilv-utils dpf-source
+    weasyprint poppler-utils dpkg-dev file
     libgtest-dev libbenchmark-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev libgl-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev

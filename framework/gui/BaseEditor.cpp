@@ -1,4 +1,6 @@
 #include "framework/gui/BaseEditor.h"
+#include "framework/gui/ManualLocations.h"
+#include "framework/gui/ProductInfo.h"
 
 #include "framework/gui/ProductInfo.h"
 #include "framework/preferences/SettingsFile.h"
@@ -12,6 +14,8 @@ BaseEditor::BaseEditor (BaseProcessor& owner)
 {
     setOpaque (true);
     useSystemPlatform();
+    manualLocations = Kestrune::manualLocations (ProductInfo::name(), juce::File::getSpecialLocation (juce::File::currentExecutableFile),
+                                                 juce::File (KESTRUNE_BUILD_TREE));
 
     const auto panel = Resources::image (Resources::Table::plugin, "Background_png");
     editorWidth = panel.getWidth() / 2;

@@ -55,7 +55,8 @@ public:
     void openManual();
     void showPluginInfo();
     void savePreset();
-    /** Where a local copy of the manual is looked for, and the web copy's address. */
+    /** The local copy of the manual (the first of manualLocations that exists, or none), and
+        the web copy's address. */
     juce::File manualFile() const;
     juce::String manualUrl() const;
     /** The preset summary of the editor's controls as they stand. */
@@ -82,6 +83,8 @@ public:
     Preferences preferences;
     juce::File settingsFile;
     Platform platform;
+    /** Where "Open Manual..." looks for a local copy, in order; tests put their own in. */
+    juce::Array<juce::File> manualLocations;
     int editorWidth = 0;
     int editorHeight = 0;
     juce::ImageComponent background;

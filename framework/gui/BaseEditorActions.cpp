@@ -1,6 +1,7 @@
 // The editor's actions: the options menu and what its items do, the maker's banner.
 #include "framework/base_processor/BaseProcessor.h"
 #include "framework/gui/BaseEditor.h"
+#include "framework/gui/ManualLocations.h"
 #include "framework/gui/Menu.h"
 #include "framework/gui/PluginReport.h"
 #include "framework/gui/PresetSummary.h"
@@ -57,15 +58,7 @@ void BaseEditor::openUpdatePage()
     platform.openUrl (juce::URL (ProductInfo::updatePage()));
 }
 
-juce::File BaseEditor::manualFile() const
-{
-#if JUCE_MAC
-    const juce::File applications ("/Applications");
-#else
-    const auto applications = juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory).getChildFile ("share/doc");
-#endif
-    return applications.getChildFile ("Kestrune").getChildFile ("Manuals").getChildFile (ProductInfo::name() + ".pdf");
-}
+juce::File BaseEditor::manualFile() const { return firstExisting (manualLocations); }
 
 juce::String BaseEditor::manualUrl() const
 {
@@ -75,7 +68,7 @@ juce::String BaseEditor::manualUrl() const
 void BaseEditor::openManual()
 {
     const auto local = manualFile();
-    if (local.exists())
+    if (local.existsAsFile())
         platform.openFile (local);
     else
         platform.openUrl (juce::URL (manualUrl()));

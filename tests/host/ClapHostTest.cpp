@@ -30,11 +30,11 @@ namespace
 const clap_plugin_entry_t* entry()
 {
     static const clap_plugin_entry_t* loaded = [] {
-        void* library = dlopen (MORVANE_CLAP_PATH, RTLD_NOW | RTLD_LOCAL);
+        void* library = dlopen (Artefacts::clapFile().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr)
             return (const clap_plugin_entry_t*) nullptr;
         auto* e = static_cast<const clap_plugin_entry_t*> (dlsym (library, "clap_entry"));
-        return e != nullptr && e->init (MORVANE_CLAP_PATH) ? e : nullptr;
+        return e != nullptr && e->init (Artefacts::clapFile().toRawUTF8()) ? e : nullptr;
     }();
     return loaded;
 }
@@ -262,7 +262,7 @@ struct Instance
 
 struct ClapHostTest : ::testing::Test
 {
-    void SetUp() override { ASSERT_NE (entry(), nullptr) << MORVANE_CLAP_PATH << " did not load"; }
+    void SetUp() override { ASSERT_NE (entry(), nullptr) << Artefacts::clapFile() << " did not load"; }
 };
 
 const char* const hostOrder[] = { "Power", "Phase", "High pass", "Pre Gain", "Pre Drive", "HP Freq", "Trim", "HF Gain", "Bypass" };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/host/Artefacts.h"
+
 // Loading the built plug-ins through JUCE's own hosting, as a DAW does.
 #include "tests/support/MessagePump.h"
 
@@ -26,11 +28,11 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String
         if (f->getName() != format)
             continue;
         if (format == "VST3")
-            f->findAllTypesForFile (found, juce::File (MORVANE_VST3_PATH).getParentDirectory().getParentDirectory().getFullPathName());
+            f->findAllTypesForFile (found, juce::File (Artefacts::vst3BinaryFolder()).getParentDirectory().getParentDirectory().getFullPathName());
         else
         {
             // JUCE 7 loads LV2 plug-ins by URI from the folders it has scanned.
-            for (const auto& uri : f->searchPathsForPlugins (juce::FileSearchPath (juce::File (MORVANE_LV2_DIR).getFullPathName()), true, false))
+            for (const auto& uri : f->searchPathsForPlugins (juce::FileSearchPath (juce::File (Artefacts::lv2Folder()).getFullPathName()), true, false))
             {
                 if (uri == MORVANE_LV2_URI)
                     f->findAllTypesForFile (found, uri);

@@ -60,7 +60,7 @@ struct Lv2World
 
     Lv2World()
     {
-        const auto folder = juce::File (MORVANE_LV2_DIR).getChildFile ("Morvane.lv2").getFullPathName() + "/";
+        const auto folder = juce::File (Artefacts::lv2Folder()).getChildFile ("Morvane.lv2").getFullPathName() + "/";
         LilvNode* bundle = lilv_new_file_uri (world, nullptr, folder.toRawUTF8());
         lilv_world_load_bundle (world, bundle);
         lilv_node_free (bundle);
@@ -308,7 +308,7 @@ struct Lv2Instance
 struct Lv2HostTest : ::testing::Test
 {
     Lv2World lv2;
-    void SetUp() override { ASSERT_NE (lv2.plugin, nullptr) << "the bundle in " << MORVANE_LV2_DIR << " was not found"; }
+    void SetUp() override { ASSERT_NE (lv2.plugin, nullptr) << "the bundle in " << Artefacts::lv2Folder() << " was not found"; }
 };
 } // namespace
 
@@ -509,7 +509,7 @@ TEST_F (Lv2HostTest, TheEditorAsUiWritesThePlugInsChangesToThePortsAndFollowsThe
     host.runSilence();
 
     // The UI in the plug-in's binary, as a host loads it: instance access and a parent window.
-    const auto binary = juce::File (MORVANE_LV2_DIR).getChildFile ("Morvane.lv2/Morvane.so").getFullPathName();
+    const auto binary = juce::File (Artefacts::lv2Folder()).getChildFile ("Morvane.lv2/Morvane.so").getFullPathName();
     void* library = dlopen (binary.toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE (library, nullptr);
     using UiEntry = const LV2UI_Descriptor* (*) (uint32_t);

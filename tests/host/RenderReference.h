@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/host/Artefacts.h"
+
 // The reference every hosted format is held to: what morvane-render makes of a test signal.
 #include <gtest/gtest.h>
 
@@ -40,7 +42,7 @@ inline juce::AudioBuffer<float> rendered (const juce::AudioBuffer<float>& input,
         stream.release();
         writer->writeFromAudioSampleBuffer (input, 0, input.getNumSamples());
     }
-    juce::StringArray command { MORVANE_RENDER_PATH, in.getFile().getFullPathName(), out.getFile().getFullPathName(), "--block", juce::String (block) };
+    juce::StringArray command { Artefacts::renderer(), in.getFile().getFullPathName(), out.getFile().getFullPathName(), "--block", juce::String (block) };
     command.addArray (options);
     juce::ChildProcess render;
     if (! render.start (command))

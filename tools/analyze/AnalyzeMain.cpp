@@ -2,6 +2,7 @@
 // PNG plot and a CSV table into OUT_DIR.
 #include "tools/analyze/Measurements.h"
 #include "tools/analyze/PlotPainter.h"
+#include "tools/analyze/PresetTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,7 +38,8 @@ int main (int argc, char** argv)
     {
         std::cerr << "usage: morvane-analyze OUT_DIR [--quick]\n"
                      "Measures the processor (responses, harmonics, transfer, aliasing) and writes\n"
-                     "OUT_DIR/<figure>.png and OUT_DIR/<figure>.csv. --quick measures more coarsely.\n";
+                     "OUT_DIR/<figure>.png and OUT_DIR/<figure>.csv, and the factory presets as\n"
+                     "OUT_DIR/presets.html. --quick measures more coarsely.\n";
         return 2;
     }
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
@@ -67,6 +69,12 @@ int main (int argc, char** argv)
             return 1;
         }
         std::cout << pngFile.getFullPathName() << "\n";
+    }
+    const auto table = folder.getChildFile ("presets.html");
+    if (! writeAtomically (table, [] (juce::OutputStream& s) { return s.writeText (Kestrune::Analyze::presetTableHtml(), false, false, "\n"); }))
+    {
+        std::cerr << "morvane-analyze: cannot write " << table.getFullPathName() << "\n";
+        return 1;
     }
     return 0;
 }

@@ -103,10 +103,18 @@ TEST_F (EditorFixture, EveryChoiceDoesWhatItSays)
     EXPECT_FALSE (settings().exists()) << "dismissing changes nothing";
     EXPECT_TRUE (openedUrls.isEmpty() && messages.isEmpty() && pendingSave == nullptr);
 
+    // Without a local copy the manual is the web copy; with one, the first that exists.
+    juce::TemporaryFile installed (".pdf");
+    ASSERT_TRUE (installed.getFile().replaceWithText ("%PDF"));
+    editor->manualLocations = { installed.getFile().getSiblingFile ("missing.pdf") };
     editor->handleMenuChoice (Menu::CheckForUpdates);
     editor->handleMenuChoice (Menu::OpenManual);
     EXPECT_EQ (openedUrls, juce::StringArray ({ "https://kestrune.example/updates/morvane", "https://kestrune.example/manuals/Morvane_Manual.pdf" }));
     EXPECT_TRUE (openedFiles.isEmpty());
+    editor->manualLocations.add (installed.getFile());
+    editor->handleMenuChoice (Menu::OpenManual);
+    EXPECT_EQ (openedFiles, juce::StringArray (installed.getFile().getFullPathName()));
+    openedFiles.clear();
 
     editor->handleMenuChoice (Menu::ShowAbout);
     EXPECT_TRUE (editor->about.isShown());

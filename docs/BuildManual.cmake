@@ -1,0 +1,15 @@
+# cmake -P BuildManual.cmake: the manual from its HTML source, the measured plots and the preset
+# table (written by morvane-analyze into PLOTS), as a PDF by weasyprint. Variables: SOURCE_DIR,
+# PLOTS, PANEL, VERSION, WEASYPRINT, OUTPUT.
+file (READ "${PLOTS}/presets.html" PRESET_TABLE)
+set (MANUAL_CSS "${SOURCE_DIR}/manual.css")
+set (PANEL_PICTURE "${PANEL}")
+set (MORVANE_VERSION "${VERSION}")
+get_filename_component (folder "${OUTPUT}" DIRECTORY)
+configure_file ("${SOURCE_DIR}/manual.html.in" "${folder}/manual.html" @ONLY)
+execute_process (COMMAND "${WEASYPRINT}" --quiet "${folder}/manual.html" "${OUTPUT}.part" RESULT_VARIABLE failed)
+if (failed)
+    file (REMOVE "${OUTPUT}.part")
+    message (FATAL_ERROR "weasyprint could not write the manual")
+endif ()
+file (RENAME "${OUTPUT}.part" "${OUTPUT}")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up from nothing, builds, installs the VST3, LV2 and CLAP for this user and renders
-# a demo: a synthesised guitar-like phrase through the "Tiny Monster" preset.
+# a demo (a synthesised guitar-like phrase through the "Tiny Monster" preset), the measured plots
+# and the manual.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MORVANE_BUILD_DIR:-$root/build}"
@@ -34,3 +35,11 @@ rm -f "${parts[@]}"
 "$build/tools/morvane-render" "$demo/demo-input.wav" "$demo/demo-default.wav"
 "$build/tools/morvane-render" "$demo/demo-input.wav" "$demo/demo-tiny-monster.wav" --preset "Tiny Monster"
 echo "Rendered $demo/demo-default.wav and $demo/demo-tiny-monster.wav from $demo/demo-input.wav"
+
+# What the processor does, measured: plots (PNG) with their numbers (CSV), and the manual.
+"$build/tools/morvane-analyze" "$demo/plots" > /dev/null
+echo "Measured plots and tables: $demo/plots/*.png and *.csv"
+if [ -f "$build/docs/Morvane_Manual.pdf" ]; then
+    cp "$build/docs/Morvane_Manual.pdf" "$demo/"
+    echo "Manual: $demo/Morvane_Manual.pdf (Open Manual... in the plug-in opens the one in $build/docs)"
+fi

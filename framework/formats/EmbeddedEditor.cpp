@@ -31,20 +31,45 @@ bool EmbeddedEditor::attachTo (void* parentWindow)
     frame.removeFromDesktop();
     frame.addToDesktop (0, parentWindow);
     frame.setVisible (true);
+    reported = size();
     return true;
 }
 
 void* EmbeddedEditor::nativeWindow() const { return frame.getWindowHandle(); }
 
-juce::Rectangle<int> EmbeddedEditor::size() const { return frame.getLocalBounds(); }
+namespace
+{
+float interfaceScale() { return juce::Desktop::getInstance().getGlobalScaleFactor(); }
+} // namespace
+
+juce::Rectangle<int> EmbeddedEditor::size() const
+{
+    return { juce::roundToInt ((float) frame.getWidth() * interfaceScale()), juce::roundToInt ((float) frame.getHeight() * interfaceScale()) };
+}
 
 void EmbeddedEditor::setSize (int width, int height)
 {
     if (editor == nullptr)
         return;
     const juce::ScopedValueSetter<bool> fromHost (applyingHostSize, true);
-    editor->setSize (width, height);
+    editor->setSize (juce::roundToInt ((float) width / interfaceScale()), juce::roundToInt ((float) height / interfaceScale()));
     frame.setSize (editor->getWidth(), editor->getHeight());
+    reported = size();
+}
+
+void EmbeddedEditor::dispatchMessages()
+{
+    messages.dispatch();
+    reportSize();
+}
+
+void EmbeddedEditor::reportSize()
+{
+    if (editor == nullptr || applyingHostSize || size() == reported)
+        return;
+    reported = size();
+    if (onResize)
+        onResize (reported.getWidth(), reported.getHeight());
 }
 
 void EmbeddedEditor::setVisible (bool visible) { frame.setVisible (visible); }
@@ -54,8 +79,7 @@ void EmbeddedEditor::componentMovedOrResized (juce::Component&, bool, bool resiz
     if (! resized || editor == nullptr)
         return;
     frame.setSize (editor->getWidth(), editor->getHeight());
-    if (! applyingHostSize && onResize)
-        onResize (editor->getWidth(), editor->getHeight());
+    reportSize();
 }
 
 } // namespace Kestrune::Formats

@@ -25,13 +25,16 @@ public:
     /** The editor's own window, for a host that embeds it itself. */
     void* nativeWindow() const;
 
+    /** The size in the host's pixels: the editor's own size times the interface scale (the
+        size menu scales every window). */
     juce::Rectangle<int> size() const;
-    /** The host sets the size (the editor keeps the nearest it allows). */
+    /** The host sets the size in its pixels (the editor keeps the nearest it allows). */
     void setSize (int width, int height);
     void setVisible (bool visible);
 
-    /** Runs pending JUCE messages; the host's idle or timer callback. */
-    void dispatchMessages() { messages.dispatch(); }
+    /** Runs pending JUCE messages, and asks the host to follow when the size changed (the
+        size menu); the host's idle or timer callback. */
+    void dispatchMessages();
 
 private:
     struct Frame : juce::Component
@@ -40,6 +43,7 @@ private:
     };
 
     void componentMovedOrResized (juce::Component&, bool moved, bool resized) override;
+    void reportSize();
 
     HostDrivenMessages messages; // before the editor: JUCE's message thread is the host's from here on
     juce::AudioProcessor& processor;
@@ -47,6 +51,7 @@ private:
     Frame frame;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     bool applyingHostSize = false;
+    juce::Rectangle<int> reported;
 };
 
 } // namespace Kestrune::Formats

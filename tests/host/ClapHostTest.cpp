@@ -529,4 +529,22 @@ TEST_F (ClapHostTest, EditorOpensInTheHostsWindowAndClosesCleanly)
     }
     EXPECT_TRUE (a.gui->hide (a.plugin));
     a.gui->destroy (a.plugin);
+
+    // The size menu's choice scales the window the host gets: a new editor at "xxl" (200 %) asks
+    // for twice the size.
+    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Kestrune/settings.json");
+    const bool hadSettings = settings.existsAsFile();
+    const auto before = settings.loadFileAsString();
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText ("{\"gui_size\": \"xxl\"}"));
+    ASSERT_TRUE (a.gui->create (a.plugin, CLAP_WINDOW_API_X11, false));
+    uint32_t scaledWidth = 0, scaledHeight = 0;
+    ASSERT_TRUE (a.gui->get_size (a.plugin, &scaledWidth, &scaledHeight));
+    EXPECT_EQ (scaledWidth, 2 * width);
+    EXPECT_EQ (scaledHeight, 2 * height);
+    a.gui->destroy (a.plugin);
+    if (hadSettings)
+        settings.replaceWithText (before);
+    else
+        settings.deleteFile();
 }

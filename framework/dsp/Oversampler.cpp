@@ -22,7 +22,7 @@ void Oversampler::prepare (double sampleRate, int numChannels)
         decimatorTaps[i] = i < length ? downsamplerCoeffs[length - 1 - i] : 0.0;
 
     CircularBuffer::realloc (upsamplerHistory, numChannels, Filters::phaseTaps);
-    CircularBuffer::realloc (downsamplerHistory, numChannels, length);
+    CircularBuffer::realloc (downsamplerHistory, numChannels, length + oversampling * decimateBehind);
 }
 
 bool Oversampler::isDelayAtOneX() const noexcept

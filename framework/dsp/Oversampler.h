@@ -14,8 +14,8 @@ namespace Kestrune::DSP
 
     prepare() designs and allocates. In a block, each channel's histories are taken into
     registers with `channel` and handed back with `keep`; between the two, every base-rate
-    sample is upsampled to its phases and the shaped phases are decimated again. The decimator
-    reads its history before the new phases go in, so its output is the window's oldest end. */
+    sample is upsampled to its phases and the shaped phases are decimated again, up to
+    `decimateBehind` samples later. The decimator's output is its window's oldest end. */
 class Oversampler
 {
 public:
@@ -56,15 +56,36 @@ public:
             return interpolatePhases (window, interpolatorTaps);
     }
 
-    /** The base-rate output of this sample, then the L phases of `phases` go into the history. */
+    /** The decimator runs a block behind: every sample's phases go into the history first
+        (`pushPhases`), each sample's output is computed afterwards from the window its `mark`
+        recorded (`decimate`). Each output is then independent of the others, so a block's outputs
+        are computed at the speed of the multiplies, not one chain of additions after another.
+        The history keeps this many samples' phases beyond the window for that. */
+    static constexpr int decimateBehind = 32;
+
+    /** Where the decimator's window stands before this sample's phases go in. */
+    static int32_t mark (const Channel& ch) noexcept { return ch.down.position; }
+
+    /** This sample's L phases into the decimator history. */
     template <int L>
-    double downsample (Channel& ch, Double4 phases) const noexcept
+    static void pushPhases (Channel& ch, Double4 phases) noexcept
     {
-        const double* window = ch.down.windowBeforePush();
-        const double y = L == 1 ? window[centreTap] : dotProduct (window, decimatorTaps, decimatorLength (L));
         for (int j = 0; j < L; ++j)
             ch.down.push (phases[j]);
-        return y;
+    }
+
+    /** The base-rate output of the sample whose mark this is, at most `decimateBehind` samples
+        after it. The taps read the n - 1 newest values at the mark, oldest first, then the one
+        before those: the order the loop has always summed them in. */
+    template <int L>
+    double decimate (const Channel& ch, int32_t markAt) const noexcept
+    {
+        constexpr int n = decimatorLength (L);
+        const double* window = ch.down.data + markAt + ch.down.length - (n - 1);
+        if constexpr (L == 1)
+            return window[centreTap];
+        else
+            return dotProduct (window, decimatorTaps, n - 1) + window[-1] * decimatorTaps[n - 1];
     }
 
     /** At 1x both filters are sinc(pi n) windowed: 1 at the centre tap and, everywhere else, a

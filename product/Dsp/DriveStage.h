@@ -11,7 +11,7 @@ namespace Kestrune
     back into the audio band.
 
     The stage writes the smoothing targets of gain divisor and drive factor; the frame's loop
-    calls upsample, shape and downsample for every sample. */
+    calls upsample and shape for every sample, pushes the phases, and decimates a block behind. */
 class DriveStage
 {
 public:
@@ -39,9 +39,9 @@ public:
     }
 
     template <int L>
-    double downsample (DSP::Oversampler::Channel& ch, DSP::Double4 phases) const noexcept
+    double decimate (const DSP::Oversampler::Channel& ch, int32_t mark) const noexcept
     {
-        return oversampler.downsample<L> (ch, phases);
+        return oversampler.decimate<L> (ch, mark);
     }
 
     DSP::Oversampler oversampler;

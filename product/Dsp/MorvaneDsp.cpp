@@ -129,61 +129,136 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::smoothStep() noexcept
         smoothed[k] = (targets[k] - smoothed[k]) * smoothingCoeff + smoothed[k];
 }
 
+// The loop runs in three passes over up to decimateBehind samples. Each slot is smoothed once a
+// sample in the pass that reads it, so every value is the same as when all were stepped together.
+static_assert (SmoothingSlots::powerMix == 0 && SmoothingSlots::gainDivisor == 1 && SmoothingSlots::driveFactor == 2
+                   && SmoothingSlots::shelfCoefficients == 3,
+               "the two smoothing passes together step every slot once");
+
+MORVANE_ALWAYS_INLINE void MorvaneDsp::smoothDriveStep() noexcept
+{
+    using namespace SmoothingSlots;
+    smoothed[gainDivisor] = (targets[gainDivisor] - smoothed[gainDivisor]) * smoothingCoeff + smoothed[gainDivisor];
+    smoothed[driveFactor] = (targets[driveFactor] - smoothed[driveFactor]) * smoothingCoeff + smoothed[driveFactor];
+}
+
+MORVANE_ALWAYS_INLINE void MorvaneDsp::smoothOutputStep() noexcept
+{
+    smoothed[SmoothingSlots::powerMix] = (targets[SmoothingSlots::powerMix] - smoothed[SmoothingSlots::powerMix]) * smoothingCoeff
+                                         + smoothed[SmoothingSlots::powerMix];
+    for (int k = SmoothingSlots::shelfCoefficients; k < SmoothingSlots::count; ++k)
+        smoothed[k] = (targets[k] - smoothed[k]) * smoothingCoeff + smoothed[k];
+}
+
+MORVANE_ALWAYS_INLINE double MorvaneDsp::guarded (double x) noexcept
+{
+    // A NaN, an infinity or a sample far beyond any real signal would lodge in the filter
+    // states and mute the processed path for seconds or until the next preparation; it enters
+    // as silence instead. NaN fails the comparison too.
+    return std::abs (x) <= maxInputMagnitude ? x : 0.0;
+}
+
+MORVANE_ALWAYS_INLINE double MorvaneDsp::outputSample (int c, double decimated, double delayed, const TransformerStep& outputTransformer) noexcept
+{
+    const double m = tone.process (c, decimated, smoothed);
+    const double y = outputTransformer (m, transformers.outputCouplingState[c], transformers.outputFlux[c]);
+    return (y * drive.outputGain - delayed) * smoothed[SmoothingSlots::powerMix] + delayed;
+}
+
 template <int L, typename Sample>
 MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
     using namespace SmoothingSlots;
+    using DSP::Oversampler;
     const int channels = activeChannels();
     const auto inputTransformer = transformers.inputStep();
     const auto outputTransformer = transformers.outputStep();
 
     DSP::CircularBuffer::Cursor dry[maxChannels];
-    DSP::Oversampler::Channel over[maxChannels];
+    Oversampler::Channel over[maxChannels];
     for (int c = 0; c < channels; ++c)
     {
         dry[c] = dryDelay->cursor (c);
         over[c] = drive.oversampler.channel (c);
     }
 
-    for (int n = 0; n < numSamples; ++n)
+    if constexpr (L == 1)
     {
-        smoothStep();
-
-        double delayed[maxChannels];
-        DSP::Double4 phases[maxChannels]; // the oversampled values of this sample
-
-        for (int c = 0; c < channels; ++c)
+        // Without oversampling filters (both are delays) each sample runs through in one go.
+        for (int n = 0; n < numSamples; ++n)
         {
-            // A NaN, an infinity or a sample far beyond any real signal would lodge in the
-            // filter states and mute the processed path for seconds or until the next
-            // preparation; it enters as silence instead. NaN fails the comparison too.
-            double x = (double) inputs[c][n];
-            if (! (std::abs (x) <= maxInputMagnitude))
-                x = 0.0;
-            delayed[c] = dry[c].oldest();
-            dry[c].push (x);
-
-            const double y = inputTransformer (x, transformers.inputCouplingState[c], transformers.inputFlux[c]);
-            phases[c] = drive.upsample<L> (over[c], y);
+            smoothStep();
+            const auto scale = DSP::broadcast4 (1.0 / smoothed[gainDivisor]);
+            const auto driveFactor = DSP::broadcast4 (smoothed[SmoothingSlots::driveFactor]);
+            double peak = 0.0;
+            for (int c = 0; c < channels; ++c)
+            {
+                const double x = guarded ((double) inputs[c][n]);
+                const double delayed = dry[c].oldest();
+                dry[c].push (x);
+                const auto phases = drive.upsample<1> (over[c], inputTransformer (x, transformers.inputCouplingState[c], transformers.inputFlux[c]));
+                const auto mark = Oversampler::mark (over[c]);
+                Oversampler::pushPhases<1> (over[c], drive.shape (phases, scale, driveFactor));
+                const double out = outputSample (c, drive.decimate<1> (over[c], mark), delayed, outputTransformer);
+                outputs[c][n] = (Sample) out;
+                peak = std::max (peak, std::abs (out));
+            }
+            meter.track (peak);
         }
-
-        const auto scale = DSP::broadcast4 (1.0 / smoothed[gainDivisor]);
-        const auto driveFactor = DSP::broadcast4 (smoothed[SmoothingSlots::driveFactor]);
-        for (int c = 0; c < channels; ++c)
-            phases[c] = drive.shape (phases[c], scale, driveFactor);
-
-        double peak = 0.0;
-        for (int c = 0; c < channels; ++c)
+    }
+    else
+    {
+        // Three passes over up to decimateBehind samples, so that the decimator's outputs do not
+        // wait for each other and its multiplies run at full speed.
+        constexpr int chunk = Oversampler::decimateBehind;
+        for (int start = 0; start < numSamples; start += chunk)
         {
-            const double s = drive.downsample<L> (over[c], phases[c]);
-            const double m = tone.process (c, s, smoothed);
-            const double y = outputTransformer (m, transformers.outputCouplingState[c], transformers.outputFlux[c]);
-            const double out = (y * drive.outputGain - delayed[c]) * smoothed[powerMix] + delayed[c];
-            outputs[c][n] = (Sample) out;
-            peak = std::max (peak, std::abs (out));
-        }
+            const int count = std::min (chunk, numSamples - start);
+            double delayed[maxChannels][chunk];
+            int32_t marks[maxChannels][chunk];
+            double decimated[maxChannels][chunk];
 
-        meter.track (peak);
+            // 1. Input, dry delay, input transformer, upsampling and the shaper; the phases go
+            //    into the decimator's history.
+            for (int i = 0; i < count; ++i)
+            {
+                smoothDriveStep();
+                DSP::Double4 phases[maxChannels];
+                for (int c = 0; c < channels; ++c)
+                {
+                    const double x = guarded ((double) inputs[c][start + i]);
+                    delayed[c][i] = dry[c].oldest();
+                    dry[c].push (x);
+                    phases[c] = drive.upsample<L> (over[c], inputTransformer (x, transformers.inputCouplingState[c], transformers.inputFlux[c]));
+                }
+                const auto scale = DSP::broadcast4 (1.0 / smoothed[gainDivisor]);
+                const auto driveFactor = DSP::broadcast4 (smoothed[SmoothingSlots::driveFactor]);
+                for (int c = 0; c < channels; ++c)
+                {
+                    marks[c][i] = Oversampler::mark (over[c]);
+                    Oversampler::pushPhases<L> (over[c], drive.shape (phases[c], scale, driveFactor));
+                }
+            }
+
+            // 2. Decimation: every output from its own window, none waiting for another.
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < count; ++i)
+                    decimated[c][i] = drive.decimate<L> (over[c], marks[c][i]);
+
+            // 3. Tone stage, output transformer, power crossfade and meter.
+            for (int i = 0; i < count; ++i)
+            {
+                smoothOutputStep();
+                double peak = 0.0;
+                for (int c = 0; c < channels; ++c)
+                {
+                    const double out = outputSample (c, decimated[c][i], delayed[c][i], outputTransformer);
+                    outputs[c][start + i] = (Sample) out;
+                    peak = std::max (peak, std::abs (out));
+                }
+                meter.track (peak);
+            }
+        }
     }
 
     for (int c = 0; c < channels; ++c)

@@ -70,6 +70,10 @@ private:
     void resetAudioState() noexcept;
     int activeChannels() const noexcept;
     void smoothStep() noexcept;
+    void smoothDriveStep() noexcept;
+    void smoothOutputStep() noexcept;
+    static double guarded (double x) noexcept;
+    double outputSample (int c, double decimated, double delayed, const TransformerStep& outputTransformer) noexcept;
     template <typename Sample>
     void process (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
     template <typename Sample>

@@ -24,20 +24,19 @@ struct ClampInterval
     side has none. */
 ClampInterval findClampInterval (const double* coefficients);
 
-/** Clamps each of four inputs to the interval, then evaluates c0 + c1 v + ... + c7 v^7 from
-    explicit powers. */
+/** Clamps each of four inputs to the interval, then evaluates c0 + c1 v + ... + c7 v^7 in
+    Estrin's scheme: pairs of terms side by side, so that the longest chain of dependent
+    operations is four deep instead of fourteen. */
 inline Double4 evaluateClampedShaper (const double* c, double shaperMin, double shaperMax, Double4 v) noexcept
 {
     const Double4 lower = broadcast4 (shaperMin);
     const Double4 upper = broadcast4 (shaperMax);
     v = v > upper ? upper : (lower < v ? v : lower); // as max (lower, v): NaN gives lower
     const Double4 v2 = v * v;
-    const Double4 v3 = v * v2;
-    const Double4 v4 = v * v3;
-    const Double4 v5 = v * v4;
-    const Double4 v6 = v * (v * v4);
-    const Double4 v7 = v * v6;
-    return c[0] + c[1] * v + c[2] * v2 + c[3] * v3 + c[4] * v4 + c[5] * v5 + c[6] * v6 + c[7] * v7;
+    const Double4 v4 = v2 * v2;
+    const Double4 low = (broadcast4 (c[0]) + broadcast4 (c[1]) * v) + v2 * (broadcast4 (c[2]) + broadcast4 (c[3]) * v);
+    const Double4 high = (broadcast4 (c[4]) + broadcast4 (c[5]) * v) + v2 * (broadcast4 (c[6]) + broadcast4 (c[7]) * v);
+    return low + v4 * high;
 }
 
 } // namespace Kestrune::DSP

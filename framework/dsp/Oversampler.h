@@ -76,8 +76,9 @@ public:
 
     /** The base-rate output of the sample whose mark this is, at most `decimateBehind` samples
         after it. The taps read the n - 1 newest values at the mark, oldest first, then the one
-        before those: the order the loop has always summed them in. */
-    template <int L>
+        before those: the order the loop has always summed them in. `eightLanes`: the AVX-512
+        build, which sums in eight lanes. */
+    template <int L, bool eightLanes = false>
     double decimate (const Channel& ch, int32_t markAt) const noexcept
     {
         constexpr int n = decimatorLength (L);
@@ -85,7 +86,8 @@ public:
         if constexpr (L == 1)
             return window[centreTap];
         else
-            return dotProduct (window, decimatorTaps, n - 1) + window[-1] * decimatorTaps[n - 1];
+            return (eightLanes ? dotProduct8 (window, decimatorTaps, n - 1) : dotProduct (window, decimatorTaps, n - 1))
+                   + window[-1] * decimatorTaps[n - 1];
     }
 
     /** At 1x both filters are sinc(pi n) windowed: 1 at the centre tap and, everywhere else, a

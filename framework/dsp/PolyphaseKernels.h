@@ -39,4 +39,21 @@ inline double dotProduct (const double* x, const double* c, int n) noexcept
     return sum;
 }
 
+/** dotProduct in eight lanes, for the AVX-512 build of the loops (n a multiple of 16 plus at
+    most 15). */
+__attribute__ ((always_inline)) inline double dotProduct8 (const double* x, const double* c, int n) noexcept
+{
+    Double8 acc[2] = {};
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        acc[0] += load8 (x + i) * load8 (c + i);
+        acc[1] += load8 (x + i + 8) * load8 (c + i + 8);
+    }
+    double sum = sum8 (acc[0] + acc[1]);
+    for (; i < n; ++i)
+        sum += x[i] * c[i];
+    return sum;
+}
+
 } // namespace Kestrune::DSP

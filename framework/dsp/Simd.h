@@ -23,4 +23,20 @@ inline Double4 broadcast4 (double x) noexcept { return Double4 { x, x, x, x }; }
 
 inline double sum4 (Double4 v) noexcept { return (v[0] + v[2]) + (v[1] + v[3]); }
 
+/** Eight doubles side by side: one register in the AVX-512 build of the loops, which is the only
+    one that uses it. */
+using Double8 = double __attribute__ ((vector_size (64)));
+
+__attribute__ ((always_inline)) inline Double8 load8 (const double* p) noexcept
+{
+    Double8 v;
+    std::memcpy (&v, p, sizeof v);
+    return v;
+}
+
+__attribute__ ((always_inline)) inline double sum8 (Double8 v) noexcept
+{
+    return ((v[0] + v[4]) + (v[2] + v[6])) + ((v[1] + v[5]) + (v[3] + v[7]));
+}
+
 } // namespace Kestrune::DSP

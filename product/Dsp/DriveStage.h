@@ -38,10 +38,10 @@ public:
         return DSP::evaluateClampedShaper (shaperCoeffs, shaperMin, shaperMax, phases * scale * drive);
     }
 
-    template <int L>
+    template <int L, bool eightLanes>
     double decimate (const DSP::Oversampler::Channel& ch, int32_t mark) const noexcept
     {
-        return oversampler.decimate<L> (ch, mark);
+        return oversampler.decimate<L, eightLanes> (ch, mark);
     }
 
     DSP::Oversampler oversampler;

@@ -11,6 +11,7 @@
  #define MORVANE_X86_DISPATCH 1
  #define MORVANE_ALWAYS_INLINE __attribute__ ((always_inline)) inline
  #define MORVANE_TARGET_AVX2 __attribute__ ((target ("avx2,fma")))
+ #define MORVANE_TARGET_AVX512 __attribute__ ((target ("avx512f,avx512dq,avx512vl,avx2,fma")))
 #else
  #define MORVANE_X86_DISPATCH 0
  #define MORVANE_ALWAYS_INLINE inline
@@ -28,12 +29,23 @@ bool cpuHasAvx2Fma() noexcept
     return false;
 #endif
 }
+
+bool cpuHasAvx512() noexcept
+{
+#if MORVANE_X86_DISPATCH
+    return cpuHasAvx2Fma() && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq")
+           && __builtin_cpu_supports ("avx512vl");
+#else
+    return false;
+#endif
+}
 } // namespace
 
 MorvaneDsp::MorvaneDsp() : dryDelay (std::make_unique<DSP::CircularBuffer>())
 {
     latencySamples = latency;
     useAvx2 = cpuHasAvx2Fma();
+    useAvx512 = cpuHasAvx512();
     setDefaultParameters();
 }
 
@@ -165,7 +177,7 @@ MORVANE_ALWAYS_INLINE double MorvaneDsp::outputSample (int c, double decimated, 
     return (y * drive.outputGain - delayed) * smoothed[SmoothingSlots::powerMix] + delayed;
 }
 
-template <int L, typename Sample>
+template <int L, bool eightLanes, typename Sample>
 MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
     using namespace SmoothingSlots;
@@ -199,7 +211,7 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
                 const auto phases = drive.upsample<1> (over[c], inputTransformer (x, transformers.inputCouplingState[c], transformers.inputFlux[c]));
                 const auto mark = Oversampler::mark (over[c]);
                 Oversampler::pushPhases<1> (over[c], drive.shape (phases, scale, driveFactor));
-                const double out = outputSample (c, drive.decimate<1> (over[c], mark), delayed, outputTransformer);
+                const double out = outputSample (c, drive.decimate<1, eightLanes> (over[c], mark), delayed, outputTransformer);
                 outputs[c][n] = (Sample) out;
                 peak = std::max (peak, std::abs (out));
             }
@@ -243,7 +255,7 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
             // 2. Decimation: every output from its own window, none waiting for another.
             for (int c = 0; c < channels; ++c)
                 for (int i = 0; i < count; ++i)
-                    decimated[c][i] = drive.decimate<L> (over[c], marks[c][i]);
+                    decimated[c][i] = drive.decimate<L, eightLanes> (over[c], marks[c][i]);
 
             // 3. Tone stage, output transformer, power crossfade and meter.
             for (int i = 0; i < count; ++i)
@@ -268,6 +280,17 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
     }
 }
 
+template <bool eightLanes, typename Sample>
+MORVANE_ALWAYS_INLINE void MorvaneDsp::processAtFactor (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
+{
+    switch (drive.oversampler.factor())
+    {
+        case 4: processOversampled<4, eightLanes> (numSamples, inputs, outputs); break;
+        case 2: processOversampled<2, eightLanes> (numSamples, inputs, outputs); break;
+        default: processOversampled<1, eightLanes> (numSamples, inputs, outputs); break;
+    }
+}
+
 template <typename Sample>
 void MorvaneDsp::process (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
@@ -287,16 +310,13 @@ void MorvaneDsp::process (int numSamples, const Sample* const* inputs, Sample* c
 
     DSP::ScopedFlushDenormals noDenormals;
 #if MORVANE_X86_DISPATCH
-    if (useAvx2)
+    if (useAvx2 && useAvx512)
+        processWide (numSamples, inputs, outputs);
+    else if (useAvx2)
         processVectorised (numSamples, inputs, outputs);
     else
 #endif
-        switch (drive.oversampler.factor())
-        {
-            case 4: processOversampled<4> (numSamples, inputs, outputs); break;
-            case 2: processOversampled<2> (numSamples, inputs, outputs); break;
-            default: processOversampled<1> (numSamples, inputs, outputs); break;
-        }
+        processAtFactor<false> (numSamples, inputs, outputs);
     meter.publish();
 }
 
@@ -304,12 +324,13 @@ void MorvaneDsp::process (int numSamples, const Sample* const* inputs, Sample* c
 template <typename Sample>
 MORVANE_TARGET_AVX2 void MorvaneDsp::processVectorised (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
-    switch (drive.oversampler.factor())
-    {
-        case 4: processOversampled<4> (numSamples, inputs, outputs); break;
-        case 2: processOversampled<2> (numSamples, inputs, outputs); break;
-        default: processOversampled<1> (numSamples, inputs, outputs); break;
-    }
+    processAtFactor<false> (numSamples, inputs, outputs);
+}
+
+template <typename Sample>
+MORVANE_TARGET_AVX512 void MorvaneDsp::processWide (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
+{
+    processAtFactor<true> (numSamples, inputs, outputs);
 }
 #endif
 

@@ -64,6 +64,9 @@ public:
     /** Whether the loops run in their AVX2/FMA build; chosen from the processor at construction.
         Clearing it runs the baseline x86-64 build, as on processors without AVX2. */
     bool useAvx2 = false;
+    /** Whether the loops run in their AVX-512 build (the decimator in eight lanes), on
+        processors that have it; it needs useAvx2 too. */
+    bool useAvx512 = false;
 
 private:
     bool isChangedPreparation (double newSampleRate, int newBlockSize, int newNumInputs, int newNumOutputs) const noexcept;
@@ -78,11 +81,17 @@ private:
     void process (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
     template <typename Sample>
     void processBypassed (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
-    template <int L, typename Sample>
+    /** The loop for the oversampling factor the rate gave. */
+    template <bool eightLanes, typename Sample>
+    void processAtFactor (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
+    template <int L, bool eightLanes, typename Sample>
     void processOversampled (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
     /** The same loops compiled for AVX2 and FMA, chosen at run time on processors that have them. */
     template <typename Sample>
     void processVectorised (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
+    /** And for AVX-512, where the decimator sums in eight lanes. */
+    template <typename Sample>
+    void processWide (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
 };
 
 } // namespace Kestrune

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 #include <cmath>
 
 using namespace Kestrune;
@@ -74,11 +75,16 @@ TEST (MorvaneSound, AgreesWithTheReferenceModel)
                         expected[(size_t) c][(size_t) n] = frame[c];
                 }
 
-                for (bool doublePrecision : { false, true })
+                // Every build of the loops this processor can run, in both precisions.
+                enum Build { baseline, avx2, avx512 };
+                for (const auto& [build, doublePrecision] : { std::pair { baseline, false }, std::pair { avx2, false }, std::pair { avx512, false },
+                                                             std::pair { baseline, true }, std::pair { avx2, true }, std::pair { avx512, true } })
                 {
                     MorvaneInstance instance;
-                    // The baseline build of the loops runs in half of the cases.
-                    instance.engine.useAvx2 = instance.engine.useAvx2 && ! doublePrecision;
+                    if ((build == avx2 && ! instance.engine.useAvx2) || (build == avx512 && ! instance.engine.useAvx512))
+                        continue;
+                    instance.engine.useAvx2 = build != baseline;
+                    instance.engine.useAvx512 = build == avx512;
                     instance.setLayout (channels);
                     for (int i = 0; i < 8; ++i)
                         instance.set (instance.processor.parameterIds[i], preset.values[i]);
@@ -93,7 +99,7 @@ TEST (MorvaneSound, AgreesWithTheReferenceModel)
                         for (int n = 0; n < length; ++n)
                             worst = std::max (worst, std::abs (output[(size_t) c][(size_t) n] - expected[(size_t) c][(size_t) n]));
                     EXPECT_LT (worst, tolerance) << preset.name << ", " << channels << " channels, " << rate << " Hz, "
-                                                 << (doublePrecision ? "double" : "float");
+                                                 << (doublePrecision ? "double" : "float") << ", build " << (int) build;
                 }
             }
 }

@@ -109,8 +109,8 @@ public:
 private:
     // The loops read windows oldest first: the interpolator taps time-reversed with the phases
     // side by side, the decimator taps time-reversed.
-    double interpolatorTaps[Filters::phaseTaps][4] = {};
-    double decimatorTaps[Filters::maxDecimatorTaps] = {};
+    alignas (32) double interpolatorTaps[Filters::phaseTaps][4] = {};
+    alignas (64) double decimatorTaps[Filters::maxDecimatorTaps] = {};
 };
 
 } // namespace Kestrune::DSP

@@ -1,9 +1,30 @@
 #include "framework/dsp/CircularBuffer.h"
 
 #include <algorithm>
+#include <new>
 
 namespace Kestrune::DSP
 {
+namespace
+{
+// Aligned for the widest vector loads, so that windows starting on a multiple of the vector's
+// length load without splitting cache lines.
+constexpr std::align_val_t storageAlignment { 64 };
+
+double* allocateZeroed (size_t count)
+{
+    auto* p = static_cast<double*> (::operator new[] (count * sizeof (double), storageAlignment));
+    std::fill (p, p + count, 0.0);
+    return p;
+}
+
+void release (double* p) noexcept
+{
+    if (p != nullptr)
+        ::operator delete[] (p, storageAlignment);
+}
+} // namespace
+
 CircularBuffer::CircularBuffer (int channels, int ringLength)
 {
     // Build into owning holders first, so that a failed allocation frees what was already taken.
@@ -19,12 +40,12 @@ CircularBuffer::CircularBuffer (int channels, int ringLength)
         {
             if (p != nullptr)
                 for (int c = 0; c < n; ++c)
-                    delete[] p[c];
+                    release (p[c]);
         }
     } guard { pointers.get(), channels };
 
     for (int c = 0; c < channels; ++c)
-        pointers[(size_t) c] = new double[2 * (size_t) ringLength]();
+        pointers[(size_t) c] = allocateZeroed (2 * (size_t) ringLength);
 
     guard.p = nullptr;
     numChannels = channels;
@@ -37,7 +58,7 @@ CircularBuffer::CircularBuffer (int channels, int ringLength)
 CircularBuffer::~CircularBuffer()
 {
     for (int c = 0; c < numChannels; ++c)
-        delete[] data[c];
+        release (data[c]);
     delete[] data;
     delete[] writePositions;
 }

@@ -22,7 +22,9 @@ void Oversampler::prepare (double sampleRate, int numChannels)
         decimatorTaps[i] = i < length ? downsamplerCoeffs[length - 1 - i] : 0.0;
 
     CircularBuffer::realloc (upsamplerHistory, numChannels, Filters::phaseTaps);
-    CircularBuffer::realloc (downsamplerHistory, numChannels, length + oversampling * decimateBehind);
+    // The window and the phases of the samples the decimator runs behind, rounded up to a
+    // multiple of the factor: every window then starts on a whole group of phases.
+    CircularBuffer::realloc (downsamplerHistory, numChannels, oversampling * (decimateBehind + decimatorLength (1)));
 }
 
 bool Oversampler::isDelayAtOneX() const noexcept

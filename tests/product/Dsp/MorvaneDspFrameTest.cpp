@@ -178,9 +178,10 @@ TEST (MorvaneDspFrame, ChangedPreparationsKeepOnePredecessorPerBuffer)
         EXPECT_EQ ((*slot)->previous->previous, nullptr);
         EXPECT_EQ ((*slot)->numChannels, 1);
     }
-    // The decimator's window (32 L + 1) and the phases of the samples it runs behind (32 L).
-    EXPECT_EQ (engine.drive.oversampler.downsamplerHistory->length, 33 + 32);
-    EXPECT_EQ (engine.drive.oversampler.downsamplerHistory->previous->length, 65 + 64);
+    // The decimator's window (32 L + 1) and the phases of the samples it runs behind (32 L),
+    // rounded up to a multiple of L.
+    EXPECT_EQ (engine.drive.oversampler.downsamplerHistory->length, 65);
+    EXPECT_EQ (engine.drive.oversampler.downsamplerHistory->previous->length, 130);
 }
 
 TEST (MorvaneDspFrame, NaNSampleRateCountsAsAChange)

@@ -153,7 +153,7 @@ TEST (MorvaneSound, DriveStageDesignAt48k)
     EXPECT_NEAR (engine.transformers.fluxScale[0], 45.68851330249097, 1e-12);
     EXPECT_NEAR (engine.transformers.fluxScale[1], 32.757801990465225, 1e-12);
     EXPECT_EQ (engine.drive.oversampler.upsamplerHistory->length, 33);
-    EXPECT_EQ (engine.drive.oversampler.downsamplerHistory->length, 129 + 128);
+    EXPECT_EQ (engine.drive.oversampler.downsamplerHistory->length, 260);
 
     // The band limit is the coupling high-pass times the 39.5 kHz low-pass.
     double lowPass[5];

@@ -342,9 +342,7 @@ TEST_F (ClapHostTest, TextsBothWaysAsTheOtherFormatsShowThem)
 
 TEST_F (ClapHostTest, ProcessesExactlyWhatTheRendererComputes)
 {
-    juce::StringArray options;
-    for (const auto& s : settings)
-        options.addArray ({ "--set", juce::String (s.id) + "=" + juce::String (s.value, 6) });
+    const auto options = settingOptions();
     for (double rate : { 44100.0, 48000.0, 96000.0 })
         for (int block : { 1, 7, 512, 4096 })
         {

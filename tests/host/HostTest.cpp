@@ -167,10 +167,7 @@ TEST_P (HostedPlugin, ProcessesExactlyWhatTheRendererComputes)
             for (const auto& s : settings)
                 parameterNamed (*plugin, s.id)->setValueNotifyingHost (s.value);
             const auto hosted = process (*plugin, input, block);
-            juce::StringArray options;
-            for (const auto& s : settings)
-                options.addArray ({ "--set", juce::String (s.id) + "=" + juce::String (s.value, 6) });
-            const auto expected = rendered (input, rate, block, options);
+            const auto expected = rendered (input, rate, block, settingOptions());
             EXPECT_LT (largestDifference (hosted, expected), 1e-6f) << format << " at " << rate << " Hz in blocks of " << block;
             plugin->releaseResources();
         }

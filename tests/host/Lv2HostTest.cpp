@@ -180,6 +180,21 @@ struct Lv2Instance
         return -1;
     }
 
+    /** Sets the ports of the shared test settings, each normalised value mapped onto its port's
+        range; false when a port is missing. */
+    bool applySettings()
+    {
+        for (const auto& s : settings)
+        {
+            const int index = portIndex (symbolOf (s.id));
+            if (index < 0)
+                return false;
+            const auto r = lv2.range ((uint32_t) index);
+            ports[(size_t) index] = r[1] + s.value * (r[2] - r[1]);
+        }
+        return true;
+    }
+
     /** Stereo in, processed in blocks of `block`, out. */
     juce::AudioBuffer<float> process (const juce::AudioBuffer<float>& input, int block)
     {
@@ -397,13 +412,7 @@ TEST_F (Lv2HostTest, PortsReadWhatThePlugInHoldsFreshAfterEveryPresetAndAfterARe
     EXPECT_EQ (names.joinIntoString (","), "Default,Dull Noise,Killing Spree,Scary Sweet,Subtle Scream,Tiny Monster");
 
     // A session: the host moves controls, saves, and a new instance is restored from that.
-    for (const auto& s : settings)
-    {
-        const int index = host.portIndex (symbolOf (s.id));
-        ASSERT_GE (index, 0) << s.id;
-        const auto r = lv2.range ((uint32_t) index);
-        host.ports[(size_t) index] = r[1] + s.value * (r[2] - r[1]);
-    }
+    ASSERT_TRUE (host.applySettings());
     host.runSilence();
     LilvState* session = host.save();
     ASSERT_NE (session, nullptr);
@@ -417,20 +426,13 @@ TEST_F (Lv2HostTest, PortsReadWhatThePlugInHoldsFreshAfterEveryPresetAndAfterARe
 
 TEST_F (Lv2HostTest, ProcessesExactlyWhatTheRendererComputes)
 {
-    juce::StringArray options;
-    for (const auto& s : settings)
-        options.addArray ({ "--set", juce::String (s.id) + "=" + juce::String (s.value, 6) });
+    const auto options = settingOptions();
     for (double rate : { 44100.0, 48000.0, 96000.0 })
         for (int block : { 1, 7, 512, 4096 })
         {
             Lv2Instance host (lv2, rate, block);
             ASSERT_NE (host.instance, nullptr);
-            for (const auto& s : settings)
-            {
-                const int index = host.portIndex (symbolOf (s.id));
-                const auto r = lv2.range ((uint32_t) index);
-                host.ports[(size_t) index] = r[1] + s.value * (r[2] - r[1]);
-            }
+            ASSERT_TRUE (host.applySettings());
             const auto input = testSignal (rate, 9000);
             EXPECT_LT (largestDifference (host.process (input, block), rendered (input, rate, block, options)), 1e-6f)
                 << rate << " Hz in blocks of " << block;

@@ -31,6 +31,15 @@ struct Setting
 };
 inline const Setting settings[] = { { "Pre Gain", 0.7f }, { "Pre Drive", 0.4f }, { "HF Gain", 0.65f }, { "Trim", 0.4f }, { "High pass", 1.0f }, { "HP Freq", 0.3f } };
 
+/** The renderer's options that apply `settings`. */
+inline juce::StringArray settingOptions()
+{
+    juce::StringArray options;
+    for (const auto& s : settings)
+        options.addArray ({ "--set", juce::String (s.id) + "=" + juce::String (s.value, 6) });
+    return options;
+}
+
 /** What morvane-render makes of the same signal and settings, in blocks of `block`. */
 inline juce::AudioBuffer<float> rendered (const juce::AudioBuffer<float>& input, double rate, int block, const juce::StringArray& options)
 {

@@ -3,7 +3,7 @@
 #include "tools/analyze/Measurements.h"
 #include "tools/analyze/PlotPainter.h"
 #include "tools/analyze/Probe.h"
-#include "tools/analyze/Spectrum.h"
+#include "tools/analyze/SignalReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +49,9 @@ TEST (AnalyzeReaders, ReadKnownSinesExactly)
     // A sine centred on a bin reads its amplitude there; a bin far away reads next to nothing.
     const size_t n = 4096;
     const auto x = sine (100.0 * rate / (double) n, 0.5, (double) n / rate, rate);
-    const auto spectrum = amplitudeSpectrum (x, n);
-    EXPECT_NEAR (spectrum[100], 0.5, 1e-9);
-    EXPECT_LT (spectrum[400], 1e-9);
+    const auto bins = amplitudesByBin (x, n);
+    EXPECT_NEAR (bins[100], 0.5, 1e-9);
+    EXPECT_LT (bins[400], 1e-9);
     EXPECT_DOUBLE_EQ (decibels (0.1), -20.0);
 }
 

@@ -3,28 +3,11 @@
 #include "tools/analyze/Measurements.h"
 #include "tools/analyze/PlotPainter.h"
 #include "tools/analyze/PresetTable.h"
+#include "tools/common/AtomicFiles.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
-
-namespace
-{
-/** Writes beside the target and moves it into place: a failed run never leaves half a file. */
-bool writeAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
-{
-    juce::TemporaryFile temporary (target);
-    {
-        auto stream = temporary.getFile().createOutputStream();
-        if (stream == nullptr || ! write (*stream))
-            return false;
-        stream->flush();
-        if (stream->getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
-}
-} // namespace
 
 int main (int argc, char** argv)
 {
@@ -55,15 +38,14 @@ int main (int argc, char** argv)
         resolution.pointsPerOctave = 3;
         resolution.levelStepDb = 6.0;
     }
-    juce::PNGImageFormat png;
+    using namespace Kestrune::Tools;
     for (const auto& figure : Kestrune::Analyze::allFigures (resolution))
     {
         const auto image = Kestrune::Analyze::paint (figure);
         const auto csv = Kestrune::Analyze::toCsv (figure);
         const auto pngFile = folder.getChildFile (figure.name + ".png");
         const auto csvFile = folder.getChildFile (figure.name + ".csv");
-        if (! writeAtomically (pngFile, [&] (juce::OutputStream& s) { return png.writeImageToStream (image, s); })
-            || ! writeAtomically (csvFile, [&] (juce::OutputStream& s) { return s.writeText (csv, false, false, "\n"); }))
+        if (! writePngAtomically (pngFile, image) || ! writeTextAtomically (csvFile, csv))
         {
             std::cerr << "morvane-analyze: cannot write " << pngFile.getFullPathName() << " or its CSV\n";
             return 1;
@@ -71,7 +53,7 @@ int main (int argc, char** argv)
         std::cout << pngFile.getFullPathName() << "\n";
     }
     const auto table = folder.getChildFile ("presets.html");
-    if (! writeAtomically (table, [] (juce::OutputStream& s) { return s.writeText (Kestrune::Analyze::presetTableHtml(), false, false, "\n"); }))
+    if (! writeTextAtomically (table, Kestrune::Analyze::presetTableHtml()))
     {
         std::cerr << "morvane-analyze: cannot write " << table.getFullPathName() << "\n";
         return 1;

@@ -1,7 +1,7 @@
 #include "tools/analyze/Measurements.h"
 
 #include "tools/analyze/Probe.h"
-#include "tools/analyze/Spectrum.h"
+#include "tools/analyze/SignalReaders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@ constexpr double settleSeconds = 0.5;
 constexpr double retuneSeconds = 0.15;
 constexpr double lowestFrequency = 20.0, highestFrequency = 20000.0;
 constexpr double toneFrequency = 1000.0;
-constexpr double harmonicsLevelDb = -6.0; // the 1 kHz sine of the harmonic spectra: where CRANK bends it
+constexpr double harmonicsLevelDb = -6.0; // the 1 kHz sine of the harmonics figure: where CRANK bends it
 constexpr double aliasingLevelDb = -6.0;   // the high sines at full drive: deep in saturation
 constexpr int harmonicsShown = 9;          // the fundamental and the next eight
 
@@ -26,6 +26,13 @@ const char* const crankLabels[] = { "CRANK x1", "CRANK x2", "CRANK x3", "CRANK x
 const float crankValues[] = { 0.0f, 0.25f, 0.5f, 1.0f };
 
 double fromDb (double db) { return std::pow (10.0, db / 20.0); }
+
+/** The last `count` samples of a run: what is measured once it has settled. */
+std::vector<double> tail (const std::vector<double>& x, size_t count) { return { x.end() - (long) std::min (count, x.size()), x.end() }; }
+std::vector<double> lastSeconds (const std::vector<double>& x, double seconds, double rate)
+{
+    return tail (x, (size_t) std::llround (seconds * rate));
+}
 
 std::vector<double> responseFrequencies (const Resolution& r)
 {
@@ -46,7 +53,7 @@ Curve response (Probe& probe, const juce::String& label, const Resolution& r)
     {
         const double window = std::max (0.1, 6.0 / f);
         const auto out = probe.run (sine (f, lowLevel, retuneSeconds + window, rate));
-        const std::vector<double> measured (out.end() - (long) std::llround (window * rate), out.end());
+        const auto measured = lastSeconds (out, window, rate);
         curve.x.push_back (f);
         curve.y.push_back (decibels (amplitudeAt (measured, f, rate) / lowLevel));
     }
@@ -85,19 +92,37 @@ void fitY (Figure& figure, double step, double span)
         figure.yMax = figure.yMin + span;
 }
 
-Figure frequencyFigure (const juce::String& name, const juce::String& title, const juce::String& yLabel)
+/** A figure's horizontal axis: label, CSV column, range, scale. */
+struct XAxis
+{
+    const char* label;
+    const char* column;
+    double min, max;
+    bool log;
+};
+
+Figure makeFigure (const juce::String& name, const juce::String& title, const juce::String& note, XAxis x, const juce::String& yLabel,
+                   const juce::String& yColumn)
 {
     Figure f;
     f.name = name;
     f.title = title;
-    f.xLabel = "Frequency (Hz)";
+    f.note = note;
+    f.xLabel = x.label;
+    f.xColumn = x.column;
+    f.xMin = x.min;
+    f.xMax = x.max;
+    f.logX = x.log;
     f.yLabel = yLabel;
-    f.xColumn = "frequency_hz";
-    f.yColumn = "level_db";
-    f.logX = true;
-    f.xMin = lowestFrequency;
-    f.xMax = highestFrequency;
+    f.yColumn = yColumn;
     return f;
+}
+
+const XAxis audioBand { "Frequency (Hz)", "frequency_hz", lowestFrequency, highestFrequency, true };
+
+Figure frequencyFigure (const juce::String& name, const juce::String& title, const juce::String& note, const juce::String& yLabel)
+{
+    return makeFigure (name, title, note, audioBand, yLabel, "level_db");
 }
 
 juce::String valueText (BaseProcessor& p, const char* id, float v) { return p.parameterState.getParameter (id)->getText (v, 32); }
@@ -105,8 +130,8 @@ juce::String valueText (BaseProcessor& p, const char* id, float v) { return p.pa
 
 Figure presetResponses (const Resolution& r)
 {
-    auto figure = frequencyFigure ("preset-responses", "Magnitude response of the factory presets", "Gain (dB)");
-    figure.note = "Sine sweep at -120 dBFS (below any saturation), " + juce::String (r.sampleRate / 1000.0, 1) + " kHz";
+    auto figure = frequencyFigure ("preset-responses", "Magnitude response of the factory presets",
+                                   "Sine sweep at -120 dBFS (below any saturation), " + juce::String (r.sampleRate / 1000.0, 1) + " kHz", "Gain (dB)");
     Probe names (r.sampleRate, -1, {});
     for (int p = 0; p < names.processor().numPresets; ++p)
     {
@@ -119,8 +144,8 @@ Figure presetResponses (const Resolution& r)
 
 Figure highPassFamily (const Resolution& r)
 {
-    auto figure = frequencyFigure ("high-pass", "HP FREQ: the high-pass at each marked corner", "Level re 1 kHz (dB)");
-    figure.note = "Default preset, HP switch on; 0 dB is the level at 1 kHz with HP off";
+    auto figure = frequencyFigure ("high-pass", "HP FREQ: the high-pass at each marked corner",
+                                   "Default preset, HP switch on; 0 dB is the level at 1 kHz with HP off", "Level re 1 kHz (dB)");
     Probe off (r.sampleRate, 0, { { "High pass", 0.0f } });
     auto reference = response (off, "HP off", r);
     const double zero = levelAt (reference, toneFrequency);
@@ -140,8 +165,8 @@ Figure highPassFamily (const Resolution& r)
 
 Figure shelfFamily (const Resolution& r)
 {
-    auto figure = frequencyFigure ("hf-shelf", "SHELF: the HF shelf from cut to boost", "Level re 1 kHz (dB)");
-    figure.note = "Default preset; 0 dB is the level at 1 kHz with the shelf at 0";
+    auto figure = frequencyFigure ("hf-shelf", "SHELF: the HF shelf from cut to boost", "Default preset; 0 dB is the level at 1 kHz with the shelf at 0",
+                                   "Level re 1 kHz (dB)");
     Probe flat (r.sampleRate, 0, { { "HF Gain", 0.5f } });
     const double zero = levelAt (response (flat, "", r), toneFrequency);
     for (int step = 0; step <= 6; ++step)
@@ -158,22 +183,14 @@ Figure shelfFamily (const Resolution& r)
 
 Figure crankHarmonics (const Resolution& r)
 {
-    Figure figure;
-    figure.name = "harmonics";
-    figure.title = "Harmonics of a 1 kHz sine at each CRANK setting";
-    figure.note = "Default preset, input " + juce::String ((int) harmonicsLevelDb) + " dBFS; THD over the harmonics up to 20 kHz";
-    figure.xLabel = "Frequency (Hz)";
-    figure.yLabel = "Level re fundamental (dB)";
-    figure.xColumn = "frequency_hz";
-    figure.yColumn = "level_dbc";
-    figure.logX = true;
-    figure.xMin = 800.0;
-    figure.xMax = 12000.0;
+    auto figure = makeFigure ("harmonics", "Harmonics of a 1 kHz sine at each CRANK setting",
+                              "Default preset, input " + juce::String ((int) harmonicsLevelDb) + " dBFS; THD over the harmonics up to 20 kHz",
+                              { "Frequency (Hz)", "frequency_hz", 800.0, 12000.0, true }, "Level re fundamental (dB)", "level_dbc");
     for (size_t k = 0; k < std::size (crankValues); ++k)
     {
         Probe probe (r.sampleRate, 0, { { "Pre Drive", crankValues[k] } });
         const auto out = probe.run (sine (toneFrequency, fromDb (harmonicsLevelDb), settleSeconds + 0.5, r.sampleRate));
-        const std::vector<double> window (out.end() - (long) (0.5 * r.sampleRate), out.end());
+        const auto window = lastSeconds (out, 0.5, r.sampleRate);
         const double fundamental = amplitudeAt (window, toneFrequency, r.sampleRate);
         Curve curve { {}, {}, {}, true };
         double distortion = 0.0;
@@ -203,16 +220,9 @@ Figure crankHarmonics (const Resolution& r)
 
 Figure transferCurves (const Resolution& r)
 {
-    Figure figure;
-    figure.name = "transfer";
-    figure.title = "Static transfer: output level over input level";
-    figure.note = "Default preset, 1 kHz sine; output as the level of a sine of the same RMS";
-    figure.xLabel = "Input level (dBFS)";
-    figure.yLabel = "Output level (dBFS)";
-    figure.xColumn = "input_dbfs";
-    figure.yColumn = "output_dbfs";
-    figure.xMin = -60.0;
-    figure.xMax = 6.0;
+    auto figure = makeFigure ("transfer", "Static transfer: output level over input level",
+                              "Default preset, 1 kHz sine; output as the level of a sine of the same RMS",
+                              { "Input level (dBFS)", "input_dbfs", -60.0, 6.0, false }, "Output level (dBFS)", "output_dbfs");
     for (size_t k = 0; k < std::size (crankValues); ++k)
     {
         Probe probe (r.sampleRate, 0, { { "Pre Drive", crankValues[k] } });
@@ -221,7 +231,7 @@ Figure transferCurves (const Resolution& r)
         for (double in = figure.xMin; in <= figure.xMax + 1e-9; in += r.levelStepDb)
         {
             const auto out = probe.run (sine (toneFrequency, fromDb (in), 0.2, r.sampleRate));
-            const std::vector<double> window (out.end() - (long) (0.1 * r.sampleRate), out.end());
+            const auto window = lastSeconds (out, 0.1, r.sampleRate);
             curve.x.push_back (in);
             curve.y.push_back (decibels (rms (window) * std::sqrt (2.0)));
         }
@@ -233,16 +243,10 @@ Figure transferCurves (const Resolution& r)
 
 Figure aliasing (const Resolution& r)
 {
-    Figure figure;
-    figure.name = "aliasing";
-    figure.title = "Aliasing at full drive: largest non-harmonic product";
-    figure.note = "Default preset, CRANK x5, sine at " + juce::String ((int) aliasingLevelDb) + " dBFS; everything but DC and the harmonics";
-    figure.xLabel = "Test frequency (Hz)";
-    figure.yLabel = "Level re fundamental (dBc)";
-    figure.xColumn = "test_frequency_hz";
-    figure.yColumn = "largest_product_dbc";
-    figure.xMin = 9000.0;
-    figure.xMax = 19000.0;
+    auto figure = makeFigure ("aliasing", "Aliasing at full drive: largest non-harmonic product",
+                              "Default preset, CRANK x5, sine at " + juce::String ((int) aliasingLevelDb) + " dBFS; everything but DC and the harmonics",
+                              { "Test frequency (Hz)", "test_frequency_hz", 9000.0, 19000.0, false }, "Level re fundamental (dBc)",
+                              "largest_product_dbc");
     constexpr size_t fftSize = 1 << 16;
     constexpr int guardBins = 12; // the window's main lobe and its skirts around each tone
     Curve curve { "largest non-harmonic product", {}, {}, true };
@@ -250,8 +254,8 @@ Figure aliasing (const Resolution& r)
     {
         Probe probe (r.sampleRate, 0, { { "Pre Drive", 1.0f } });
         const auto out = probe.run (sine (f, fromDb (aliasingLevelDb), settleSeconds + (double) fftSize / r.sampleRate, r.sampleRate));
-        const std::vector<double> window (out.end() - (long) fftSize, out.end());
-        const auto spectrum = amplitudeSpectrum (window, fftSize);
+        const auto window = tail (out, fftSize);
+        const auto bins = amplitudesByBin (window, fftSize);
         const double binHz = r.sampleRate / (double) fftSize;
         const auto isHarmonic = [&] (size_t bin) {
             const double hz = (double) bin * binHz;
@@ -261,12 +265,12 @@ Figure aliasing (const Resolution& r)
             return hz < lowestFrequency;
         };
         double fundamental = 0.0, largest = 0.0;
-        for (size_t bin = 0; bin < spectrum.size(); ++bin)
+        for (size_t bin = 0; bin < bins.size(); ++bin)
         {
             if (std::abs ((double) bin * binHz - f) <= guardBins * binHz)
-                fundamental = std::max (fundamental, spectrum[bin]);
+                fundamental = std::max (fundamental, bins[bin]);
             else if (! isHarmonic (bin))
-                largest = std::max (largest, spectrum[bin]);
+                largest = std::max (largest, bins[bin]);
         }
         curve.x.push_back (f);
         curve.y.push_back (decibels (largest / fundamental));

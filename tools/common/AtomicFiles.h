@@ -11,6 +11,11 @@ inline bool replaceFileAtomically (const juce::File& target, const void* data, s
     return temporary.getFile().replaceWithData (data, size) && temporary.overwriteTargetFileWithTemporary();
 }
 
+inline bool writeTextAtomically (const juce::File& target, const juce::String& text)
+{
+    return replaceFileAtomically (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
 inline juce::MemoryBlock pngBytes (const juce::Image& image)
 {
     juce::MemoryOutputStream out;

@@ -3,6 +3,7 @@
 // the build for the install.
 #include "resources/EmbeddedResources.h"
 #include "resources/IconReader.h"
+#include "tools/common/AtomicFiles.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,17 +26,11 @@ int main (int argc, char** argv)
         return 1;
     }
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    juce::PNGImageFormat png;
     for (const auto& image : images)
     {
         const auto side = juce::String (image.getWidth());
         const auto file = folder.getChildFile (side + "x" + side).getChildFile ("apps").getChildFile (juce::String (argv[2]) + ".png");
-        juce::TemporaryFile temporary (file);
-        bool written = file.getParentDirectory().createDirectory().wasOk();
-        if (written)
-            if (auto stream = temporary.getFile().createOutputStream())
-                written = png.writeImageToStream (image, *stream);
-        if (! written || ! temporary.overwriteTargetFileWithTemporary())
+        if (! file.getParentDirectory().createDirectory().wasOk() || ! Kestrune::Tools::writePngAtomically (file, image))
         {
             std::cerr << "morvane-icons: cannot write " << file.getFullPathName() << "\n";
             return 1;

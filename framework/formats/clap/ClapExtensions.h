@@ -1,7 +1,7 @@
 #pragma once
 
 // The CLAP headers Debian ships (with DPF) stop at CLAP 1.1's core extensions. These two stable
-// CLAP 1.x extensions are declared here as the CLAP specification defines them.
+// CLAP 1.x extensions are declared here with the layouts CLAP gives them.
 #include <clap/host.h>
 #include <clap/plugin.h>
 #include <clap/string-sizes.h>

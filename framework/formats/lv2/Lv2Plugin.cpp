@@ -1,6 +1,7 @@
 #include "framework/formats/lv2/Lv2Plugin.h"
 
 #include "framework/base_processor/StateChunk.h"
+#include "framework/formats/lv2/Lv2Features.h"
 #include "framework/formats/lv2/Lv2StateText.h"
 
 #include <lv2/atom/atom.h>
@@ -19,15 +20,6 @@ namespace
 constexpr int fallbackBlockSize = 4096;
 // The chunk's header is a few bytes; its text has a limit of its own.
 constexpr size_t maxChunkBytes = (size_t) maxStateTextBytes + 64;
-
-template <typename Feature>
-const Feature* findFeature (const LV2_Feature* const* features, const char* uri)
-{
-    for (auto* f = features; f != nullptr && *f != nullptr; ++f)
-        if (std::strcmp ((*f)->URI, uri) == 0)
-            return static_cast<const Feature*> ((*f)->data);
-    return nullptr;
-}
 
 int hostBlockSize (const LV2_Feature* const* features, const LV2_URID_Map& map)
 {

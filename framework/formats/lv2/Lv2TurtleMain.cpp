@@ -3,6 +3,7 @@
 // <binary file name>.
 #include "framework/formats/HostedProcessor.h"
 #include "framework/formats/lv2/Lv2Ports.h"
+#include "tools/common/AtomicFiles.h"
 
 #include <charconv>
 #include <iostream>
@@ -159,9 +160,7 @@ juce::String presets (HostedProcessor& hosted)
 
 bool write (const juce::File& file, const juce::String& text)
 {
-    // Written beside the target and moved into place, so that a failed run leaves no half file.
-    juce::TemporaryFile temporary (file);
-    if (! temporary.getFile().replaceWithText (text, false, false, "\n") || ! temporary.overwriteTargetFileWithTemporary())
+    if (! Kestrune::Tools::writeTextAtomically (file, text))
     {
         std::cerr << "lv2-turtle: cannot write " << file.getFullPathName() << "\n";
         return false;

@@ -1,6 +1,7 @@
 #include "framework/formats/lv2/Lv2Ui.h"
 
 #include "framework/formats/EmbeddedEditor.h"
+#include "framework/formats/lv2/Lv2Features.h"
 #include "framework/formats/lv2/Lv2Plugin.h"
 
 #include <lv2/instance-access/instance-access.h>
@@ -11,14 +12,6 @@ namespace Kestrune::Formats::Lv2
 {
 namespace
 {
-const void* findFeature (const LV2_Feature* const* features, const char* uri)
-{
-    for (auto* f = features; f != nullptr && *f != nullptr; ++f)
-        if (std::strcmp ((*f)->URI, uri) == 0)
-            return (*f)->data;
-    return nullptr;
-}
-
 class Lv2Ui
 {
 public:
@@ -87,13 +80,13 @@ Lv2Ui& ui (LV2UI_Handle h) { return *static_cast<Lv2Ui*> (h); }
 LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* uri, const char*, LV2UI_Write_Function write,
                           LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
 {
-    auto* instance = static_cast<Lv2Plugin*> (const_cast<void*> (findFeature (features, LV2_INSTANCE_ACCESS_URI)));
+    auto* instance = const_cast<Lv2Plugin*> (findFeature<Lv2Plugin> (features, LV2_INSTANCE_ACCESS_URI));
     auto* parent = const_cast<void*> (findFeature (features, LV2_UI__parent));
     if (instance == nullptr || parent == nullptr || write == nullptr || widget == nullptr || uri == nullptr
         || pluginUri() != uri)
         return nullptr;
-    auto created = std::make_unique<Lv2Ui> (*instance, write, controller, static_cast<const LV2UI_Resize*> (findFeature (features, LV2_UI__resize)),
-                                            static_cast<const LV2UI_Touch*> (findFeature (features, LV2_UI__touch)));
+    auto created = std::make_unique<Lv2Ui> (*instance, write, controller, findFeature<LV2UI_Resize> (features, LV2_UI__resize),
+                                            findFeature<LV2UI_Touch> (features, LV2_UI__touch));
     if (! created->attachTo (parent, widget))
         return nullptr;
     return created.release();

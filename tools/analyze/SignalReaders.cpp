@@ -1,4 +1,4 @@
-#include "tools/analyze/Spectrum.h"
+#include "tools/analyze/SignalReaders.h"
 
 #include <cmath>
 
@@ -60,7 +60,7 @@ double rms (const std::vector<double>& x)
     return x.empty() ? 0.0 : std::sqrt (sum / (double) x.size());
 }
 
-std::vector<double> amplitudeSpectrum (const std::vector<double>& x, size_t size)
+std::vector<double> amplitudesByBin (const std::vector<double>& x, size_t size)
 {
     size_t n = 1;
     while (n * 2 <= size && n * 2 <= x.size())

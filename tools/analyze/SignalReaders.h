@@ -12,10 +12,10 @@ double amplitudeAt (const std::vector<double>& x, double frequency, double sampl
 /** Root mean square of `x`. */
 double rms (const std::vector<double>& x);
 
-/** The amplitude spectrum of the first power-of-two samples of `x` (at most `size`), windowed
+/** The amplitude in each frequency bin of the first power-of-two samples of `x` (at most `size`), windowed
     with a four-term Blackman-Harris window and scaled so that a sine of amplitude A reads A at
     its bin. Bin k is at k * sampleRate / size. */
-std::vector<double> amplitudeSpectrum (const std::vector<double>& x, size_t size);
+std::vector<double> amplitudesByBin (const std::vector<double>& x, size_t size);
 
 /** Decibels of an amplitude ratio; -300 for silence. */
 double decibels (double ratio);

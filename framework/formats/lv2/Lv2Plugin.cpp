@@ -45,6 +45,7 @@ Lv2Plugin::Lv2Plugin (double rate, int blockSize, const LV2_URID_Map& map)
       stateKey (map.map (map.handle, stateKeyUri().toRawUTF8())),
       stringType (map.map (map.handle, LV2_ATOM__String))
 {
+    std::fill (std::begin (lastControls), std::end (lastControls), std::numeric_limits<float>::quiet_NaN());
 }
 
 void Lv2Plugin::connect (uint32_t port, void* data) noexcept
@@ -75,10 +76,9 @@ void Lv2Plugin::readControls() noexcept
         if (controls[i] == nullptr)
             continue;
         const float v = *controls[i];
-        if (controlRead[i] && v == lastControls[i])
+        if (v == lastControls[i])
             continue;
         lastControls[i] = v;
-        controlRead[i] = true;
         setFromPort (i, v);
     }
 }

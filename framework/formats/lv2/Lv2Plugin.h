@@ -6,6 +6,8 @@
 #include <lv2/core/lv2.h>
 #include <lv2/urid/urid.h>
 
+#include <limits>
+
 namespace Kestrune::Formats::Lv2
 {
 /** One LV2 instance: the host's ports, read at the start of each run, around the hosted
@@ -33,8 +35,7 @@ private:
     const float* inputs[Ports::numAudio] = {};
     float* outputs[Ports::numAudio] = {};
     const float* controls[BaseProcessor::maxParameters] = {};
-    float lastControls[BaseProcessor::maxParameters] = {};
-    bool controlRead[BaseProcessor::maxParameters] = {};
+    float lastControls[BaseProcessor::maxParameters]; // NaN until a port's first value is read
     const float* enabled = nullptr;
     float* latency = nullptr;
 };

@@ -27,7 +27,7 @@ ClampInterval findClampInterval (const double* coefficients);
 /** Clamps each of four inputs to the interval, then evaluates c0 + c1 v + ... + c7 v^7 in
     Estrin's scheme: pairs of terms side by side, so that the longest chain of dependent
     operations is four deep instead of fourteen. */
-inline Double4 evaluateClampedShaper (const double* c, double shaperMin, double shaperMax, Double4 v) noexcept
+KESTRUNE_VECTOR_INLINE Double4 evaluateClampedShaper (const double* c, double shaperMin, double shaperMax, Double4 v) noexcept
 {
     const Double4 lower = broadcast4 (shaperMin);
     const Double4 upper = broadcast4 (shaperMax);

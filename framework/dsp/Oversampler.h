@@ -45,7 +45,7 @@ public:
 
     /** Takes a base-rate sample; returns its oversampled values, one phase a lane (unused lanes 0). */
     template <int L>
-    Double4 upsample (Channel& ch, double x) const noexcept
+    KESTRUNE_VECTOR_INLINE Double4 upsample (Channel& ch, double x) const noexcept
     {
         const auto before = ch.up.position;
         ch.up.push (x);
@@ -68,7 +68,7 @@ public:
 
     /** This sample's L phases into the decimator history. */
     template <int L>
-    static void pushPhases (Channel& ch, Double4 phases) noexcept
+    KESTRUNE_VECTOR_INLINE static void pushPhases (Channel& ch, Double4 phases) noexcept
     {
         for (int j = 0; j < L; ++j)
             ch.down.push (phases[j]);
@@ -79,7 +79,7 @@ public:
         before those: the order the loop has always summed them in. `eightLanes`: the AVX-512
         build, which sums in eight lanes. */
     template <int L, bool eightLanes = false>
-    double decimate (const Channel& ch, int32_t markAt) const noexcept
+    KESTRUNE_VECTOR_INLINE double decimate (const Channel& ch, int32_t markAt) const noexcept
     {
         constexpr int n = decimatorLength (L);
         const double* window = ch.down.data + markAt + ch.down.length - (n - 1);

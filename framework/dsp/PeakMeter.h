@@ -21,7 +21,10 @@ public:
     }
 
     /** Audio thread: this sample's peak over all channels. */
-    void track (double peak) noexcept { level = std::max (peak, decay * level); }
+    void track (double peak) noexcept { level = follow (level, peak); }
+
+    /** The level after one more sample of this peak: a loop may carry it in a register. */
+    double follow (double previous, double peak) const noexcept { return std::max (peak, decay * previous); }
 
     /** Audio thread: makes the level as it stands readable. */
     void publish() noexcept { published.store (level, std::memory_order_relaxed); }

@@ -10,7 +10,7 @@ namespace Kestrune::DSP
 
 /** Up to four interpolator phases from the 33 newest inputs, window[0] the oldest. taps[i] holds
     each phase's coefficient for window[i] (time-reversed and transposed, unused phases 0). */
-inline Double4 interpolatePhases (const double* window, const double (*taps)[4]) noexcept
+KESTRUNE_VECTOR_INLINE Double4 interpolatePhases (const double* window, const double (*taps)[4]) noexcept
 {
     Double4 acc[4] = {};
     int i = 0;
@@ -24,7 +24,7 @@ inline Double4 interpolatePhases (const double* window, const double (*taps)[4])
 }
 
 /** Dot product of n contiguous values with n coefficients. */
-inline double dotProduct (const double* x, const double* c, int n) noexcept
+KESTRUNE_VECTOR_INLINE double dotProduct (const double* x, const double* c, int n) noexcept
 {
     Double4 acc[4] = {};
     int i = 0;
@@ -41,7 +41,7 @@ inline double dotProduct (const double* x, const double* c, int n) noexcept
 
 /** dotProduct in eight lanes, for the AVX-512 build of the loops (n a multiple of 16 plus at
     most 15). */
-__attribute__ ((always_inline)) inline double dotProduct8 (const double* x, const double* c, int n) noexcept
+KESTRUNE_VECTOR_INLINE double dotProduct8 (const double* x, const double* c, int n) noexcept
 {
     Double8 acc[2] = {};
     int i = 0;

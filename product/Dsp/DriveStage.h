@@ -28,18 +28,18 @@ public:
     void setPreDrive (float value) noexcept;
 
     template <int L>
-    DSP::Double4 upsample (DSP::Oversampler::Channel& ch, double x) const noexcept
+    KESTRUNE_VECTOR_INLINE DSP::Double4 upsample (DSP::Oversampler::Channel& ch, double x) const noexcept
     {
         return oversampler.upsample<L> (ch, x * shaperInputGain);
     }
 
-    DSP::Double4 shape (DSP::Double4 phases, DSP::Double4 scale, DSP::Double4 drive) const noexcept
+    KESTRUNE_VECTOR_INLINE DSP::Double4 shape (DSP::Double4 phases, DSP::Double4 scale, DSP::Double4 drive) const noexcept
     {
         return DSP::evaluateClampedShaper (shaperCoeffs, shaperMin, shaperMax, phases * scale * drive);
     }
 
     template <int L, bool eightLanes>
-    double decimate (const DSP::Oversampler::Channel& ch, int32_t mark) const noexcept
+    KESTRUNE_VECTOR_INLINE double decimate (const DSP::Oversampler::Channel& ch, int32_t mark) const noexcept
     {
         return oversampler.decimate<L, eightLanes> (ch, mark);
     }

@@ -10,11 +10,13 @@
 #if defined(__GNUC__) && defined(__x86_64__)
  #define MORVANE_X86_DISPATCH 1
  #define MORVANE_ALWAYS_INLINE __attribute__ ((always_inline)) inline
+ #define MORVANE_INLINE_LAMBDA __attribute__ ((always_inline))
  #define MORVANE_TARGET_AVX2 __attribute__ ((target ("avx2,fma")))
  #define MORVANE_TARGET_AVX512 __attribute__ ((target ("avx512f,avx512dq,avx512vl,avx2,fma")))
 #else
  #define MORVANE_X86_DISPATCH 0
  #define MORVANE_ALWAYS_INLINE inline
+ #define MORVANE_INLINE_LAMBDA
 #endif
 
 namespace Kestrune
@@ -137,8 +139,7 @@ int MorvaneDsp::activeChannels() const noexcept
 
 MORVANE_ALWAYS_INLINE void MorvaneDsp::smoothStep() noexcept
 {
-    for (int k = 0; k < SmoothingSlots::count; ++k)
-        smoothed[k] = (targets[k] - smoothed[k]) * smoothingCoeff + smoothed[k];
+    glide (smoothed, targets, smoothingCoeff, 0, SmoothingSlots::count);
 }
 
 // The loop runs in three passes over up to decimateBehind samples. Each slot is smoothed once a
@@ -147,19 +148,20 @@ static_assert (SmoothingSlots::powerMix == 0 && SmoothingSlots::gainDivisor == 1
                    && SmoothingSlots::shelfCoefficients == 3,
                "the two smoothing passes together step every slot once");
 
-MORVANE_ALWAYS_INLINE void MorvaneDsp::smoothDriveStep() noexcept
+MORVANE_ALWAYS_INLINE void MorvaneDsp::glide (double* values, const double* targets, double coeff, int first, int end) noexcept
 {
-    using namespace SmoothingSlots;
-    smoothed[gainDivisor] = (targets[gainDivisor] - smoothed[gainDivisor]) * smoothingCoeff + smoothed[gainDivisor];
-    smoothed[driveFactor] = (targets[driveFactor] - smoothed[driveFactor]) * smoothingCoeff + smoothed[driveFactor];
+    for (int k = first; k < end; ++k)
+        values[k] = (targets[k] - values[k]) * coeff + values[k];
 }
 
-MORVANE_ALWAYS_INLINE void MorvaneDsp::smoothOutputStep() noexcept
+MORVANE_ALWAYS_INLINE bool MorvaneDsp::isGliding (const double* values, const double* targets, double coeff) noexcept
 {
-    smoothed[SmoothingSlots::powerMix] = (targets[SmoothingSlots::powerMix] - smoothed[SmoothingSlots::powerMix]) * smoothingCoeff
-                                         + smoothed[SmoothingSlots::powerMix];
-    for (int k = SmoothingSlots::shelfCoefficients; k < SmoothingSlots::count; ++k)
-        smoothed[k] = (targets[k] - smoothed[k]) * smoothingCoeff + smoothed[k];
+    // A glide ends in rounding: once a step leaves every slot as it is, so does every step after
+    // it. A block that starts there skips the steps and has exactly the values stepping gives.
+    double next[SmoothingSlots::count];
+    std::copy (values, values + SmoothingSlots::count, next);
+    glide (next, targets, coeff, 0, SmoothingSlots::count);
+    return ! std::equal (next, next + SmoothingSlots::count, values);
 }
 
 MORVANE_ALWAYS_INLINE double MorvaneDsp::guarded (double x) noexcept
@@ -170,52 +172,67 @@ MORVANE_ALWAYS_INLINE double MorvaneDsp::guarded (double x) noexcept
     return std::abs (x) <= maxInputMagnitude ? x : 0.0;
 }
 
-MORVANE_ALWAYS_INLINE double MorvaneDsp::outputSample (int c, double decimated, double delayed, const TransformerStep& outputTransformer) noexcept
-{
-    const double m = tone.process (c, decimated, smoothed);
-    const double y = outputTransformer (m, transformers.outputCouplingState[c], transformers.outputFlux[c]);
-    return (y * drive.outputGain - delayed) * smoothed[SmoothingSlots::powerMix] + delayed;
-}
-
-template <int L, bool eightLanes, typename Sample>
+template <int L, int C, bool eightLanes, typename Sample>
 MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
     using namespace SmoothingSlots;
     using DSP::Oversampler;
-    const int channels = activeChannels();
+    constexpr int slots = C > 0 ? C : maxChannels;
+    const int channels = C > 0 ? C : activeChannels();
     const auto inputTransformer = transformers.inputStep();
     const auto outputTransformer = transformers.outputStep();
+    const double coeff = smoothingCoeff;
 
-    DSP::CircularBuffer::Cursor dry[maxChannels];
-    Oversampler::Channel over[maxChannels];
+    // What the loop carries from one sample to the next is held in locals for the block: with
+    // the channel count known, the recursions run in registers instead of through memory.
+    double values[count];
+    std::copy (std::begin (smoothed), std::end (smoothed), values);
+    const bool gliding = isGliding (values, targets, coeff);
+    double level = meter.level;
+    DSP::CircularBuffer::Cursor dry[slots];
+    Oversampler::Channel over[slots];
+    Transformers::Channel trans[slots];
+    ToneStage::Channel filters[slots];
     for (int c = 0; c < channels; ++c)
     {
         dry[c] = dryDelay->cursor (c);
         over[c] = drive.oversampler.channel (c);
+        trans[c] = transformers.channel (c);
+        filters[c] = tone.channel (c);
     }
+
+    const auto inputSample = [&] (int c, double x) MORVANE_INLINE_LAMBDA {
+        return inputTransformer (x, trans[c].inputCoupling, trans[c].inputFlux);
+    };
+    const auto outputSample = [&] (int c, double decimated, double delayed) MORVANE_INLINE_LAMBDA {
+        const double m = tone.process (filters[c], decimated, values);
+        const double y = outputTransformer (m, trans[c].outputCoupling, trans[c].outputFlux);
+        return (y * drive.outputGain - delayed) * values[powerMix] + delayed;
+    };
 
     if constexpr (L == 1)
     {
         // Without oversampling filters (both are delays) each sample runs through in one go.
         for (int n = 0; n < numSamples; ++n)
         {
-            smoothStep();
-            const auto scale = DSP::broadcast4 (1.0 / smoothed[gainDivisor]);
-            const auto driveFactor = DSP::broadcast4 (smoothed[SmoothingSlots::driveFactor]);
+            if (gliding)
+                glide (values, targets, coeff, 0, count);
+            const auto scale = DSP::broadcast4 (1.0 / values[gainDivisor]);
+            const auto driveFactor = DSP::broadcast4 (values[SmoothingSlots::driveFactor]);
             double peak = 0.0;
             for (int c = 0; c < channels; ++c)
             {
                 const double x = guarded ((double) inputs[c][n]);
                 const double delayed = dry[c].oldest();
                 dry[c].push (x);
-                const auto phases = drive.upsample<1> (over[c], inputTransformer (x, transformers.inputCouplingState[c], transformers.inputFlux[c]));
+                const auto phases = drive.upsample<1> (over[c], inputSample (c, x));
                 const auto mark = Oversampler::mark (over[c]);
                 Oversampler::pushPhases<1> (over[c], drive.shape (phases, scale, driveFactor));
-                const double out = outputSample (c, drive.decimate<1, eightLanes> (over[c], mark), delayed, outputTransformer);
+                const double out = outputSample (c, drive.decimate<1, eightLanes> (over[c], mark), delayed);
                 outputs[c][n] = (Sample) out;
                 peak = std::max (peak, std::abs (out));
             }
-            meter.track (peak);
+            level = meter.follow (level, peak);
         }
     }
     else
@@ -225,26 +242,27 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
         constexpr int chunk = Oversampler::decimateBehind;
         for (int start = 0; start < numSamples; start += chunk)
         {
-            const int count = std::min (chunk, numSamples - start);
-            double delayed[maxChannels][chunk];
-            int32_t marks[maxChannels][chunk];
-            double decimated[maxChannels][chunk];
+            const int length = std::min (chunk, numSamples - start);
+            double delayed[slots][chunk];
+            int32_t marks[slots][chunk];
+            double decimated[slots][chunk];
 
             // 1. Input, dry delay, input transformer, upsampling and the shaper; the phases go
             //    into the decimator's history.
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < length; ++i)
             {
-                smoothDriveStep();
-                DSP::Double4 phases[maxChannels];
+                if (gliding)
+                    glide (values, targets, coeff, gainDivisor, shelfCoefficients);
+                DSP::Double4 phases[slots];
                 for (int c = 0; c < channels; ++c)
                 {
                     const double x = guarded ((double) inputs[c][start + i]);
                     delayed[c][i] = dry[c].oldest();
                     dry[c].push (x);
-                    phases[c] = drive.upsample<L> (over[c], inputTransformer (x, transformers.inputCouplingState[c], transformers.inputFlux[c]));
+                    phases[c] = drive.upsample<L> (over[c], inputSample (c, x));
                 }
-                const auto scale = DSP::broadcast4 (1.0 / smoothed[gainDivisor]);
-                const auto driveFactor = DSP::broadcast4 (smoothed[SmoothingSlots::driveFactor]);
+                const auto scale = DSP::broadcast4 (1.0 / values[gainDivisor]);
+                const auto driveFactor = DSP::broadcast4 (values[SmoothingSlots::driveFactor]);
                 for (int c = 0; c < channels; ++c)
                 {
                     marks[c][i] = Oversampler::mark (over[c]);
@@ -254,29 +272,49 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
 
             // 2. Decimation: every output from its own window, none waiting for another.
             for (int c = 0; c < channels; ++c)
-                for (int i = 0; i < count; ++i)
+                for (int i = 0; i < length; ++i)
                     decimated[c][i] = drive.decimate<L, eightLanes> (over[c], marks[c][i]);
 
             // 3. Tone stage, output transformer, power crossfade and meter.
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < length; ++i)
             {
-                smoothOutputStep();
+                if (gliding)
+                {
+                    glide (values, targets, coeff, powerMix, gainDivisor);
+                    glide (values, targets, coeff, shelfCoefficients, count);
+                }
                 double peak = 0.0;
                 for (int c = 0; c < channels; ++c)
                 {
-                    const double out = outputSample (c, decimated[c][i], delayed[c][i], outputTransformer);
+                    const double out = outputSample (c, decimated[c][i], delayed[c][i]);
                     outputs[c][start + i] = (Sample) out;
                     peak = std::max (peak, std::abs (out));
                 }
-                meter.track (peak);
+                level = meter.follow (level, peak);
             }
         }
     }
 
+    std::copy (std::begin (values), std::end (values), std::begin (smoothed));
+    meter.level = level;
     for (int c = 0; c < channels; ++c)
     {
         dryDelay->keep (c, dry[c]);
         drive.oversampler.keep (c, over[c]);
+        transformers.keep (c, trans[c]);
+        tone.keep (c, filters[c]);
+    }
+}
+
+template <int L, bool eightLanes, typename Sample>
+MORVANE_ALWAYS_INLINE void MorvaneDsp::processChannels (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
+{
+    // Mono and stereo, what hosts give, get loops of their own with every state in registers.
+    switch (activeChannels())
+    {
+        case 1: processOversampled<L, 1, eightLanes> (numSamples, inputs, outputs); break;
+        case 2: processOversampled<L, 2, eightLanes> (numSamples, inputs, outputs); break;
+        default: processOversampled<L, 0, eightLanes> (numSamples, inputs, outputs); break;
     }
 }
 
@@ -285,9 +323,9 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processAtFactor (int numSamples, const Sa
 {
     switch (drive.oversampler.factor())
     {
-        case 4: processOversampled<4, eightLanes> (numSamples, inputs, outputs); break;
-        case 2: processOversampled<2, eightLanes> (numSamples, inputs, outputs); break;
-        default: processOversampled<1, eightLanes> (numSamples, inputs, outputs); break;
+        case 4: processChannels<4, eightLanes> (numSamples, inputs, outputs); break;
+        case 2: processChannels<2, eightLanes> (numSamples, inputs, outputs); break;
+        default: processChannels<1, eightLanes> (numSamples, inputs, outputs); break;
     }
 }
 

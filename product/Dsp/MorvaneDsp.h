@@ -73,10 +73,10 @@ private:
     void resetAudioState() noexcept;
     int activeChannels() const noexcept;
     void smoothStep() noexcept;
-    void smoothDriveStep() noexcept;
-    void smoothOutputStep() noexcept;
+    /** One step of the glide for the slots first..end - 1. */
+    static void glide (double* values, const double* targets, double coeff, int first, int end) noexcept;
+    static bool isGliding (const double* values, const double* targets, double coeff) noexcept;
     static double guarded (double x) noexcept;
-    double outputSample (int c, double decimated, double delayed, const TransformerStep& outputTransformer) noexcept;
     template <typename Sample>
     void process (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
     template <typename Sample>
@@ -84,8 +84,11 @@ private:
     /** The loop for the oversampling factor the rate gave. */
     template <bool eightLanes, typename Sample>
     void processAtFactor (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
-    template <int L, bool eightLanes, typename Sample>
+    /** The loop for the factor and the channel count (0: any count). */
+    template <int L, int C, bool eightLanes, typename Sample>
     void processOversampled (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
+    template <int L, bool eightLanes, typename Sample>
+    void processChannels (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
     /** The same loops compiled for AVX2 and FMA, chosen at run time on processors that have them. */
     template <typename Sample>
     void processVectorised (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;

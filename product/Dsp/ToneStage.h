@@ -31,13 +31,36 @@ public:
     void setHfGain (float value) noexcept;
     void setHpFreq (float value) noexcept;
 
-    /** One sample of channel c, with the smoothed coefficients of this sample. */
-    double process (int c, double x, const double* smoothed) noexcept
+    /** One channel's filter states, held in registers for the length of a block. */
+    struct Channel
+    {
+        double bandLimit[2], shelf[2], highPass[2];
+    };
+
+    Channel channel (int c) const noexcept
+    {
+        return { { bandLimitState[c][0], bandLimitState[c][1] },
+                 { shelfState[c][0], shelfState[c][1] },
+                 { highPassState[c][0], highPassState[c][1] } };
+    }
+
+    void keep (int c, const Channel& ch) noexcept
+    {
+        for (int k = 0; k < 2; ++k)
+        {
+            bandLimitState[c][k] = ch.bandLimit[k];
+            shelfState[c][k] = ch.shelf[k];
+            highPassState[c][k] = ch.highPass[k];
+        }
+    }
+
+    /** One sample of a channel, with the smoothed coefficients of this sample. */
+    double process (Channel& ch, double x, const double* smoothed) const noexcept
     {
         using namespace SmoothingSlots;
-        const double y1 = DSP::biquad::process (bandLimit, bandLimitState[c], x);
-        const double y2 = DSP::biquad::process (smoothed + shelfCoefficients, shelfState[c], y1);
-        const double y3 = DSP::biquad::process (smoothed + highPassCoefficients, highPassState[c], y2);
+        const double y1 = DSP::biquad::process (bandLimit, ch.bandLimit, x);
+        const double y2 = DSP::biquad::process (smoothed + shelfCoefficients, ch.shelf, y1);
+        const double y3 = DSP::biquad::process (smoothed + highPassCoefficients, ch.highPass, y2);
         return (y3 - y2) * smoothed[highPassMix] + y2;
     }
 

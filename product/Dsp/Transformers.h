@@ -59,6 +59,22 @@ public:
         std::fill (std::begin (outputCouplingState), std::end (outputCouplingState), 0.0);
     }
 
+    /** One channel's states, held in registers for the length of a block. */
+    struct Channel
+    {
+        double inputCoupling, inputFlux, outputCoupling, outputFlux;
+    };
+
+    Channel channel (int c) const noexcept { return { inputCouplingState[c], inputFlux[c], outputCouplingState[c], outputFlux[c] }; }
+
+    void keep (int c, const Channel& ch) noexcept
+    {
+        inputCouplingState[c] = ch.inputCoupling;
+        inputFlux[c] = ch.inputFlux;
+        outputCouplingState[c] = ch.outputCoupling;
+        outputFlux[c] = ch.outputFlux;
+    }
+
     TransformerStep inputStep() const noexcept { return { coupling, fluxScale[0], fluxLeak, inverseSampleRate }; }
     TransformerStep outputStep() const noexcept { return { coupling, fluxScale[1], fluxLeak, inverseSampleRate }; }
 

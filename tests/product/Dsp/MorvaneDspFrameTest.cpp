@@ -128,6 +128,71 @@ TEST (MorvaneDspFrame, ZeroChannelBlocksStillSmoothAndDecay)
     engine.processFloat (-5, nullptr, nullptr);
 }
 
+// The loop has builds for one channel, for two and for any count: each channel comes out the
+// same from all of them, at every oversampling factor and while the parameters glide.
+TEST (MorvaneDspFrame, EveryChannelCountProcessesEachChannelAlike)
+{
+    for (double rate : { 48000.0, 96000.0, 192000.0 })
+    {
+        const auto left = sine (110, 0.6, rate, 3000);
+        const auto right = noise (0.3, 3000, 11);
+        const auto run = [&] (const std::vector<std::vector<double>>& input) {
+            MorvaneDsp engine;
+            const int channels = (int) input.size();
+            engine.prepareToPlay (rate, 256, channels, channels);
+            engine.parameterChanged (P::preGain, 0.9f);
+            engine.parameterChanged (P::preDrive, 0.7f);
+            engine.parameterChanged (P::hfGain, 0.2f);
+            engine.parameterChanged (P::highPass, 1.0f);
+            return runEngine (engine, input, 100);
+        };
+        const auto mono = run ({ left });
+        const auto stereo = run ({ left, right });
+        const auto three = run ({ left, right, left });
+        for (size_t n = 0; n < left.size(); ++n)
+        {
+            ASSERT_NEAR (stereo[0][n], mono[0][n], 1e-12) << rate << " Hz, sample " << n;
+            ASSERT_NEAR (three[0][n], stereo[0][n], 1e-12) << rate << " Hz, sample " << n;
+            ASSERT_NEAR (three[1][n], stereo[1][n], 1e-12) << rate << " Hz, sample " << n;
+            ASSERT_NEAR (three[2][n], stereo[0][n], 1e-12) << rate << " Hz, sample " << n;
+        }
+    }
+}
+
+// Blocks that start where the glide has come to rest skip its steps; the values must stay exactly
+// those of stepping every sample, through the glide and after it.
+TEST (MorvaneDspFrame, TheGlideEndsExactlyAsSteppingEverySampleWould)
+{
+    MorvaneDsp engine;
+    engine.useAvx2 = engine.useAvx512 = false; // the same arithmetic as this test's own steps
+    engine.prepareToPlay (48000, 512, 1, 1);
+    engine.parameterChanged (P::preGain, 1.0f);
+    engine.parameterChanged (P::trim, 0.8f);
+    engine.parameterChanged (P::hpFreq, 1.0f);
+    double stepped[SmoothingSlots::count];
+    std::copy (std::begin (engine.smoothed), std::end (engine.smoothed), stepped);
+
+    const auto step = [&] (double* values) {
+        for (int k = 0; k < SmoothingSlots::count; ++k)
+            values[k] = (engine.targets[k] - values[k]) * engine.smoothingCoeff + values[k];
+    };
+    std::vector<double> silence (512, 0.0);
+    bool settled = false;
+    for (int block = 0; block < 300; ++block) // 3.2 s
+    {
+        runEngine (engine, { silence }, 512);
+        for (int n = 0; n < 512; ++n)
+            step (stepped);
+        for (int k = 0; k < SmoothingSlots::count; ++k)
+            ASSERT_EQ (engine.smoothed[k], stepped[k]) << "slot " << k << ", block " << block;
+        double next[SmoothingSlots::count];
+        std::copy (std::begin (stepped), std::end (stepped), next);
+        step (next);
+        settled = std::equal (std::begin (next), std::end (next), std::begin (stepped));
+    }
+    EXPECT_TRUE (settled) << "the glide comes to rest, so the blocks after it were skipped";
+}
+
 TEST_F (PreparedEngine, UnknownIndicesChangeNothing)
 {
     const auto before = targets();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/dsp/Simd.h"
+
 namespace Kestrune::DSP
 {
 /** A biquad section is five doubles normalised by a0, in the order b0, b1, a1, b2, a2:
@@ -13,10 +15,12 @@ namespace biquad
     constexpr int a2 = 4;
     constexpr int numCoefficients = 5;
 
-    /** One step of the transposed direct form II with state z[0], z[1]. */
-    inline double process (const double* c, double* z, double x) noexcept
+    /** One step of the transposed direct form II with state z[0], z[1]; `Sample` is a double or
+        several channels side by side, which share the coefficients. */
+    template <typename Sample>
+    KESTRUNE_VECTOR_INLINE Sample process (const double* c, Sample* z, Sample x) noexcept
     {
-        const double y = c[b0] * x + z[0];
+        const Sample y = c[b0] * x + z[0];
         z[0] = c[b1] * x - c[a1] * y + z[1];
         z[1] = c[b2] * x - c[a2] * y;
         return y;

@@ -28,6 +28,67 @@ KESTRUNE_VECTOR_INLINE Double4 broadcast4 (double x) noexcept { return Double4 {
 
 KESTRUNE_VECTOR_INLINE double sum4 (Double4 v) noexcept { return (v[0] + v[2]) + (v[1] + v[3]); }
 
+/** Two doubles side by side: the two channels of a stereo signal in one register, so that the
+    recursive filters of both run in one instruction each. */
+using Double2 = double __attribute__ ((vector_size (16)));
+
+/** Lane j of a frame of channels side by side; a single double is its own lane 0. */
+template <typename Frame>
+KESTRUNE_VECTOR_INLINE double lane (Frame v, int j) noexcept
+{
+    if constexpr (sizeof (Frame) == sizeof (double))
+        return v;
+    else
+        return v[j];
+}
+
+template <typename Frame>
+KESTRUNE_VECTOR_INLINE void setLane (Frame& v, int j, double x) noexcept
+{
+    if constexpr (sizeof (Frame) == sizeof (double))
+        v = x;
+    else
+        v[j] = x;
+}
+
+/** The frame of `values[first]` and the lanes after it. */
+template <typename Frame>
+KESTRUNE_VECTOR_INLINE Frame loadFrame (const double* values) noexcept
+{
+    Frame v;
+    std::memcpy (&v, values, sizeof v);
+    return v;
+}
+
+template <typename Frame>
+KESTRUNE_VECTOR_INLINE void storeFrame (double* values, Frame v) noexcept
+{
+    std::memcpy (values, &v, sizeof v);
+}
+
+/** a > b ? a : b, lane by lane: b wherever either is NaN. One max instruction on x86, where
+    the compiler would otherwise compare and blend. */
+template <typename Frame>
+KESTRUNE_VECTOR_INLINE Frame greaterOf (Frame a, Frame b) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (sizeof (Frame) == 16)
+        return __builtin_ia32_maxpd (a, b);
+#endif
+    return a > b ? a : b;
+}
+
+/** a < b ? a : b, lane by lane: b wherever either is NaN. */
+template <typename Frame>
+KESTRUNE_VECTOR_INLINE Frame lesserOf (Frame a, Frame b) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (sizeof (Frame) == 16)
+        return __builtin_ia32_minpd (a, b);
+#endif
+    return a < b ? a : b;
+}
+
 /** Eight doubles side by side: one register in the AVX-512 build of the loops, which is the only
     one that uses it. */
 using Double8 = double __attribute__ ((vector_size (64)));

@@ -6,17 +6,21 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <type_traits>
 
 #if defined(__GNUC__) && defined(__x86_64__)
  #define MORVANE_X86_DISPATCH 1
  #define MORVANE_ALWAYS_INLINE __attribute__ ((always_inline)) inline
  #define MORVANE_INLINE_LAMBDA __attribute__ ((always_inline))
+ // With one or two channels the channel loops vanish and their states become registers.
+ #define MORVANE_UNROLL_CHANNELS _Pragma ("GCC unroll 2")
  #define MORVANE_TARGET_AVX2 __attribute__ ((target ("avx2,fma")))
  #define MORVANE_TARGET_AVX512 __attribute__ ((target ("avx512f,avx512dq,avx512vl,avx2,fma")))
 #else
  #define MORVANE_X86_DISPATCH 0
  #define MORVANE_ALWAYS_INLINE inline
  #define MORVANE_INLINE_LAMBDA
+ #define MORVANE_UNROLL_CHANNELS
 #endif
 
 namespace Kestrune
@@ -172,13 +176,32 @@ MORVANE_ALWAYS_INLINE double MorvaneDsp::guarded (double x) noexcept
     return std::abs (x) <= maxInputMagnitude ? x : 0.0;
 }
 
+namespace
+{
+/** How a loop lays out C channels (0: any count). Stereo runs side by side in the two lanes of
+    a vector, so that each step of the recursive filters serves both channels; mono and other
+    counts run one channel a group. */
+template <int C>
+struct ChannelLayout
+{
+    using Frame = std::conditional_t<C == 2, DSP::Double2, double>;
+    static constexpr int width = C == 2 ? 2 : 1;
+    static constexpr int slots = C > 0 ? C : maxEngineChannels;
+    static constexpr int maxGroups = slots / width;
+};
+} // namespace
+
 template <int L, int C, bool eightLanes, typename Sample>
 MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
     using namespace SmoothingSlots;
     using DSP::Oversampler;
-    constexpr int slots = C > 0 ? C : maxChannels;
+    using Layout = ChannelLayout<C>;
+    using Frame = typename Layout::Frame;
+    constexpr int width = Layout::width;
+    constexpr int slots = Layout::slots;
     const int channels = C > 0 ? C : activeChannels();
+    const int groups = C > 0 ? Layout::maxGroups : channels;
     const auto inputTransformer = transformers.inputStep();
     const auto outputTransformer = transformers.outputStep();
     const double coeff = smoothingCoeff;
@@ -191,23 +214,49 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
     double level = meter.level;
     DSP::CircularBuffer::Cursor dry[slots];
     Oversampler::Channel over[slots];
-    Transformers::Channel trans[slots];
-    ToneStage::Channel filters[slots];
+    Transformers::State<Frame> trans[Layout::maxGroups];
+    ToneStage::State<Frame> filters[Layout::maxGroups];
+    MORVANE_UNROLL_CHANNELS
     for (int c = 0; c < channels; ++c)
     {
         dry[c] = dryDelay->cursor (c);
         over[c] = drive.oversampler.channel (c);
-        trans[c] = transformers.channel (c);
-        filters[c] = tone.channel (c);
+    }
+    MORVANE_UNROLL_CHANNELS
+    for (int g = 0; g < groups; ++g)
+    {
+        trans[g] = transformers.state<Frame> (g * width);
+        filters[g] = tone.state<Frame> (g * width);
     }
 
-    const auto inputSample = [&] (int c, double x) MORVANE_INLINE_LAMBDA {
-        return inputTransformer (x, trans[c].inputCoupling, trans[c].inputFlux);
+    // A group's input frame; each sample also enters its channel's dry delay.
+    const auto inputFrame = [&] (int g, int n, double* delayed) MORVANE_INLINE_LAMBDA {
+        Frame x {};
+        MORVANE_UNROLL_CHANNELS
+        for (int j = 0; j < width; ++j)
+        {
+            const int c = g * width + j;
+            const double sample = guarded ((double) inputs[c][n]);
+            delayed[c] = dry[c].oldest();
+            dry[c].push (sample);
+            DSP::setLane (x, j, sample);
+        }
+        return inputTransformer (x, trans[g].inputCoupling, trans[g].inputFlux);
     };
-    const auto outputSample = [&] (int c, double decimated, double delayed) MORVANE_INLINE_LAMBDA {
-        const double m = tone.process (filters[c], decimated, values);
-        const double y = outputTransformer (m, trans[c].outputCoupling, trans[c].outputFlux);
-        return (y * drive.outputGain - delayed) * values[powerMix] + delayed;
+    // A group's output frame into the outputs; returns its peak.
+    const auto outputFrame = [&] (int g, int n, Frame decimated, Frame delayed) MORVANE_INLINE_LAMBDA {
+        const Frame m = tone.process (filters[g], decimated, values);
+        const Frame y = outputTransformer (m, trans[g].outputCoupling, trans[g].outputFlux);
+        const Frame out = (y * drive.outputGain - delayed) * values[powerMix] + delayed;
+        double peak = 0.0;
+        MORVANE_UNROLL_CHANNELS
+        for (int j = 0; j < width; ++j)
+        {
+            const double sample = DSP::lane (out, j);
+            outputs[g * width + j][n] = (Sample) sample;
+            peak = std::max (peak, std::abs (sample));
+        }
+        return peak;
     };
 
     if constexpr (L == 1)
@@ -220,17 +269,23 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
             const auto scale = DSP::broadcast4 (1.0 / values[gainDivisor]);
             const auto driveFactor = DSP::broadcast4 (values[SmoothingSlots::driveFactor]);
             double peak = 0.0;
-            for (int c = 0; c < channels; ++c)
+            MORVANE_UNROLL_CHANNELS
+            for (int g = 0; g < groups; ++g)
             {
-                const double x = guarded ((double) inputs[c][n]);
-                const double delayed = dry[c].oldest();
-                dry[c].push (x);
-                const auto phases = drive.upsample<1> (over[c], inputSample (c, x));
-                const auto mark = Oversampler::mark (over[c]);
-                Oversampler::pushPhases<1> (over[c], drive.shape (phases, scale, driveFactor));
-                const double out = outputSample (c, drive.decimate<1, eightLanes> (over[c], mark), delayed);
-                outputs[c][n] = (Sample) out;
-                peak = std::max (peak, std::abs (out));
+                double delayed[slots];
+                const Frame u = inputFrame (g, n, delayed);
+                Frame decimated {}, delayedFrame {};
+                MORVANE_UNROLL_CHANNELS
+                for (int j = 0; j < width; ++j)
+                {
+                    const int c = g * width + j;
+                    const auto phases = drive.upsample<1> (over[c], DSP::lane (u, j));
+                    const auto mark = Oversampler::mark (over[c]);
+                    Oversampler::pushPhases<1> (over[c], drive.shape (phases, scale, driveFactor));
+                    DSP::setLane (decimated, j, drive.decimate<1, eightLanes> (over[c], mark));
+                    DSP::setLane (delayedFrame, j, delayed[c]);
+                }
+                peak = std::max (peak, outputFrame (g, n, decimated, delayedFrame));
             }
             level = meter.follow (level, peak);
         }
@@ -243,9 +298,9 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
         for (int start = 0; start < numSamples; start += chunk)
         {
             const int length = std::min (chunk, numSamples - start);
-            double delayed[slots][chunk];
+            double delayed[chunk][slots];
             int32_t marks[slots][chunk];
-            double decimated[slots][chunk];
+            double decimated[chunk][slots];
 
             // 1. Input, dry delay, input transformer, upsampling and the shaper; the phases go
             //    into the decimator's history.
@@ -254,15 +309,17 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
                 if (gliding)
                     glide (values, targets, coeff, gainDivisor, shelfCoefficients);
                 DSP::Double4 phases[slots];
-                for (int c = 0; c < channels; ++c)
+                MORVANE_UNROLL_CHANNELS
+                for (int g = 0; g < groups; ++g)
                 {
-                    const double x = guarded ((double) inputs[c][start + i]);
-                    delayed[c][i] = dry[c].oldest();
-                    dry[c].push (x);
-                    phases[c] = drive.upsample<L> (over[c], inputSample (c, x));
+                    const Frame u = inputFrame (g, start + i, delayed[i]);
+                    MORVANE_UNROLL_CHANNELS
+                    for (int j = 0; j < width; ++j)
+                        phases[g * width + j] = drive.upsample<L> (over[g * width + j], DSP::lane (u, j));
                 }
                 const auto scale = DSP::broadcast4 (1.0 / values[gainDivisor]);
                 const auto driveFactor = DSP::broadcast4 (values[SmoothingSlots::driveFactor]);
+                MORVANE_UNROLL_CHANNELS
                 for (int c = 0; c < channels; ++c)
                 {
                     marks[c][i] = Oversampler::mark (over[c]);
@@ -271,9 +328,10 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
             }
 
             // 2. Decimation: every output from its own window, none waiting for another.
+            MORVANE_UNROLL_CHANNELS
             for (int c = 0; c < channels; ++c)
                 for (int i = 0; i < length; ++i)
-                    decimated[c][i] = drive.decimate<L, eightLanes> (over[c], marks[c][i]);
+                    decimated[i][c] = drive.decimate<L, eightLanes> (over[c], marks[c][i]);
 
             // 3. Tone stage, output transformer, power crossfade and meter.
             for (int i = 0; i < length; ++i)
@@ -284,11 +342,12 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
                     glide (values, targets, coeff, shelfCoefficients, count);
                 }
                 double peak = 0.0;
-                for (int c = 0; c < channels; ++c)
+                MORVANE_UNROLL_CHANNELS
+                for (int g = 0; g < groups; ++g)
                 {
-                    const double out = outputSample (c, decimated[c][i], delayed[c][i]);
-                    outputs[c][start + i] = (Sample) out;
-                    peak = std::max (peak, std::abs (out));
+                    const Frame in = DSP::loadFrame<Frame> (decimated[i] + g * width);
+                    const Frame dryFrame = DSP::loadFrame<Frame> (delayed[i] + g * width);
+                    peak = std::max (peak, outputFrame (g, start + i, in, dryFrame));
                 }
                 level = meter.follow (level, peak);
             }
@@ -297,12 +356,17 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
 
     std::copy (std::begin (values), std::end (values), std::begin (smoothed));
     meter.level = level;
+    MORVANE_UNROLL_CHANNELS
     for (int c = 0; c < channels; ++c)
     {
         dryDelay->keep (c, dry[c]);
         drive.oversampler.keep (c, over[c]);
-        transformers.keep (c, trans[c]);
-        tone.keep (c, filters[c]);
+    }
+    MORVANE_UNROLL_CHANNELS
+    for (int g = 0; g < groups; ++g)
+    {
+        transformers.keep (g * width, trans[g]);
+        tone.keep (g * width, filters[g]);
     }
 }
 

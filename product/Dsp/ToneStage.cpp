@@ -37,9 +37,9 @@ void ToneStage::prepare (double newSampleRate, const double* coupling) noexcept
 
 void ToneStage::reset() noexcept
 {
-    for (int c = 0; c < maxChannels; ++c)
-        for (int k = 0; k < 2; ++k)
-            bandLimitState[c][k] = shelfState[c][k] = highPassState[c][k] = 0.0;
+    for (int k = 0; k < 2; ++k)
+        for (int c = 0; c < maxChannels; ++c)
+            bandLimitState[k][c] = shelfState[k][c] = highPassState[k][c] = 0.0;
 }
 
 void ToneStage::setDefaults() noexcept

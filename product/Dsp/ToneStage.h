@@ -31,36 +31,47 @@ public:
     void setHfGain (float value) noexcept;
     void setHpFreq (float value) noexcept;
 
-    /** One channel's filter states, held in registers for the length of a block. */
-    struct Channel
+    /** The filter states of one channel, or of channels side by side (`Frame` DSP::Double2),
+        held in registers for the length of a block. */
+    template <typename Frame>
+    struct State
     {
-        double bandLimit[2], shelf[2], highPass[2];
+        Frame bandLimit[2], shelf[2], highPass[2];
     };
 
-    Channel channel (int c) const noexcept
+    /** The states of the channels from `first` on, as many as a frame has lanes. */
+    template <typename Frame>
+    KESTRUNE_VECTOR_INLINE State<Frame> state (int first) const noexcept
     {
-        return { { bandLimitState[c][0], bandLimitState[c][1] },
-                 { shelfState[c][0], shelfState[c][1] },
-                 { highPassState[c][0], highPassState[c][1] } };
+        State<Frame> s;
+        for (int k = 0; k < 2; ++k)
+        {
+            s.bandLimit[k] = DSP::loadFrame<Frame> (bandLimitState[k] + first);
+            s.shelf[k] = DSP::loadFrame<Frame> (shelfState[k] + first);
+            s.highPass[k] = DSP::loadFrame<Frame> (highPassState[k] + first);
+        }
+        return s;
     }
 
-    void keep (int c, const Channel& ch) noexcept
+    template <typename Frame>
+    KESTRUNE_VECTOR_INLINE void keep (int first, const State<Frame>& s) noexcept
     {
         for (int k = 0; k < 2; ++k)
         {
-            bandLimitState[c][k] = ch.bandLimit[k];
-            shelfState[c][k] = ch.shelf[k];
-            highPassState[c][k] = ch.highPass[k];
+            DSP::storeFrame (bandLimitState[k] + first, s.bandLimit[k]);
+            DSP::storeFrame (shelfState[k] + first, s.shelf[k]);
+            DSP::storeFrame (highPassState[k] + first, s.highPass[k]);
         }
     }
 
-    /** One sample of a channel, with the smoothed coefficients of this sample. */
-    double process (Channel& ch, double x, const double* smoothed) const noexcept
+    /** One sample of the channels in `x`, with the smoothed coefficients of this sample. */
+    template <typename Frame>
+    KESTRUNE_VECTOR_INLINE Frame process (State<Frame>& s, Frame x, const double* smoothed) const noexcept
     {
         using namespace SmoothingSlots;
-        const double y1 = DSP::biquad::process (bandLimit, ch.bandLimit, x);
-        const double y2 = DSP::biquad::process (smoothed + shelfCoefficients, ch.shelf, y1);
-        const double y3 = DSP::biquad::process (smoothed + highPassCoefficients, ch.highPass, y2);
+        const Frame y1 = DSP::biquad::process (bandLimit, s.bandLimit, x);
+        const Frame y2 = DSP::biquad::process (smoothed + shelfCoefficients, s.shelf, y1);
+        const Frame y3 = DSP::biquad::process (smoothed + highPassCoefficients, s.highPass, y2);
         return (y3 - y2) * smoothed[highPassMix] + y2;
     }
 
@@ -68,9 +79,10 @@ public:
     float trim = 0.5f;
     float hfGain = 0.5f;
     double bandLimit[DSP::biquad::numCoefficients] = {};
-    double bandLimitState[maxChannels][2] = {};
-    double shelfState[maxChannels][2] = {};
-    double highPassState[maxChannels][2] = {};
+    // Filter states by state index, then channel: neighbouring channels lie side by side.
+    double bandLimitState[2][maxChannels] = {};
+    double shelfState[2][maxChannels] = {};
+    double highPassState[2][maxChannels] = {};
 
 private:
     void updateShelf() noexcept;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/dsp/FilterDesign.h"
+#include "framework/dsp/Simd.h"
 #include "product/Dsp/EngineLimits.h"
 #include "product/Dsp/MorvaneConstants.h"
 
@@ -12,7 +13,8 @@ namespace Kestrune
 {
 /** One step of a transformer model: a 1.5 Hz coupling high-pass whose input gain falls as
     1 - flux^4 while the core flux, the leaky integral of the output, approaches saturation.
-    The gain always uses the flux of the previous sample. */
+    The gain always uses the flux of the previous sample. `Frame` is one channel's double or
+    channels side by side (DSP::Double2). */
 struct TransformerStep
 {
     const double* coupling; // b0, b1, a1 of the first-order high-pass
@@ -20,17 +22,21 @@ struct TransformerStep
     double fluxLeak;
     double inverseSampleRate;
 
-    double operator() (double x, double& couplingState, double& flux) const noexcept
+    template <typename Frame>
+    KESTRUNE_VECTOR_INLINE Frame operator() (Frame x, Frame& couplingState, Frame& flux) const noexcept
     {
-        const double phi = flux;
-        const double phi2 = phi * phi;
-        const double driven = (1.0 - phi2 * phi2) * x;
-        const double y = coupling[0] * driven + couplingState;
+        const Frame phi = flux;
+        const Frame phi2 = phi * phi;
+        const Frame driven = (1.0 - phi2 * phi2) * x;
+        const Frame y = coupling[0] * driven + couplingState;
         couplingState = coupling[1] * driven - coupling[2] * y;
 
-        const double next = ((inverseSampleRate * y) * fluxScale) - fluxLeak * phi + phi;
-        // Written so that a NaN lands on a limit too: the core flux never leaves -1..1.
-        flux = next > 1.0 ? 1.0 : (next >= -1.0 ? next : -1.0);
+        const Frame next = ((inverseSampleRate * y) * fluxScale) - fluxLeak * phi + phi;
+        // The core flux never leaves -1..1, and a NaN lands on -1. Written as a max and a min
+        // (no branch, nothing for the predictor to miss, one cycle each on the recursion).
+        const Frame lower = Frame {} - 1.0;
+        const Frame upper = Frame {} + 1.0;
+        flux = DSP::lesserOf (DSP::greaterOf (next, lower), upper);
         return y;
     }
 };
@@ -59,20 +65,29 @@ public:
         std::fill (std::begin (outputCouplingState), std::end (outputCouplingState), 0.0);
     }
 
-    /** One channel's states, held in registers for the length of a block. */
-    struct Channel
+    /** The states of one channel, or of channels side by side (`Frame` DSP::Double2), held in
+        registers for the length of a block. */
+    template <typename Frame>
+    struct State
     {
-        double inputCoupling, inputFlux, outputCoupling, outputFlux;
+        Frame inputCoupling, inputFlux, outputCoupling, outputFlux;
     };
 
-    Channel channel (int c) const noexcept { return { inputCouplingState[c], inputFlux[c], outputCouplingState[c], outputFlux[c] }; }
-
-    void keep (int c, const Channel& ch) noexcept
+    /** The states of the channels from `first` on, as many as a frame has lanes. */
+    template <typename Frame>
+    KESTRUNE_VECTOR_INLINE State<Frame> state (int first) const noexcept
     {
-        inputCouplingState[c] = ch.inputCoupling;
-        inputFlux[c] = ch.inputFlux;
-        outputCouplingState[c] = ch.outputCoupling;
-        outputFlux[c] = ch.outputFlux;
+        return { DSP::loadFrame<Frame> (inputCouplingState + first), DSP::loadFrame<Frame> (inputFlux + first),
+                 DSP::loadFrame<Frame> (outputCouplingState + first), DSP::loadFrame<Frame> (outputFlux + first) };
+    }
+
+    template <typename Frame>
+    KESTRUNE_VECTOR_INLINE void keep (int first, const State<Frame>& s) noexcept
+    {
+        DSP::storeFrame (inputCouplingState + first, s.inputCoupling);
+        DSP::storeFrame (inputFlux + first, s.inputFlux);
+        DSP::storeFrame (outputCouplingState + first, s.outputCoupling);
+        DSP::storeFrame (outputFlux + first, s.outputFlux);
     }
 
     TransformerStep inputStep() const noexcept { return { coupling, fluxScale[0], fluxLeak, inverseSampleRate }; }

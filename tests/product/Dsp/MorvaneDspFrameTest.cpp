@@ -99,7 +99,7 @@ TEST_F (PreparedEngine, BypassFreezesTheProcessedPathAndTheMeter)
     runEngine (engine, { x, x });
     const double level = engine.meter.level;
     const double flux = engine.transformers.inputFlux[0];
-    const double shelf = engine.tone.shelfState[1][0];
+    const double shelf = engine.tone.shelfState[0][1];
 
     std::vector<float> left (256), right (256);
     for (size_t n = 0; n < 256; ++n)
@@ -109,7 +109,7 @@ TEST_F (PreparedEngine, BypassFreezesTheProcessedPathAndTheMeter)
 
     EXPECT_EQ (engine.meter.level, level);
     EXPECT_EQ (engine.transformers.inputFlux[0], flux);
-    EXPECT_EQ (engine.tone.shelfState[1][0], shelf);
+    EXPECT_EQ (engine.tone.shelfState[0][1], shelf);
     for (size_t n = 32; n < 256; ++n)
         ASSERT_EQ (left[n], (float) x[n - 32]);
     EXPECT_EQ (left[0], (float) x[256 - 32]) << "the dry delay continues across paths";
@@ -215,7 +215,7 @@ TEST_F (PreparedEngine, UnchangedPreparationKeepsTargetsAndClearsAudio)
     EXPECT_EQ (std::vector<double> (std::begin (engine.smoothed), std::end (engine.smoothed)), changedTargets);
     EXPECT_EQ (engine.transformers.inputFlux[0], 0.0);
     EXPECT_EQ (engine.transformers.outputCouplingState[1], 0.0);
-    EXPECT_EQ (engine.tone.highPassState[0][1], 0.0);
+    EXPECT_EQ (engine.tone.highPassState[1][0], 0.0);
     EXPECT_EQ (engine.meter.level, 0.0);
     for (int k = 0; k < 2 * engine.drive.oversampler.downsamplerHistory->length; ++k)
         ASSERT_EQ (engine.drive.oversampler.downsamplerHistory->data[1][k], 0.0);

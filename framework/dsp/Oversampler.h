@@ -43,7 +43,8 @@ public:
         downsamplerHistory->keep (c, ch.down);
     }
 
-    /** Takes a base-rate sample; returns its oversampled values, one phase a lane (unused lanes 0). */
+    /** Takes a base-rate sample; returns its oversampled values, one phase a lane (the lanes
+        beyond L are not used). */
     template <int L>
     KESTRUNE_VECTOR_INLINE Double4 upsample (Channel& ch, double x) const noexcept
     {
@@ -56,6 +57,17 @@ public:
             return interpolatePhases (window, interpolatorTaps);
     }
 
+    /** Two channels at 2x in one vector: {a phase 0, a phase 1, b phase 0, b phase 1}, each lane
+        as upsample<2> gives it. */
+    KESTRUNE_VECTOR_INLINE Double4 upsamplePair (Channel& a, Channel& b, double xa, double xb) const noexcept
+    {
+        const auto beforeA = a.up.position;
+        const auto beforeB = b.up.position;
+        a.up.push (xa);
+        b.up.push (xb);
+        return interpolatePairPhases (a.up.windowAfterPushAt (beforeA), b.up.windowAfterPushAt (beforeB), interpolatorTaps);
+    }
+
     /** The decimator runs a block behind: every sample's phases go into the history first
         (`pushPhases`), each sample's output is computed afterwards from the window its `mark`
         recorded (`decimate`). Each output is then independent of the others, so a block's outputs
@@ -66,12 +78,12 @@ public:
     /** Where the decimator's window stands before this sample's phases go in. */
     static int32_t mark (const Channel& ch) noexcept { return ch.down.position; }
 
-    /** This sample's L phases into the decimator history. */
+    /** This sample's L phases into the decimator history, from lane `first` on. */
     template <int L>
-    KESTRUNE_VECTOR_INLINE static void pushPhases (Channel& ch, Double4 phases) noexcept
+    KESTRUNE_VECTOR_INLINE static void pushPhases (Channel& ch, Double4 phases, int first = 0) noexcept
     {
         for (int j = 0; j < L; ++j)
-            ch.down.push (phases[j]);
+            ch.down.push (phases[first + j]);
     }
 
     /** The base-rate output of the sample whose mark this is, at most `decimateBehind` samples
@@ -108,7 +120,8 @@ public:
 
 private:
     // The loops read windows oldest first: the interpolator taps time-reversed with the phases
-    // side by side, the decimator taps time-reversed.
+    // side by side (at 2x twice over, for upsamplePair; upsample ignores the lanes beyond its
+    // phases), the decimator taps time-reversed.
     alignas (32) double interpolatorTaps[Filters::phaseTaps][4] = {};
     alignas (64) double decimatorTaps[Filters::maxDecimatorTaps] = {};
 };

@@ -23,6 +23,22 @@ KESTRUNE_VECTOR_INLINE Double4 interpolatePhases (const double* window, const do
     return sum;
 }
 
+/** The two phases of 2x interpolation for two channels at once: {a phase 0, a phase 1, b phase 0,
+    b phase 1}. taps[i] holds the two phases' coefficients twice; every lane sums its products
+    in the same order interpolatePhases does. */
+KESTRUNE_VECTOR_INLINE Double4 interpolatePairPhases (const double* a, const double* b, const double (*taps)[4]) noexcept
+{
+    Double4 acc[4] = {};
+    int i = 0;
+    for (; i + 4 <= 33; i += 4)
+        for (int k = 0; k < 4; ++k)
+            acc[k] += Double4 { a[i + k], a[i + k], b[i + k], b[i + k] } * load4 (taps[i + k]);
+    Double4 sum = (acc[0] + acc[1]) + (acc[2] + acc[3]);
+    for (; i < 33; ++i)
+        sum += Double4 { a[i], a[i], b[i], b[i] } * load4 (taps[i]);
+    return sum;
+}
+
 /** Dot product of n contiguous values with n coefficients. */
 KESTRUNE_VECTOR_INLINE double dotProduct (const double* x, const double* c, int n) noexcept
 {

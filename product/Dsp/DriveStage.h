@@ -33,6 +33,12 @@ public:
         return oversampler.upsample<L> (ch, x * shaperInputGain);
     }
 
+    /** Two channels at 2x: {a phase 0, a phase 1, b phase 0, b phase 1}. */
+    KESTRUNE_VECTOR_INLINE DSP::Double4 upsamplePair (DSP::Oversampler::Channel& a, DSP::Oversampler::Channel& b, double xa, double xb) const noexcept
+    {
+        return oversampler.upsamplePair (a, b, xa * shaperInputGain, xb * shaperInputGain);
+    }
+
     KESTRUNE_VECTOR_INLINE DSP::Double4 shape (DSP::Double4 phases, DSP::Double4 scale, DSP::Double4 drive) const noexcept
     {
         return DSP::evaluateClampedShaper (shaperCoeffs, shaperMin, shaperMax, phases * scale * drive);

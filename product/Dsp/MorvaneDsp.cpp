@@ -274,15 +274,24 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
             {
                 double delayed[slots];
                 const Frame u = inputFrame (g, n, delayed);
+                // One phase a channel: the group's channels share one vector through the shaper.
+                DSP::Double4 phases {};
+                int32_t marks[width];
+                MORVANE_UNROLL_CHANNELS
+                for (int j = 0; j < width; ++j)
+                {
+                    const int c = g * width + j;
+                    phases[j] = drive.upsample<1> (over[c], DSP::lane (u, j))[0];
+                    marks[j] = Oversampler::mark (over[c]);
+                }
+                const auto shaped = drive.shape (phases, scale, driveFactor);
                 Frame decimated {}, delayedFrame {};
                 MORVANE_UNROLL_CHANNELS
                 for (int j = 0; j < width; ++j)
                 {
                     const int c = g * width + j;
-                    const auto phases = drive.upsample<1> (over[c], DSP::lane (u, j));
-                    const auto mark = Oversampler::mark (over[c]);
-                    Oversampler::pushPhases<1> (over[c], drive.shape (phases, scale, driveFactor));
-                    DSP::setLane (decimated, j, drive.decimate<1, eightLanes> (over[c], mark));
+                    Oversampler::pushPhases<1> (over[c], DSP::broadcast4 (shaped[j]));
+                    DSP::setLane (decimated, j, drive.decimate<1, eightLanes> (over[c], marks[j]));
                     DSP::setLane (delayedFrame, j, delayed[c]);
                 }
                 peak = std::max (peak, outputFrame (g, n, decimated, delayedFrame));
@@ -308,22 +317,34 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
             {
                 if (gliding)
                     glide (values, targets, coeff, gainDivisor, shelfCoefficients);
-                DSP::Double4 phases[slots];
+                const auto scale = DSP::broadcast4 (1.0 / values[gainDivisor]);
+                const auto driveFactor = DSP::broadcast4 (values[SmoothingSlots::driveFactor]);
                 MORVANE_UNROLL_CHANNELS
                 for (int g = 0; g < groups; ++g)
                 {
                     const Frame u = inputFrame (g, start + i, delayed[i]);
-                    MORVANE_UNROLL_CHANNELS
-                    for (int j = 0; j < width; ++j)
-                        phases[g * width + j] = drive.upsample<L> (over[g * width + j], DSP::lane (u, j));
-                }
-                const auto scale = DSP::broadcast4 (1.0 / values[gainDivisor]);
-                const auto driveFactor = DSP::broadcast4 (values[SmoothingSlots::driveFactor]);
-                MORVANE_UNROLL_CHANNELS
-                for (int c = 0; c < channels; ++c)
-                {
-                    marks[c][i] = Oversampler::mark (over[c]);
-                    Oversampler::pushPhases<L> (over[c], drive.shape (phases[c], scale, driveFactor));
+                    if constexpr (L == 2 && width == 2)
+                    {
+                        // Both channels' phases fill one vector, through the interpolator and the shaper.
+                        const int c = g * width;
+                        const auto phases = drive.upsamplePair (over[c], over[c + 1], DSP::lane (u, 0), DSP::lane (u, 1));
+                        const auto shaped = drive.shape (phases, scale, driveFactor);
+                        marks[c][i] = Oversampler::mark (over[c]);
+                        marks[c + 1][i] = Oversampler::mark (over[c + 1]);
+                        Oversampler::pushPhases<2> (over[c], shaped);
+                        Oversampler::pushPhases<2> (over[c + 1], shaped, 2);
+                    }
+                    else
+                    {
+                        MORVANE_UNROLL_CHANNELS
+                        for (int j = 0; j < width; ++j)
+                        {
+                            const int c = g * width + j;
+                            const auto phases = drive.upsample<L> (over[c], DSP::lane (u, j));
+                            marks[c][i] = Oversampler::mark (over[c]);
+                            Oversampler::pushPhases<L> (over[c], drive.shape (phases, scale, driveFactor));
+                        }
+                    }
                 }
             }
 

@@ -27,11 +27,17 @@ struct TransformerStep
     {
         const Frame phi = flux;
         const Frame phi2 = phi * phi;
-        const Frame driven = (1.0 - phi2 * phi2) * x;
+        const Frame phi4 = phi2 * phi2;
+        const Frame driven = (1.0 - phi4) * x;
         const Frame y = coupling[0] * driven + couplingState;
-        couplingState = coupling[1] * driven - coupling[2] * y;
 
-        const Frame next = ((inverseSampleRate * y) * fluxScale) - fluxLeak * phi + phi;
+        // The next flux is phi - leak phi + y / fs * scale. With y = b0 x + state - b0 x phi^4
+        // written out, only phi^4 and one multiply-add lie between one sample's flux and the
+        // next: the recursion that bounds a single channel's speed.
+        const double k = inverseSampleRate * fluxScale;
+        const Frame kx = (k * coupling[0]) * x;
+        const Frame next = ((k * couplingState + kx) + (phi - fluxLeak * phi)) - kx * phi4;
+        couplingState = coupling[1] * driven - coupling[2] * y;
         // The core flux never leaves -1..1, and a NaN lands on -1. Written as a max and a min
         // (no branch, nothing for the predictor to miss, one cycle each on the recursion).
         const Frame lower = Frame {} - 1.0;

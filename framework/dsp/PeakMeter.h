@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/dsp/Simd.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -24,7 +26,7 @@ public:
     void track (double peak) noexcept { level = follow (level, peak); }
 
     /** The level after one more sample of this peak: a loop may carry it in a register. */
-    double follow (double previous, double peak) const noexcept { return std::max (peak, decay * previous); }
+    double follow (double previous, double peak) const noexcept { return greaterOf (decay * previous, peak); }
 
     /** Audio thread: makes the level as it stands readable. */
     void publish() noexcept { published.store (level, std::memory_order_relaxed); }

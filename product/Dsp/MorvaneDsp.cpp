@@ -254,7 +254,7 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
         {
             const double sample = DSP::lane (out, j);
             outputs[g * width + j][n] = (Sample) sample;
-            peak = std::max (peak, std::abs (sample));
+            peak = DSP::greaterOf (std::abs (sample), peak);
         }
         return peak;
     };
@@ -294,7 +294,7 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
                     DSP::setLane (decimated, j, drive.decimate<1, eightLanes> (over[c], marks[j]));
                     DSP::setLane (delayedFrame, j, delayed[c]);
                 }
-                peak = std::max (peak, outputFrame (g, n, decimated, delayedFrame));
+                peak = DSP::greaterOf (outputFrame (g, n, decimated, delayedFrame), peak);
             }
             level = meter.follow (level, peak);
         }
@@ -368,7 +368,7 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
                 {
                     const Frame in = DSP::loadFrame<Frame> (decimated[i] + g * width);
                     const Frame dryFrame = DSP::loadFrame<Frame> (delayed[i] + g * width);
-                    peak = std::max (peak, outputFrame (g, start + i, in, dryFrame));
+                    peak = DSP::greaterOf (outputFrame (g, start + i, in, dryFrame), peak);
                 }
                 level = meter.follow (level, peak);
             }

@@ -20,8 +20,10 @@ namespace biquad
     template <typename Sample>
     KESTRUNE_VECTOR_INLINE Sample process (const double* c, Sample* z, Sample x) noexcept
     {
+        // Each new state is its input terms less the output's feedback, so that the output
+        // reaches the next output through two multiply-adds.
         const Sample y = c[b0] * x + z[0];
-        z[0] = c[b1] * x - c[a1] * y + z[1];
+        z[0] = (c[b1] * x + z[1]) - c[a1] * y;
         z[1] = c[b2] * x - c[a2] * y;
         return y;
     }

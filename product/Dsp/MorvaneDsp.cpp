@@ -191,7 +191,7 @@ struct ChannelLayout
 };
 } // namespace
 
-template <int L, int C, bool eightLanes, typename Sample>
+template <int L, int C, bool gliding, bool eightLanes, typename Sample>
 MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
     using namespace SmoothingSlots;
@@ -210,7 +210,6 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
     // the channel count known, the recursions run in registers instead of through memory.
     double values[count];
     std::copy (std::begin (smoothed), std::end (smoothed), values);
-    const bool gliding = isGliding (values, targets, coeff);
     double level = meter.level;
     DSP::CircularBuffer::Cursor dry[slots];
     Oversampler::Channel over[slots];
@@ -264,7 +263,7 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
         // Without oversampling filters (both are delays) each sample runs through in one go.
         for (int n = 0; n < numSamples; ++n)
         {
-            if (gliding)
+            if constexpr (gliding)
                 glide (values, targets, coeff, 0, count);
             const auto scale = DSP::broadcast4 (1.0 / values[gainDivisor]);
             const auto driveFactor = DSP::broadcast4 (values[SmoothingSlots::driveFactor]);
@@ -315,7 +314,7 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
             //    into the decimator's history.
             for (int i = 0; i < length; ++i)
             {
-                if (gliding)
+                if constexpr (gliding)
                     glide (values, targets, coeff, gainDivisor, shelfCoefficients);
                 const auto scale = DSP::broadcast4 (1.0 / values[gainDivisor]);
                 const auto driveFactor = DSP::broadcast4 (values[SmoothingSlots::driveFactor]);
@@ -357,7 +356,7 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
             // 3. Tone stage, output transformer, power crossfade and meter.
             for (int i = 0; i < length; ++i)
             {
-                if (gliding)
+                if constexpr (gliding)
                 {
                     glide (values, targets, coeff, powerMix, gainDivisor);
                     glide (values, targets, coeff, shelfCoefficients, count);
@@ -394,12 +393,20 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
 template <int L, bool eightLanes, typename Sample>
 MORVANE_ALWAYS_INLINE void MorvaneDsp::processChannels (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
-    // Mono and stereo, what hosts give, get loops of their own with every state in registers.
+    // Mono and stereo, what hosts give, get loops of their own with every state in registers,
+    // and blocks whose parameters have come to rest a loop without the glide.
+    const bool gliding = isGliding (smoothed, targets, smoothingCoeff);
     switch (activeChannels())
     {
-        case 1: processOversampled<L, 1, eightLanes> (numSamples, inputs, outputs); break;
-        case 2: processOversampled<L, 2, eightLanes> (numSamples, inputs, outputs); break;
-        default: processOversampled<L, 0, eightLanes> (numSamples, inputs, outputs); break;
+        case 1:
+            gliding ? processOversampled<L, 1, true, eightLanes> (numSamples, inputs, outputs)
+                    : processOversampled<L, 1, false, eightLanes> (numSamples, inputs, outputs);
+            break;
+        case 2:
+            gliding ? processOversampled<L, 2, true, eightLanes> (numSamples, inputs, outputs)
+                    : processOversampled<L, 2, false, eightLanes> (numSamples, inputs, outputs);
+            break;
+        default: processOversampled<L, 0, true, eightLanes> (numSamples, inputs, outputs); break;
     }
 }
 

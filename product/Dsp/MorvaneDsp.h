@@ -84,8 +84,9 @@ private:
     /** The loop for the oversampling factor the rate gave. */
     template <bool eightLanes, typename Sample>
     void processAtFactor (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
-    /** The loop for the factor and the channel count (0: any count). */
-    template <int L, int C, bool eightLanes, typename Sample>
+    /** The loop for the factor and the channel count (0: any count); `gliding`: whether the
+        smoothed values still move. */
+    template <int L, int C, bool gliding, bool eightLanes, typename Sample>
     void processOversampled (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
     template <int L, bool eightLanes, typename Sample>
     void processChannels (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;

@@ -300,76 +300,123 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
     }
     else
     {
-        // Three passes over up to decimateBehind samples, so that the decimator's outputs do not
-        // wait for each other and its multiplies run at full speed.
+        // Three passes over chunks of up to decimateBehind samples, so that the decimator's
+        // outputs do not wait for each other and its multiplies run at full speed.
         constexpr int chunk = Oversampler::decimateBehind;
-        for (int start = 0; start < numSamples; start += chunk)
+        struct Chunk
         {
-            const int length = std::min (chunk, numSamples - start);
+            int start, length;
             double delayed[chunk][slots];
             int32_t marks[slots][chunk];
             double decimated[chunk][slots];
+        };
 
-            // 1. Input, dry delay, input transformer, upsampling and the shaper; the phases go
-            //    into the decimator's history.
-            for (int i = 0; i < length; ++i)
+        // 1. Input, dry delay, input transformer, upsampling and the shaper; the phases go into
+        //    the decimator's history.
+        const auto inputPass = [&] (Chunk& k, int i) MORVANE_INLINE_LAMBDA {
+            if constexpr (gliding)
+                glide (values, targets, coeff, gainDivisor, shelfCoefficients);
+            const auto scale = DSP::broadcast4 (1.0 / values[gainDivisor]);
+            const auto driveFactor = DSP::broadcast4 (values[SmoothingSlots::driveFactor]);
+            MORVANE_UNROLL_CHANNELS
+            for (int g = 0; g < groups; ++g)
             {
-                if constexpr (gliding)
-                    glide (values, targets, coeff, gainDivisor, shelfCoefficients);
-                const auto scale = DSP::broadcast4 (1.0 / values[gainDivisor]);
-                const auto driveFactor = DSP::broadcast4 (values[SmoothingSlots::driveFactor]);
-                MORVANE_UNROLL_CHANNELS
-                for (int g = 0; g < groups; ++g)
+                const Frame u = inputFrame (g, k.start + i, k.delayed[i]);
+                if constexpr (L == 2 && width == 2)
                 {
-                    const Frame u = inputFrame (g, start + i, delayed[i]);
-                    if constexpr (L == 2 && width == 2)
+                    // Both channels' phases fill one vector, through the interpolator and the shaper.
+                    const int c = g * width;
+                    const auto phases = drive.upsamplePair (over[c], over[c + 1], DSP::lane (u, 0), DSP::lane (u, 1));
+                    const auto shaped = drive.shape (phases, scale, driveFactor);
+                    k.marks[c][i] = Oversampler::mark (over[c]);
+                    k.marks[c + 1][i] = Oversampler::mark (over[c + 1]);
+                    Oversampler::pushPhases<2> (over[c], shaped);
+                    Oversampler::pushPhases<2> (over[c + 1], shaped, 2);
+                }
+                else
+                {
+                    MORVANE_UNROLL_CHANNELS
+                    for (int j = 0; j < width; ++j)
                     {
-                        // Both channels' phases fill one vector, through the interpolator and the shaper.
-                        const int c = g * width;
-                        const auto phases = drive.upsamplePair (over[c], over[c + 1], DSP::lane (u, 0), DSP::lane (u, 1));
-                        const auto shaped = drive.shape (phases, scale, driveFactor);
-                        marks[c][i] = Oversampler::mark (over[c]);
-                        marks[c + 1][i] = Oversampler::mark (over[c + 1]);
-                        Oversampler::pushPhases<2> (over[c], shaped);
-                        Oversampler::pushPhases<2> (over[c + 1], shaped, 2);
-                    }
-                    else
-                    {
-                        MORVANE_UNROLL_CHANNELS
-                        for (int j = 0; j < width; ++j)
-                        {
-                            const int c = g * width + j;
-                            const auto phases = drive.upsample<L> (over[c], DSP::lane (u, j));
-                            marks[c][i] = Oversampler::mark (over[c]);
-                            Oversampler::pushPhases<L> (over[c], drive.shape (phases, scale, driveFactor));
-                        }
+                        const int c = g * width + j;
+                        const auto phases = drive.upsample<L> (over[c], DSP::lane (u, j));
+                        k.marks[c][i] = Oversampler::mark (over[c]);
+                        Oversampler::pushPhases<L> (over[c], drive.shape (phases, scale, driveFactor));
                     }
                 }
             }
+        };
 
-            // 2. Decimation: every output from its own window, none waiting for another.
+        // 2. Decimation: every output from its own window, none waiting for another.
+        const auto decimatePass = [&] (Chunk& k) MORVANE_INLINE_LAMBDA {
             MORVANE_UNROLL_CHANNELS
             for (int c = 0; c < channels; ++c)
-                for (int i = 0; i < length; ++i)
-                    decimated[i][c] = drive.decimate<L, eightLanes> (over[c], marks[c][i]);
+                for (int i = 0; i < k.length; ++i)
+                    k.decimated[i][c] = drive.decimate<L, eightLanes> (over[c], k.marks[c][i]);
+        };
 
-            // 3. Tone stage, output transformer, power crossfade and meter.
-            for (int i = 0; i < length; ++i)
+        // 3. Tone stage, output transformer, power crossfade and meter.
+        const auto outputPass = [&] (Chunk& k, int i) MORVANE_INLINE_LAMBDA {
+            if constexpr (gliding)
             {
-                if constexpr (gliding)
+                glide (values, targets, coeff, powerMix, gainDivisor);
+                glide (values, targets, coeff, shelfCoefficients, count);
+            }
+            double peak = 0.0;
+            MORVANE_UNROLL_CHANNELS
+            for (int g = 0; g < groups; ++g)
+            {
+                const Frame in = DSP::loadFrame<Frame> (k.decimated[i] + g * width);
+                const Frame dryFrame = DSP::loadFrame<Frame> (k.delayed[i] + g * width);
+                peak = DSP::greaterOf (outputFrame (g, k.start + i, in, dryFrame), peak);
+            }
+            level = meter.follow (level, peak);
+        };
+
+        Chunk chunks[2];
+        if constexpr (L == 2)
+        {
+            // At 2x the input pass is light, and the output pass's recursions (each waiting on
+            // its own previous sample) would bound each chunk; the output pass of each chunk
+            // runs beside the input pass of the next, so that they overlap. The two step
+            // different smoothed values, and the next chunk's inputs are not yet outputs. At 4x
+            // the multipliers are full already and the staggering costs more than it gains.
+            Chunk* now = &chunks[0];
+            Chunk* next = &chunks[1];
+            now->start = 0;
+            now->length = std::min (chunk, numSamples);
+            for (int i = 0; i < now->length; ++i)
+                inputPass (*now, i);
+            decimatePass (*now);
+            for (;;)
+            {
+                next->start = now->start + now->length;
+                next->length = std::min (chunk, numSamples - next->start);
+                if (next->length <= 0)
+                    break;
+                for (int i = 0; i < now->length; ++i) // a whole chunk, since another follows
                 {
-                    glide (values, targets, coeff, powerMix, gainDivisor);
-                    glide (values, targets, coeff, shelfCoefficients, count);
+                    if (i < next->length)
+                        inputPass (*next, i);
+                    outputPass (*now, i);
                 }
-                double peak = 0.0;
-                MORVANE_UNROLL_CHANNELS
-                for (int g = 0; g < groups; ++g)
-                {
-                    const Frame in = DSP::loadFrame<Frame> (decimated[i] + g * width);
-                    const Frame dryFrame = DSP::loadFrame<Frame> (delayed[i] + g * width);
-                    peak = DSP::greaterOf (outputFrame (g, start + i, in, dryFrame), peak);
-                }
-                level = meter.follow (level, peak);
+                decimatePass (*next);
+                std::swap (now, next);
+            }
+            for (int i = 0; i < now->length; ++i)
+                outputPass (*now, i);
+        }
+        else
+        {
+            Chunk& k = chunks[0];
+            for (k.start = 0; k.start < numSamples; k.start += chunk)
+            {
+                k.length = std::min (chunk, numSamples - k.start);
+                for (int i = 0; i < k.length; ++i)
+                    inputPass (k, i);
+                decimatePass (k);
+                for (int i = 0; i < k.length; ++i)
+                    outputPass (k, i);
             }
         }
     }

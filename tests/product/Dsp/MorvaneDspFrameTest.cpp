@@ -159,6 +159,29 @@ TEST (MorvaneDspFrame, EveryChannelCountProcessesEachChannelAlike)
     }
 }
 
+// The loops work through a block in chunks, at 2x with the passes of neighbouring chunks side by
+// side: how the host cuts the signal into blocks must not change a single sample.
+TEST (MorvaneDspFrame, BlockSizesGiveTheSameSamples)
+{
+    for (double rate : { 48000.0, 96000.0, 192000.0 })
+        for (int channels : { 1, 2 })
+        {
+            std::vector<std::vector<double>> input { sine (110, 0.6, rate, 2000) };
+            if (channels == 2)
+                input.push_back (noise (0.3, 2000, 5));
+            const auto run = [&] (int block) {
+                MorvaneDsp engine;
+                engine.prepareToPlay (rate, 512, channels, channels);
+                engine.parameterChanged (P::preGain, 0.9f);
+                engine.parameterChanged (P::hfGain, 0.2f);
+                return runEngine (engine, input, block);
+            };
+            const auto expected = run (64);
+            for (int block : { 1, 7, 32, 33, 100, 512 })
+                EXPECT_EQ (run (block), expected) << rate << " Hz, " << channels << " channels, blocks of " << block;
+        }
+}
+
 // Blocks that start where the glide has come to rest skip its steps; the values must stay exactly
 // those of stepping every sample, through the glide and after it.
 TEST (MorvaneDspFrame, TheGlideEndsExactlyAsSteppingEverySampleWould)

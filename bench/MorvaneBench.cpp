@@ -1,6 +1,7 @@
 // Speed of the engine alone and of the whole processor, reported as x_realtime: seconds of
 // audio processed per second of CPU time on one core.
 #include "product/Dsp/MorvaneDsp.h"
+#include "product/Processor/MorvaneParameterIndex.h"
 #include "product/Processor/MorvanePresets.h"
 #include "product/Processor/PluginEntry.h"
 #include "framework/base_processor/BaseProcessor.h"
@@ -95,6 +96,21 @@ void engineSilenceAfterLoud (benchmark::State& state)
 
     for (auto _ : state)
     {
+        rig.process();
+        benchmark::DoNotOptimize (rig.output[0][0]);
+    }
+    reportRealtime (state, 48000);
+}
+
+// Automation: GAIN gets a new value every block, so the smoothed values never come to rest and
+// every block runs the gliding loop.
+void engineAutomated (benchmark::State& state)
+{
+    EngineRig rig (48000, Kestrune::MorvanePresets::table[0]);
+    int block = 0;
+    for (auto _ : state)
+    {
+        rig.engine.parameterChanged (Kestrune::MorvaneParameters::preGain, (block++ % 2 == 0) ? 0.4f : 0.6f);
         rig.process();
         benchmark::DoNotOptimize (rig.output[0][0]);
     }
@@ -248,6 +264,7 @@ void registerAll()
     benchmark::RegisterBenchmark ("Engine/Mono48k/Default", engineBenchmark, 48000.0, defaults, 1);
     benchmark::RegisterBenchmark ("Engine/Stereo48k/TinyMonster", engineBenchmark, 48000.0, tinyMonster, 2);
     benchmark::RegisterBenchmark ("Engine/Stereo48k/SilenceAfterLoud", engineSilenceAfterLoud);
+    benchmark::RegisterBenchmark ("Engine/Stereo48k/Automated", engineAutomated);
     benchmark::RegisterBenchmark ("Engine/Stereo96k/Default", engineBenchmark, 96000.0, defaults, 2);
     benchmark::RegisterBenchmark ("Engine/Stereo192k/Default", engineBenchmark, 192000.0, defaults, 2);
 

@@ -104,6 +104,55 @@ TEST (MorvaneSound, AgreesWithTheReferenceModel)
             }
 }
 
+// The blocks after the glide has come to rest run a loop of their own: every switch and control
+// away from its default, long enough for the glide to end, against the reference model, in every
+// build of the loops.
+TEST (MorvaneSound, AgreesWithTheReferenceModelOnceTheGlideHasEnded)
+{
+    const std::array<float, 8> values { 1.0f, 1.0f, 1.0f, 0.8f, 0.3f, 0.7f, 0.6f, 0.25f };
+    for (double rate : { 48000.0, 96000.0, 192000.0 })
+    {
+        const int length = (int) (2.5 * rate);
+        const std::vector<std::vector<double>> input { programme (rate, length, 0.0), programme (rate, length, 0.3) };
+        ReferenceModel reference (rate, 2, values);
+        auto expected = input;
+        for (int n = 0; n < length; ++n)
+        {
+            double frame[2] = { input[0][(size_t) n], input[1][(size_t) n] };
+            reference.processFrame (frame);
+            expected[0][(size_t) n] = frame[0];
+            expected[1][(size_t) n] = frame[1];
+        }
+
+        enum Build { baseline, avx2, avx512 };
+        for (Build build : { baseline, avx2, avx512 })
+        {
+            MorvaneDsp engine;
+            if ((build == avx2 && ! engine.useAvx2) || (build == avx512 && ! engine.useAvx512))
+                continue;
+            engine.useAvx2 = build != baseline;
+            engine.useAvx512 = build == avx512;
+            engine.prepareToPlay (rate, 512, 2, 2);
+            for (int i = 0; i < 8; ++i)
+                engine.parameterChanged (i, values[(size_t) i]);
+            const auto output = runEngine<double> (engine, input, 512);
+
+            double worst = 0;
+            for (size_t c = 0; c < 2; ++c)
+                for (size_t n = 0; n < (size_t) length; ++n)
+                    worst = std::max (worst, std::abs (output[c][n] - expected[c][n]));
+            EXPECT_LT (worst, 1e-9) << rate << " Hz, build " << (int) build;
+
+            if (build == baseline) // this test's own step is the baseline build's arithmetic
+            {
+                for (int k = 0; k < SmoothingSlots::count; ++k)
+                    EXPECT_EQ ((engine.targets[k] - engine.smoothed[k]) * engine.smoothingCoeff + engine.smoothed[k], engine.smoothed[k])
+                        << "slot " << k << " still glides at " << rate << " Hz";
+            }
+        }
+    }
+}
+
 TEST (MorvaneSound, FloatPathIsTheDoublePathRoundedToFloat)
 {
     const auto x = programme (48000, 3000, 0.1);

@@ -51,7 +51,7 @@ KESTRUNE_VECTOR_INLINE void setLane (Frame& v, int j, double x) noexcept
         v[j] = x;
 }
 
-/** The frame of `values[first]` and the lanes after it. */
+/** The frame whose lanes are values[0], values[1], ... */
 template <typename Frame>
 KESTRUNE_VECTOR_INLINE Frame loadFrame (const double* values) noexcept
 {

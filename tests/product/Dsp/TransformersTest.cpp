@@ -1,0 +1,61 @@
+#include "product/Dsp/Transformers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace Kestrune;
+
+namespace
+{
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinite = std::numeric_limits<double>::infinity();
+
+/** One step from a given flux and input, as one channel alone and as lane 0 of a stereo pair
+    whose other lane runs a quiet signal. */
+struct Stepped
+{
+    double alone, inPair;
+};
+
+Stepped fluxAfter (const TransformerStep& step, double flux, double x)
+{
+    double state = 0.0, f = flux;
+    step (x, state, f);
+
+    DSP::Double2 pairState {}, pairFlux { flux, 0.1 };
+    step (DSP::Double2 { x, 0.01 }, pairState, pairFlux);
+    return { f, pairFlux[0] };
+}
+} // namespace
+
+// The core flux stays within -1..1 whatever arrives, NaN landing on -1, and a channel's step is
+// the same alone and beside another in a stereo pair.
+TEST (Transformers, FluxLimitsHoldAloneAndSideBySide)
+{
+    Transformers transformers;
+    transformers.prepare (48000.0);
+    const auto step = transformers.inputStep();
+
+    const struct { double flux, x, expected; } cases[] = {
+        { 0.0, 0.0, 0.0 },
+        { 0.9, 1000.0, 1.0 }, // driven beyond saturation: held at +1
+        { -0.9, -1000.0, -1.0 },
+        { 1.0, infinite, -1.0 },             // inf * (1 - 1) is NaN: lands on -1
+        { 0.2, notANumber, -1.0 },
+        { notANumber, 0.5, -1.0 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = fluxAfter (step, c.flux, c.x);
+        EXPECT_EQ (result.alone, c.expected) << c.flux << ", " << c.x;
+        EXPECT_EQ (result.inPair, c.expected) << c.flux << ", " << c.x;
+    }
+
+    // Inside the limits both layouts compute the same value.
+    const auto inside = fluxAfter (step, 0.3, 0.7);
+    EXPECT_GT (inside.alone, -1.0);
+    EXPECT_LT (inside.alone, 1.0);
+    EXPECT_EQ (inside.inPair, inside.alone);
+}

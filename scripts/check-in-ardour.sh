@@ -15,6 +15,8 @@ mkdir -p "$HOME/.vst3" "$HOME/.lv2"
 rm -rf "$HOME/.vst3/Morvane.vst3" "$HOME/.lv2/Morvane.lv2"
 cp -r "$artefacts/VST3/Morvane.vst3" "$HOME/.vst3/"
 cp -r "$artefacts/LV2/Morvane.lv2" "$HOME/.lv2/"
+# Ardour takes its VST3 cache only when it is newer than the module: not within the same second.
+sleep 1
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$HOME/.vst3/Morvane.vst3" > /dev/null
 
 cat > "$work/show.lua" <<'LUA'

@@ -16,9 +16,12 @@ void Oversampler::prepare (double sampleRate, int numChannels)
 
     for (int i = 0; i < Filters::phaseTaps; ++i)
         for (int j = 0; j < 4; ++j)
-            interpolatorTaps[i][j] = j < oversampling ? upsamplerCoeffs[j][Filters::phaseTaps - 1 - i]
-                                     : oversampling == 2 ? upsamplerCoeffs[j - 2][Filters::phaseTaps - 1 - i] // for upsamplePair
-                                                         : 0.0;
+        {
+            // At 2x the lanes hold the two phases twice, for upsamplePair; otherwise lanes beyond
+            // the factor are zero.
+            const int phase = oversampling == 2 ? j % 2 : j;
+            interpolatorTaps[i][j] = phase < oversampling ? upsamplerCoeffs[phase][Filters::phaseTaps - 1 - i] : 0.0;
+        }
     const int length = decimatorLength (oversampling);
     for (int i = 0; i < Filters::maxDecimatorTaps; ++i)
         decimatorTaps[i] = i < length ? downsamplerCoeffs[length - 1 - i] : 0.0;

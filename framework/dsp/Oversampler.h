@@ -48,9 +48,7 @@ public:
     template <int L>
     KESTRUNE_VECTOR_INLINE Double4 upsample (Channel& ch, double x) const noexcept
     {
-        const auto before = ch.up.position;
-        ch.up.push (x);
-        const double* window = ch.up.windowAfterPushAt (before);
+        const double* window = pushedWindow (ch, x);
         if constexpr (L == 1)
             return Double4 { window[centreTap], 0.0, 0.0, 0.0 }; // a delay: see isDelayAtOneX
         else
@@ -61,11 +59,7 @@ public:
         as upsample<2> gives it. */
     KESTRUNE_VECTOR_INLINE Double4 upsamplePair (Channel& a, Channel& b, double xa, double xb) const noexcept
     {
-        const auto beforeA = a.up.position;
-        const auto beforeB = b.up.position;
-        a.up.push (xa);
-        b.up.push (xb);
-        return interpolatePairPhases (a.up.windowAfterPushAt (beforeA), b.up.windowAfterPushAt (beforeB), interpolatorTaps);
+        return interpolatePairPhases (pushedWindow (a, xa), pushedWindow (b, xb), interpolatorTaps);
     }
 
     /** The decimator runs a block behind: every sample's phases go into the history first
@@ -119,6 +113,14 @@ public:
     std::unique_ptr<CircularBuffer> downsamplerHistory;
 
 private:
+    /** Pushes x into the interpolator history; returns the window that ends with it. */
+    static const double* pushedWindow (Channel& ch, double x) noexcept
+    {
+        const auto before = ch.up.position;
+        ch.up.push (x);
+        return ch.up.windowAfterPushAt (before);
+    }
+
     // The loops read windows oldest first: the interpolator taps time-reversed with the phases
     // side by side (at 2x twice over, for upsamplePair; upsample ignores the lanes beyond its
     // phases), the decimator taps time-reversed.

@@ -289,7 +289,7 @@ MORVANE_ALWAYS_INLINE void MorvaneDsp::processOversampled (int numSamples, const
                 for (int j = 0; j < width; ++j)
                 {
                     const int c = g * width + j;
-                    Oversampler::pushPhases<1> (over[c], DSP::broadcast4 (shaped[j]));
+                    Oversampler::pushPhases<1> (over[c], shaped, j);
                     DSP::setLane (decimated, j, drive.decimate<1, eightLanes> (over[c], marks[j]));
                     DSP::setLane (delayedFrame, j, delayed[c]);
                 }

@@ -61,7 +61,7 @@ void BaseProcessor::updateParameters()
     const bool forced = forceParameterUpdate.load();
     for (int i = 0; i < numParameters; ++i)
     {
-        const float value = rawParameterValues[i]->load (std::memory_order_relaxed);
+        const float value = engineValue (i);
         if (std::abs (deliveredValues[i] - value) >= 0.0001f || forced)
         {
             deliveredValues[i] = value;
@@ -70,6 +70,12 @@ void BaseProcessor::updateParameters()
         }
     }
     forceParameterUpdate = false;
+}
+
+float BaseProcessor::engineValue (int index) const noexcept
+{
+    const auto* parameter = parameterObjects[index];
+    return parameter->convertFrom0to1 (parameter->getValue());
 }
 
 bool BaseProcessor::engineCanProcess (int bufferChannels) const noexcept
@@ -233,7 +239,6 @@ void BaseProcessor::registerParameter (int index, const juce::String& name, juce
                                        float deliveredDefault, ControlRange range)
 {
     jassert (index >= 0 && index < maxParameters && parameter != nullptr);
-    rawParameterValues[index] = parameterState.getRawParameterValue (name);
     deliveredValues[index] = deliveredDefault;
     parameterIds[index] = name;
     parameterObjects[index] = parameter;
@@ -256,7 +261,7 @@ void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
-void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
+bool BaseProcessor::restoreState (const void* data, int sizeInBytes)
 {
     std::vector<std::string> knownIds;
     for (int i = 0; i < numParameters; ++i)
@@ -265,9 +270,10 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto content = readStateChunk (data, sizeInBytes, knownIds, maxParameters);
     const auto rootType = parameterState.state.getType().toString();
     if (! content.has_value() || ! juce::String::fromUTF8 (content->rootTag.c_str()).equalsIgnoreCase (rootType))
-        return;
+        return false;
     const HostValueSync::OwnChanges own (hostSync);
     parameterState.replaceState (restoredTree (*content));
+    return true;
 }
 
 juce::ValueTree BaseProcessor::restoredTree (const StateContent& content) const

@@ -26,6 +26,12 @@ class BaseProcessor : public juce::AudioProcessor
 public:
     static constexpr int maxParameters = 64;
     static constexpr int maxPresets = 32;
+    /** The sample rates the engine is built for; hosts and tools refuse any other. Below about
+        80 Hz the design breaks down (the output turns to NaN); these ends hold every rate audio
+        files and interfaces use with room to spare. */
+    static constexpr double minSampleRate = 8000.0;
+    static constexpr double maxSampleRate = 768000.0;
+    static bool isSupportedSampleRate (double rate) noexcept { return rate >= minSampleRate && rate <= maxSampleRate; }
 
     /** A factory preset: normalised values in parameter-index order. */
     struct Preset
@@ -76,7 +82,12 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
+    void setStateInformation (const void* data, int sizeInBytes) override { restoreState (data, sizeInBytes); }
+    /** Restores a host state; false, with every value left as it was, when it is refused. */
+    bool restoreState (const void* data, int sizeInBytes);
+    /** Clears the engine's delays and filters and brings its glides to rest, as a new
+        preparation does, without allocating; the audio thread, between blocks. */
+    void resetEngine() noexcept { dsp->reset(); }
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
@@ -97,6 +108,10 @@ public:
     /** Delivers every parameter that moved by at least 0.0001 (all after a changed preparation)
         to the engine, in index order. Audio thread. */
     void updateParameters();
+    /** The value the engine takes for a parameter: its choice index, or its value over its
+        range. Read straight from the parameter, so a value set without notifying anyone (a
+        host's, on the audio thread) counts at once. */
+    float engineValue (int index) const noexcept;
 
     /** A program index brought into the preset table's range (-1 when there is no preset). */
     int clampProgramIndex (int index) const noexcept;
@@ -104,7 +119,6 @@ public:
     //==============================================================================
     std::atomic<bool> ignoreProgramChange { true };
     std::atomic<bool> forceParameterUpdate { false };
-    std::atomic<float>* rawParameterValues[maxParameters] = {};
     float deliveredValues[maxParameters] = {};
     int32_t numParameters = 0;
     Preset presets[maxPresets];

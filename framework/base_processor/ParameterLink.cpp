@@ -4,35 +4,43 @@ namespace Kestrune
 {
 ParameterLink::ParameterLink (juce::AudioProcessorValueTreeState& state, const juce::String& firstParameterId,
                               const juce::String& secondParameterId)
-    : parameterState (&state), firstId (firstParameterId), secondId (secondParameterId)
+    : parameters { state.getParameter (firstParameterId), state.getParameter (secondParameterId) }
 {
-    state.addParameterListener (firstId, this);
-    state.addParameterListener (secondId, this);
-    lastValues[0] = state.getParameter (firstId)->getValue();
-    lastValues[1] = state.getParameter (secondId)->getValue();
+    for (int k = 0; k < 2; ++k)
+    {
+        jassert (parameters[k] != nullptr);
+        lastValues[k] = parameters[k]->getValue();
+        parameters[k]->addListener (this);
+    }
 }
 
 ParameterLink::~ParameterLink()
 {
-    // The parameter state outlives the link; it must not call a destroyed listener.
-    parameterState->removeParameterListener (firstId, this);
-    parameterState->removeParameterListener (secondId, this);
+    // The parameters outlive the link; they must not call a destroyed listener.
+    for (auto* parameter : parameters)
+        parameter->removeListener (this);
 }
 
-void ParameterLink::parameterChanged (const juce::String& parameterID, float newValue)
+int ParameterLink::slotOf (int parameterIndex) const noexcept
 {
-    auto* moved = parameterState->getParameter (parameterID);
-    const float normalised = moved->convertTo0to1 (newValue);
-    const int k = parameterID == firstId ? 0 : 1;
+    return parameterIndex == parameters[0]->getParameterIndex() ? 0 : 1;
+}
 
-    // Only changes made on the message thread, where the editor's gestures run, are coupled.
-    // Coupling a change that arrives on another thread (automation, a state restore) would lock
-    // the two parameters in the opposite order to a gesture running at the same time: deadlock.
-    if (updating || ! enabled || ! juce::MessageManager::existsAndIsCurrentThread())
-    {
-        lastValues[k] = normalised;
+void ParameterLink::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
+{
+    inGesture[slotOf (parameterIndex)] = gestureIsStarting;
+}
+
+void ParameterLink::parameterValueChanged (int parameterIndex, float)
+{
+    const int k = slotOf (parameterIndex);
+    const float normalised = parameters[k]->getValue();
+    const float previous = lastValues[k].exchange (normalised);
+
+    // Coupling a change that arrives on another thread (automation) would also lock the two
+    // parameters in the opposite order to a gesture running at the same time: deadlock.
+    if (updating || ! enabled || ! inGesture[k] || normalised == previous || ! juce::MessageManager::existsAndIsCurrentThread())
         return;
-    }
 
     // Cleared on every way out; the inner call that setValue causes only records the value.
     struct UpdatingScope
@@ -41,14 +49,9 @@ void ParameterLink::parameterChanged (const juce::String& parameterID, float new
         explicit UpdatingScope (std::atomic<bool>& f) : flag (f) { flag = true; }
         ~UpdatingScope() { flag = false; }
     } scope { updating };
-
-    auto* other = parameterState->getParameter (k == 0 ? secondId : firstId);
-    const float previous = lastValues[k];
-    const float target = other->getValue() - (normalised - previous);
-    lastValues[k] = normalised;
-
+    auto* other = parameters[1 - k];
     other->beginChangeGesture();
-    other->setValueNotifyingHost (target);
+    other->setValueNotifyingHost (other->getValue() - (normalised - previous));
     other->endChangeGesture();
 }
 

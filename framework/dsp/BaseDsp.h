@@ -18,6 +18,9 @@ public:
 
     virtual void prepareToPlay (double newSampleRate, int newBlockSize, int newNumInputs, int newNumOutputs) = 0;
     virtual void releaseResources() = 0;
+    /** Clears every delay and filter and brings the glides to rest on their targets, as a new
+        preparation does; no allocation. */
+    virtual void reset() noexcept = 0;
     virtual void parameterChanged (int index, float value) = 0;
 
     virtual void processFloat (int numSamples, const float* const* inputs, float* const* outputs) = 0;

@@ -8,9 +8,6 @@ namespace Kestrune::Formats
 {
 namespace
 {
-// Set while a host's value is applied, so that the parameter's notification is not told back.
-thread_local bool applyingHostValue = false;
-
 std::unique_ptr<BaseProcessor> createPlugin (juce::AudioProcessor::WrapperType format)
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (format);
@@ -28,10 +25,13 @@ HostedProcessor::HostedProcessor (juce::AudioProcessor::WrapperType format) : pl
 {
     jassert (plugin != nullptr);
     plugin->addListener (this);
+    startTimer (deliveryIntervalMs);
 }
 
 HostedProcessor::~HostedProcessor()
 {
+    stopTimer();
+    const juce::ScopedLock waitForDelivery (deliveryLock); // a tick may still be running
     plugin->removeListener (this);
     plugin.reset();
 }
@@ -71,16 +71,27 @@ void HostedProcessor::setFromHost (int hostIndex, float value) noexcept
     const float normalised = range (hostIndex).normalised (value);
     if (p.getValue() == normalised)
         return;
-    applyingHostValue = true;
-    p.setValue (normalised);
-    p.sendValueChangedMessageToListeners (normalised); // the engine's raw value, the editor, the value sync
-    applyingHostValue = false;
+    p.setValue (normalised); // one atomic store: the engine reads the parameter itself
+    pending[hostIndex].setByHost.store (true, std::memory_order_release);
+}
+
+void HostedProcessor::deliverHostValues()
+{
+    const juce::ScopedLock lock (deliveryLock);
+    deliveringThread = juce::Thread::getCurrentThreadId();
+    for (int i = 0; i < plugin->numParameters; ++i)
+        if (pending[i].setByHost.exchange (false, std::memory_order_acquire))
+        {
+            auto& p = parameter (i);
+            p.sendValueChangedMessageToListeners (p.getValue()); // the editor, the parameter state, the link
+        }
+    deliveringThread = nullptr;
 }
 
 //==============================================================================
 bool HostedProcessor::prepare (double sampleRate, int maxBlockSize, int channels)
 {
-    if (channels < 1 || channels > maxChannels || ! (sampleRate > 0.0) || maxBlockSize < 1)
+    if (channels < 1 || channels > maxChannels || ! BaseProcessor::isSupportedSampleRate (sampleRate) || maxBlockSize < 1)
         return false;
     const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout layout;
@@ -90,19 +101,60 @@ bool HostedProcessor::prepare (double sampleRate, int maxBlockSize, int channels
         return false;
     plugin->setRateAndBufferSizeDetails (sampleRate, maxBlockSize);
     plugin->prepareToPlay (sampleRate, maxBlockSize);
+    crossedInputs.setSize (channels, maxBlockSize);
     numChannels = channels;
     return true;
 }
 
 void HostedProcessor::process (const float* const* inputs, float* const* outputs, int n, bool bypassed) noexcept
 {
-    if (n <= 0)
+    if (n <= 0 || numChannels == 0)
         return;
+    bool missing = false, crossed = false;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        missing = missing || inputs[c] == nullptr || outputs[c] == nullptr;
+        for (int k = 0; k < numChannels; ++k)
+            crossed = crossed || (k != c && outputs[c] == inputs[k]);
+    }
+    if (missing)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            if (outputs[c] != nullptr)
+                std::memset (outputs[c], 0, (size_t) n * sizeof (float));
+        return;
+    }
+    if (crossed)
+        return processCrossed (inputs, outputs, n, bypassed);
+
     for (int c = 0; c < numChannels; ++c)
         if (inputs[c] != outputs[c])
             std::memmove (outputs[c], inputs[c], (size_t) n * sizeof (float));
-    if (numChannels == 0)
-        return;
+    run (outputs, n, bypassed);
+}
+
+void HostedProcessor::processCrossed (const float* const* inputs, float* const* outputs, int n, bool bypassed) noexcept
+{
+    // Writing one channel's output would overwrite another's input before it is read.
+    const int capacity = crossedInputs.getNumSamples();
+    for (int done = 0; done < n;)
+    {
+        const int block = std::min (n - done, capacity);
+        float* out[maxChannels] = {};
+        for (int c = 0; c < numChannels; ++c)
+            std::memcpy (crossedInputs.getWritePointer (c), inputs[c] + done, (size_t) block * sizeof (float));
+        for (int c = 0; c < numChannels; ++c)
+        {
+            out[c] = outputs[c] + done;
+            std::memcpy (out[c], crossedInputs.getReadPointer (c), (size_t) block * sizeof (float));
+        }
+        run (out, block, bypassed);
+        done += block;
+    }
+}
+
+void HostedProcessor::run (float* const* outputs, int n, bool bypassed) noexcept
+{
     juce::AudioBuffer<float> buffer (outputs, numChannels, n); // refers to the host's memory
     if (bypassed)
         plugin->processBlockBypassed (buffer, noMidi);
@@ -112,15 +164,21 @@ void HostedProcessor::process (const float* const* inputs, float* const* outputs
 
 juce::MemoryBlock HostedProcessor::saveState()
 {
+    const juce::ScopedLock lock (deliveryLock);
+    deliverHostValues();
     juce::MemoryBlock block;
     plugin->getStateInformation (block);
     return block;
 }
 
-void HostedProcessor::loadState (const void* data, size_t size)
+bool HostedProcessor::loadState (const void* data, size_t size)
 {
-    if (data != nullptr && size <= (size_t) std::numeric_limits<int>::max())
-        plugin->setStateInformation (data, (int) size);
+    if (data == nullptr || size > (size_t) std::numeric_limits<int>::max())
+        return false;
+    // The parameter state compares what it restores with what it last heard of.
+    const juce::ScopedLock lock (deliveryLock);
+    deliverHostValues();
+    return plugin->restoreState (data, (int) size);
 }
 
 //==============================================================================
@@ -140,7 +198,8 @@ void HostedProcessor::mark (int index, uint8_t flag) noexcept
 
 void HostedProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value)
 {
-    if (applyingHostValue || index < 0 || index >= plugin->numParameters)
+    // The host's own values, being delivered, are not told back to it.
+    if (deliveringThread.load() == juce::Thread::getCurrentThreadId() || index < 0 || index >= plugin->numParameters)
         return;
     pending[index].value.store (value, std::memory_order_relaxed);
     mark (index, valueChanged);

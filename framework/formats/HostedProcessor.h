@@ -12,8 +12,13 @@ namespace Kestrune::Formats
 /** The plug-in as the LV2 and CLAP wrappers drive it: parameters by host index in their
     control units, block processing on the host's buffers, the state chunk, and the changes the
     plug-in makes to its own parameters (editor, programs, restores) waiting to be told to the
-    host. Values the host sets are not told back to it. */
-class HostedProcessor : private juce::AudioProcessorListener
+    host. Values the host sets are not told back to it.
+
+    A value the host sets on its audio thread goes into the parameter with one atomic store,
+    where the engine reads it at once; nothing is locked, allocated or posted there. The rest of
+    the plug-in (the editor, the parameter state, the gain-trim link) hears of it on the message
+    thread, at the next tick of a timer, or before a state is saved or restored. */
+class HostedProcessor : private juce::AudioProcessorListener, private juce::Timer
 {
 public:
     static constexpr int maxChannels = 2;
@@ -32,22 +37,32 @@ public:
     float defaultControlValue (int hostIndex) const noexcept;
     /** A factory preset's value of the parameter, in control units. */
     float presetControlValue (int preset, int hostIndex) const;
-    /** Sets a parameter as the host asks; any thread, no allocation. Out-of-range values are
-        brought into range. While the user holds the parameter in the editor the host's value is
-        passed over: the user's hand wins, and a host's echo of an earlier value cannot pull the
-        control back. */
+    /** Sets a parameter as the host asks; any thread, lock-free and without allocation.
+        Out-of-range values are brought into range. While the user holds the parameter in the
+        editor the host's value is passed over: the user's hand wins, and a host's echo of an
+        earlier value cannot pull the control back. */
     void setFromHost (int hostIndex, float controlValue) noexcept;
 
+    /** Tells the rest of the plug-in every value the host has set since the last time; the
+        timer does it on its own. Never the audio thread. */
+    void deliverHostValues();
+
     //==============================================================================
-    /** Main thread, not while processing. False for a channel count the plug-in lacks. */
+    /** Main thread, not while processing. False for a channel count the plug-in lacks or a
+        sample rate outside the engine's range. */
     bool prepare (double sampleRate, int maxBlockSize, int channels);
     int channels() const noexcept { return numChannels; }
-    /** Processes `n` samples from `inputs` into `outputs` (the same buffers, or apart). */
+    /** Processes `n` samples from `inputs` into `outputs`. An output may share its buffer with
+        any input, in any pairing; a missing buffer gives silence. */
     void process (const float* const* inputs, float* const* outputs, int n, bool bypassed) noexcept;
+    /** Clears the processing state as a new preparation does; the audio thread. */
+    void reset() noexcept { plugin->resetEngine(); }
     int latencySamples() const noexcept { return plugin->getLatencySamples(); }
 
+    /** The state chunk, with every value the host has set. */
     juce::MemoryBlock saveState();
-    void loadState (const void* data, size_t size);
+    /** False, with the plug-in left as it was, when the chunk is refused. */
+    bool loadState (const void* data, size_t size);
 
     //==============================================================================
     /** A change the plug-in made to a parameter, for the host. */
@@ -77,6 +92,10 @@ public:
     bool hasChanges() const noexcept;
 
 private:
+    void timerCallback() override { deliverHostValues(); }
+    /** Copies the inputs aside first when an output shares an input's buffer. */
+    void processCrossed (const float* const* inputs, float* const* outputs, int n, bool bypassed) noexcept;
+    void run (float* const* outputs, int n, bool bypassed) noexcept;
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override;
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
@@ -94,14 +113,22 @@ private:
     {
         std::atomic<float> value { 0.0f };
         std::atomic<uint8_t> flags { 0 };
-        std::atomic<bool> held { false }; // a gesture in the editor is open
+        std::atomic<bool> held { false };          // a gesture in the editor is open
+        std::atomic<bool> setByHost { false };     // a host value not yet delivered
     };
+
+    /** How often host values are delivered to the editor and the parameter state. */
+    static constexpr int deliveryIntervalMs = 20;
 
     PluginMessageThread messageThread; // first in, last out: JUCE runs while the plug-in exists
     std::unique_ptr<BaseProcessor> plugin;
     Pending pending[BaseProcessor::maxParameters];
     juce::MidiBuffer noMidi;
     int numChannels = 0;
+    juce::AudioBuffer<float> crossedInputs; // the inputs' copy when outputs share their buffers
+
+    juce::CriticalSection deliveryLock; // never taken on the audio thread
+    std::atomic<juce::Thread::ThreadID> deliveringThread { nullptr }; // its notifications are the host's own values
 
     JUCE_DECLARE_NON_COPYABLE (HostedProcessor)
 };

@@ -77,8 +77,8 @@ void BaseEditor::choosePreference (const Preferences& chosen, Preferences::Key w
     SettingsFile::store (settingsFile, chosen, which);
 }
 
-template <typename Control, typename Attachment>
-void BaseEditor::bind (Control* control, int parameterIndex, juce::OwnedArray<Control>& controls, juce::OwnedArray<Attachment>& attachments)
+template <typename Control>
+void BaseEditor::bind (Control* control, int parameterIndex, juce::OwnedArray<Control>& controls)
 {
     if (control == nullptr)
         return;
@@ -86,17 +86,20 @@ void BaseEditor::bind (Control* control, int parameterIndex, juce::OwnedArray<Co
     controls.add (control);
     // The ID is how the host query and the preset summary find the control's parameter.
     control->setComponentID (processor.parameterIds[parameterIndex]);
-    attachments.add (new Attachment (processor.parameterState, control->getComponentID(), *control));
+    if (auto* parameter = processor.parameterState.getParameter (control->getComponentID()))
+        bindings.add (new ParameterBinding (*parameter, *control));
+    if (! isTimerRunning())
+        startTimer (refreshIntervalMs);
 }
 
 void BaseEditor::addKnob (Knob* knob, int parameterIndex)
 {
-    bind (knob, parameterIndex, knobs, knobAttachments);
+    bind (knob, parameterIndex, knobs);
 }
 
 void BaseEditor::addToggle (Toggle* toggle, int parameterIndex)
 {
-    bind (toggle, parameterIndex, toggles, toggleAttachments);
+    bind (toggle, parameterIndex, toggles);
 }
 
 void BaseEditor::addMeter (Meter* meter, int meterIndex)
@@ -108,7 +111,7 @@ void BaseEditor::addMeter (Meter* meter, int meterIndex)
         delete previous;
     meters.set (meterIndex, meter);
     if (! isTimerRunning())
-        startTimer (41);
+        startTimer (refreshIntervalMs);
 }
 
 int BaseEditor::getControlParameterIndex (juce::Component& component)
@@ -146,6 +149,8 @@ void BaseEditor::resized()
 
 void BaseEditor::timerCallback()
 {
+    for (auto* binding : bindings)
+        binding->refresh();
     for (juce::HashMap<int, Meter*>::Iterator i (meters); i.next();)
         i.getValue()->setValue (processor.dsp->getMeterValue (i.getKey()));
 }

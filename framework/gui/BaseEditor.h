@@ -4,6 +4,7 @@
 #include "framework/gui/Buttons.h"
 #include "framework/gui/Knob.h"
 #include "framework/gui/Meters.h"
+#include "framework/gui/ParameterBinding.h"
 #include "framework/gui/PresetManager.h"
 #include "framework/gui/Toggle.h"
 #include "framework/preferences/Preferences.h"
@@ -19,7 +20,8 @@ class BaseProcessor;
 
 /** The plug-in window every product shares: the panel picture above a black bottom bar with the
     maker's banner and the settings button, an invisible hotspot that shows the About panel, and
-    registration of knobs, toggles (bound to parameters) and meters (fed by a 41 ms timer). Its
+    registration of knobs, toggles (bound to parameters) and meters. A 41 ms timer feeds the
+    meters and shows parameter changes made off the message thread. Its
     size is fixed by the panel picture; the interface-size preference scales whole windows. */
 class BaseEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
@@ -78,6 +80,9 @@ public:
     void resized() override;
     void timerCallback() override;
 
+    /** How often the meters and the controls are brought up to date. */
+    static constexpr int refreshIntervalMs = 41;
+
     BaseProcessor& processor;
     int footerHeight = 29;
     Preferences preferences;
@@ -94,9 +99,8 @@ public:
     PresetManager presetManager;
     About about;
     juce::OwnedArray<Knob> knobs;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> knobAttachments;
     juce::OwnedArray<Toggle> toggles;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> toggleAttachments;
+    juce::OwnedArray<ParameterBinding> bindings; // after the controls: gone before them
     juce::HashMap<int, Meter*> meters { 101 };
 
 private:
@@ -104,8 +108,8 @@ private:
 
     std::unique_ptr<juce::FileChooser> chooser;
 
-    template <typename Control, typename Attachment>
-    void bind (Control* control, int parameterIndex, juce::OwnedArray<Control>& controls, juce::OwnedArray<Attachment>& attachments);
+    template <typename Control>
+    void bind (Control* control, int parameterIndex, juce::OwnedArray<Control>& controls);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseEditor)
 };

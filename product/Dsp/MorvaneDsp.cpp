@@ -84,10 +84,10 @@ void MorvaneDsp::prepareToPlay (double newSampleRate, int newBlockSize, int newN
         setDefaultParameters();
     }
 
-    resetAudioState();
+    reset();
 }
 
-void MorvaneDsp::resetAudioState() noexcept
+void MorvaneDsp::reset() noexcept
 {
     std::copy (std::begin (targets), std::end (targets), std::begin (smoothed));
     drive.reset();

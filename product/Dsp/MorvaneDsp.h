@@ -35,6 +35,7 @@ public:
 
     void prepareToPlay (double newSampleRate, int newBlockSize, int newNumInputs, int newNumOutputs) override;
     void releaseResources() override {}
+    void reset() noexcept override;
     void parameterChanged (int index, float value) override;
 
     void processFloat (int numSamples, const float* const* inputs, float* const* outputs) override;
@@ -70,7 +71,6 @@ public:
 
 private:
     bool isChangedPreparation (double newSampleRate, int newBlockSize, int newNumInputs, int newNumOutputs) const noexcept;
-    void resetAudioState() noexcept;
     int activeChannels() const noexcept;
     void smoothStep() noexcept;
     /** One step of the glide for the slots first..end - 1. */

@@ -12,6 +12,8 @@ std::unique_ptr<MorvaneProcessor> MorvaneProcessor::create()
     std::unique_ptr<MorvaneProcessor> processor (new MorvaneProcessor());
     processor->engine = std::make_unique<MorvaneDsp>();
     processor->dsp = processor->engine.get();
+    // The latency is the engine's constant: hosts read it before the first preparation too.
+    processor->setLatencySamples (processor->engine->latencySamples);
     processor->createParameters();
     processor->parameterState.state = juce::ValueTree ("OK");
     processor->createPresets();

@@ -22,6 +22,7 @@ public:
         ++preparations;
     }
     void releaseResources() override {}
+    void reset() noexcept override { ++resets; }
     void parameterChanged (int index, float value) override { delivered.emplace_back (index, value); }
     void processFloat (int, const float* const*, float* const*) override { ++processed; }
     void processDouble (int, const double* const*, double* const*) override { ++processed; }
@@ -30,7 +31,7 @@ public:
     double getMeterValue (int) override { return 0.0; }
 
     std::vector<std::pair<int, float>> delivered;
-    int preparations = 0, processed = 0, bypassed = 0;
+    int preparations = 0, processed = 0, bypassed = 0, resets = 0;
 };
 
 /** A product with `count` continuous parameters "P0".. (default 0.5) and the given presets. */

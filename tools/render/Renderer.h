@@ -9,10 +9,9 @@
 
 namespace Kestrune::Render
 {
-/** The sample rates the renderer takes. Below about 80 Hz the design breaks down (the output
-    turns to NaN); these ends hold every rate audio files use with room to spare. */
-constexpr double minSampleRate = 8000.0;
-constexpr double maxSampleRate = 768000.0;
+/** The sample rates the renderer takes: those the plug-in takes in every host. */
+constexpr double minSampleRate = BaseProcessor::minSampleRate;
+constexpr double maxSampleRate = BaseProcessor::maxSampleRate;
 
 /** Writes the settings into the processor's parameters, in order, as a host restoring a session
     would (no program change). Returns an error text, empty on success. */

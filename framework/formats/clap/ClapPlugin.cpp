@@ -2,6 +2,7 @@
 
 #include "framework/base_processor/StateChunk.h"
 #include "framework/base_processor/ValueTextCheck.h"
+#include "framework/formats/clap/ClapState.h"
 
 #include <clap/ext/audio-ports.h>
 #include <clap/ext/gui.h>
@@ -74,6 +75,7 @@ bool ClapPlugin::activate (double sampleRate, uint32_t maxFrames)
 {
     if (! hosted.prepare (sampleRate, (int) std::max<uint32_t> (maxFrames, 1), (int) selectedChannels))
         return false;
+    active = true;
     if (hosted.latencySamples() != reportedLatency)
     {
         const bool known = reportedLatency >= 0;
@@ -124,9 +126,11 @@ clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
 {
     const uint32_t frames = p.frames_count;
     const uint32_t numEvents = p.in_events != nullptr ? p.in_events->size (p.in_events) : 0;
-    const bool audioFits = p.audio_inputs_count >= 1 && p.audio_outputs_count >= 1 && p.audio_inputs[0].data32 != nullptr
-                           && p.audio_outputs[0].data32 != nullptr && p.audio_inputs[0].channel_count >= selectedChannels
-                           && p.audio_outputs[0].channel_count >= selectedChannels;
+    bool audioFits = p.audio_inputs_count >= 1 && p.audio_outputs_count >= 1 && p.audio_inputs[0].data32 != nullptr
+                     && p.audio_outputs[0].data32 != nullptr && p.audio_inputs[0].channel_count >= selectedChannels
+                     && p.audio_outputs[0].channel_count >= selectedChannels;
+    for (uint32_t c = 0; audioFits && c < selectedChannels; ++c)
+        audioFits = p.audio_inputs[0].data32[c] != nullptr && p.audio_outputs[0].data32[c] != nullptr;
 
     // Audio runs up to each parameter change, so that automation lands on its sample.
     uint32_t done = 0;
@@ -240,7 +244,7 @@ bool ClapPlugin::textToValue (clap_id id, const char* text, double& value) const
 //==============================================================================
 bool ClapPlugin::save (const clap_ostream_t& stream)
 {
-    const auto chunk = hosted.saveState();
+    const auto chunk = ClapState { hosted.saveState(), bypassed.load() }.toBytes();
     const auto* bytes = static_cast<const char*> (chunk.getData());
     for (size_t written = 0; written < chunk.getSize();)
     {
@@ -268,7 +272,10 @@ bool ClapPlugin::load (const clap_istream_t& stream)
             return false;
         chunk.append (buffer, (size_t) n);
     }
-    hosted.loadState (chunk.getData(), chunk.getSize());
+    const auto state = ClapState::fromBytes (chunk.getData(), chunk.getSize());
+    if (! state.has_value() || ! hosted.loadState (state->chunk.getData(), state->chunk.getSize()))
+        return false;
+    bypassed = state->bypassed;
     if (const auto* params = hostExtension<clap_host_params_t> (CLAP_EXT_PARAMS))
         params->rescan (host, CLAP_PARAM_RESCAN_VALUES);
     return true;
@@ -276,7 +283,7 @@ bool ClapPlugin::load (const clap_istream_t& stream)
 
 bool ClapPlugin::selectChannels (uint32_t count)
 {
-    if (count < 1 || count > (uint32_t) HostedProcessor::maxChannels)
+    if (active || count < 1 || count > (uint32_t) HostedProcessor::maxChannels)
         return false;
     selectedChannels = count;
     return true;
@@ -502,10 +509,10 @@ void fillPlugin (ClapPlugin& owner, clap_plugin_t& p)
     p.init = [] (const clap_plugin_t*) { return true; };
     p.destroy = [] (const clap_plugin_t* plugin) { delete &self (plugin); };
     p.activate = [] (const clap_plugin_t* plugin, double rate, uint32_t, uint32_t maxFrames) { return self (plugin).activate (rate, maxFrames); };
-    p.deactivate = [] (const clap_plugin_t*) {};
+    p.deactivate = [] (const clap_plugin_t* plugin) { self (plugin).deactivate(); };
     p.start_processing = [] (const clap_plugin_t*) { return true; };
     p.stop_processing = [] (const clap_plugin_t*) {};
-    p.reset = [] (const clap_plugin_t*) {};
+    p.reset = [] (const clap_plugin_t* plugin) { self (plugin).reset(); };
     p.process = [] (const clap_plugin_t* plugin, const clap_process_t* process) {
         return process != nullptr ? self (plugin).process (*process) : CLAP_PROCESS_ERROR;
     };

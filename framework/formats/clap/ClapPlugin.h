@@ -27,7 +27,11 @@ public:
     clap_plugin_t plugin {};
 
     //==============================================================================
+    /** False for a sample rate outside the engine's range. */
     bool activate (double sampleRate, uint32_t maxFrames);
+    void deactivate() noexcept { active = false; }
+    /** Clears delays, filters and glides, as deactivating and activating again does. */
+    void reset() noexcept { hosted.reset(); }
     clap_process_status process (const clap_process_t& process) noexcept;
     void flush (const clap_input_events_t* in, const clap_output_events_t* out) noexcept;
 
@@ -43,6 +47,7 @@ public:
     uint32_t latency() const noexcept { return (uint32_t) std::max (0, hosted.latencySamples()); }
 
     uint32_t channels() const noexcept { return selectedChannels; }
+    /** Refused while active: the host deactivates first. */
     bool selectChannels (uint32_t count);
 
     //==============================================================================
@@ -66,6 +71,7 @@ private:
     HostedProcessor hosted { juce::AudioProcessor::wrapperType_Undefined };
     std::vector<clap_id> ids; // by host index, then the bypass
     std::atomic<bool> bypassed { false };
+    bool active = false;
     uint32_t selectedChannels = 2;
     int reportedLatency = -1;
 

@@ -45,7 +45,8 @@ Lv2Plugin::Lv2Plugin (double rate, int blockSize, const LV2_URID_Map& map)
       stateKey (map.map (map.handle, stateKeyUri().toRawUTF8())),
       stringType (map.map (map.handle, LV2_ATOM__String))
 {
-    std::fill (std::begin (lastControls), std::end (lastControls), std::numeric_limits<float>::quiet_NaN());
+    for (auto& last : lastControls)
+        last = std::numeric_limits<float>::quiet_NaN();
 }
 
 void Lv2Plugin::connect (uint32_t port, void* data) noexcept
@@ -76,11 +77,20 @@ void Lv2Plugin::readControls() noexcept
         if (controls[i] == nullptr)
             continue;
         const float v = *controls[i];
-        if (v == lastControls[i])
+        if (v == lastControls[i].load (std::memory_order_relaxed))
             continue;
-        lastControls[i] = v;
+        lastControls[i].store (v, std::memory_order_relaxed);
         setFromPort (i, v);
     }
+}
+
+void Lv2Plugin::takeChangedPorts() noexcept
+{
+    // The next run sees the same change and applies the same value again, which changes nothing.
+    for (int i = 0; i < ports.numParameters; ++i)
+        if (controls[i] != nullptr)
+            if (const float v = *controls[i]; v != lastControls[i].load (std::memory_order_relaxed))
+                setFromPort (i, v);
 }
 
 void Lv2Plugin::setFromPort (int hostIndex, float value) noexcept
@@ -94,6 +104,16 @@ void Lv2Plugin::setFromPort (int hostIndex, float value) noexcept
 void Lv2Plugin::run (uint32_t n) noexcept
 {
     readControls();
+    if (latency != nullptr)
+        *latency = (float) hosted.latencySamples();
+    if (! audioConnected())
+    {
+        // A port the host never connected: silence on the ones it did.
+        for (auto* output : outputs)
+            if (output != nullptr)
+                std::fill (output, output + n, 0.0f);
+        return;
+    }
     const bool bypassed = enabled != nullptr && ! (*enabled > 0.5f);
     for (uint32_t done = 0; done < n;)
     {
@@ -108,8 +128,19 @@ void Lv2Plugin::run (uint32_t n) noexcept
         hosted.process (in, out, (int) block, bypassed);
         done += block;
     }
-    if (latency != nullptr)
-        *latency = (float) hosted.latencySamples();
+}
+
+void Lv2Plugin::markPortsRead() noexcept
+{
+    for (int i = 0; i < ports.numParameters; ++i)
+        if (controls[i] != nullptr)
+            lastControls[i].store (*controls[i], std::memory_order_relaxed);
+}
+
+bool Lv2Plugin::audioConnected() const noexcept
+{
+    const auto connected = [] (const auto& ports) { return std::find (std::begin (ports), std::end (ports), nullptr) == std::end (ports); };
+    return connected (inputs) && connected (outputs);
 }
 
 //==============================================================================
@@ -120,6 +151,7 @@ Lv2Plugin& instance (LV2_Handle h) { return *static_cast<Lv2Plugin*> (h); }
 LV2_State_Status save (LV2_Handle h, LV2_State_Store_Function store, LV2_State_Handle handle, uint32_t, const LV2_Feature* const*)
 {
     auto& plugin = instance (h);
+    plugin.takeChangedPorts();
     const auto text = encodeStateText (plugin.hosted.saveState());
     return store (handle, plugin.stateKey, text.toRawUTF8(), text.getNumBytesAsUTF8() + 1, plugin.stringType,
                   LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
@@ -136,16 +168,18 @@ LV2_State_Status restore (LV2_Handle h, LV2_State_Retrieve_Function retrieve, LV
         return LV2_STATE_ERR_NO_PROPERTY;
     if (type != plugin.stringType)
         return LV2_STATE_ERR_BAD_TYPE;
-    // Damaged text leaves the plug-in as it was.
-    if (const auto chunk = decodeStateText (static_cast<const char*> (data), size, maxChunkBytes))
-        plugin.hosted.loadState (chunk->getData(), chunk->getSize());
+    // Damaged text leaves the plug-in as it was, and the host is told.
+    const auto chunk = decodeStateText (static_cast<const char*> (data), size, maxChunkBytes);
+    if (! chunk.has_value() || ! plugin.hosted.loadState (chunk->getData(), chunk->getSize()))
+        return LV2_STATE_ERR_UNKNOWN;
+    plugin.markPortsRead();
     return LV2_STATE_SUCCESS;
 }
 
 LV2_Handle instantiate (const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features)
 {
     const auto* map = findFeature<LV2_URID_Map> (features, LV2_URID__map);
-    if (map == nullptr || ! (rate > 0.0))
+    if (map == nullptr || ! BaseProcessor::isSupportedSampleRate (rate))
         return nullptr;
     return new Lv2Plugin (rate, hostBlockSize (features, *map), *map);
 }

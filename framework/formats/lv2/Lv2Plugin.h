@@ -6,6 +6,7 @@
 #include <lv2/core/lv2.h>
 #include <lv2/urid/urid.h>
 
+#include <atomic>
 #include <limits>
 
 namespace Kestrune::Formats::Lv2
@@ -22,6 +23,12 @@ public:
     void run (uint32_t n) noexcept;
     /** A control port's value, as LV2 reads it: a switch is on for any value above zero. */
     void setFromPort (int hostIndex, float value) noexcept;
+    /** Takes every control port the host changed since the last run, so that a state saved
+        before the next run holds what the ports hold. Any thread; leaves what run() reads. */
+    void takeChangedPorts() noexcept;
+    /** Counts what the control ports hold now as read: a restored state is newer than them, and
+        only the host's later changes override it. */
+    void markPortsRead() noexcept;
 
     HostedProcessor hosted { juce::AudioProcessor::wrapperType_LV2 };
     const Ports ports { hosted.numParameters() };
@@ -31,11 +38,12 @@ public:
 
 private:
     void readControls() noexcept;
+    bool audioConnected() const noexcept;
 
     const float* inputs[Ports::numAudio] = {};
     float* outputs[Ports::numAudio] = {};
     const float* controls[BaseProcessor::maxParameters] = {};
-    float lastControls[BaseProcessor::maxParameters]; // NaN until a port's first value is read
+    std::atomic<float> lastControls[BaseProcessor::maxParameters]; // NaN until a port's first value is read
     const float* enabled = nullptr;
     float* latency = nullptr;
 };

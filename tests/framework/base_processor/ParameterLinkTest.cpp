@@ -14,7 +14,14 @@ struct LinkFixture : ::testing::Test
     Testing::SpyProcessor processor { 2, 0 };
     ParameterLink link { processor.parameterState, "P0", "P1" };
 
-    void move (int index, float value) { processor.parameterState.getParameter ("P" + juce::String (index))->setValueNotifyingHost (value); }
+    /** A change as the editor makes it: inside a gesture. */
+    void move (int index, float value)
+    {
+        auto* parameter = processor.parameterState.getParameter ("P" + juce::String (index));
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (value);
+        parameter->endChangeGesture();
+    }
     float value (int index) { return processor.value (index); }
 };
 } // namespace
@@ -59,6 +66,16 @@ TEST_F (LinkFixture, ChangesFromOtherThreadsAreRecordedNotCoupled)
     EXPECT_NEAR (link.lastValues[0].load(), 0.7f, 1e-6);
     move (0, 0.8f); // a gesture couples from where the automation left it
     EXPECT_NEAR (value (1), 0.4f, 1e-6);
+}
+
+TEST_F (LinkFixture, ChangesOutsideAGestureAreRecordedNotCoupled)
+{
+    // A value a host sets, delivered on the message thread after the fact, is no user's move.
+    link.enabled = true;
+    processor.parameterState.getParameter ("P1")->setValueNotifyingHost (0.2f);
+    EXPECT_EQ (value (0), 0.5f);
+    move (1, 0.3f); // a gesture couples from where the host left it
+    EXPECT_NEAR (value (0), 0.4f, 1e-6);
 }
 
 TEST (ParameterLink, DestroyedLinkNoLongerListens)

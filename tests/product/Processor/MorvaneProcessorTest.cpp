@@ -1,5 +1,6 @@
 #include "tests/support/MorvaneInstance.h"
 #include "tests/support/Signals.h"
+#include "product/Processor/MorvaneParameterIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST (MorvaneParameters, IndicesMapToIdsAndValues)
     {
         EXPECT_EQ (instance.processor.parameterIds[i], byIndex[i]);
         instance.set (byIndex[i], 0.75f);
-        EXPECT_EQ (instance.processor.rawParameterValues[i]->load(), i < 3 ? 1.0f : 0.75f) << byIndex[i];
+        EXPECT_EQ (instance.processor.engineValue (i), i < 3 ? 1.0f : 0.75f) << byIndex[i];
     }
 }
 
@@ -108,13 +109,16 @@ TEST (MorvanePresets, ProgramsAndTheirValues)
 
 TEST (MorvaneLink, GainAndTrimMoveByOpposedDecibels)
 {
+    // As the editor moves a knob: one gesture.
     MorvaneInstance instance;
     instance.processor.link->enabled = true;
-    instance.set ("Pre Gain", 0.6f);
+    instance.processor.setParameterValue (Kestrune::MorvaneParameters::preGain, 0.6f);
     EXPECT_EQ (instance.text ("Pre Gain"), "54.00 dB");
     EXPECT_EQ (instance.text ("Trim"), "-6.00 dB");
+    instance.set ("Pre Gain", 0.55f); // automation, outside a gesture, moves only its own
+    EXPECT_EQ (instance.text ("Trim"), "-6.00 dB");
     instance.processor.link->enabled = false;
-    instance.set ("Pre Gain", 0.5f);
+    instance.processor.setParameterValue (Kestrune::MorvaneParameters::preGain, 0.5f);
     EXPECT_EQ (instance.text ("Trim"), "-6.00 dB");
 }
 

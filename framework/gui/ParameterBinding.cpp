@@ -1,0 +1,75 @@
+#include "framework/gui/ParameterBinding.h"
+
+namespace Kestrune
+{
+ParameterBinding::ParameterBinding (juce::RangedAudioParameter& p, juce::Slider& knob) : parameter (p), slider (&knob)
+{
+    const auto& range = parameter.getNormalisableRange();
+    knob.setNormalisableRange ({ range.start, range.end, range.interval, range.skew, range.symmetricSkew });
+    knob.valueFromTextFunction = [&p] (const juce::String& text) { return (double) p.convertFrom0to1 (p.getValueForText (text)); };
+    knob.textFromValueFunction = [&p] (double value) { return p.getText (p.convertTo0to1 ((float) value), 0); };
+    knob.setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()));
+    refresh();
+    knob.addListener (this);
+    parameter.addListener (this);
+}
+
+ParameterBinding::ParameterBinding (juce::RangedAudioParameter& p, juce::Button& toggle) : parameter (p), button (&toggle)
+{
+    refresh();
+    toggle.addListener (this);
+    parameter.addListener (this);
+}
+
+ParameterBinding::~ParameterBinding()
+{
+    parameter.removeListener (this);
+    if (slider != nullptr)
+        slider->removeListener (this);
+    if (button != nullptr)
+        button->removeListener (this);
+}
+
+void ParameterBinding::refresh()
+{
+    const float value = parameter.getValue();
+    if (value == shown)
+        return;
+    shown = value;
+    const juce::ScopedValueSetter<bool> fromParameter (showing, true);
+    const float plain = parameter.convertFrom0to1 (value);
+    if (slider != nullptr)
+        slider->setValue (plain, juce::sendNotificationSync);
+    if (button != nullptr)
+        button->setToggleState (plain >= 0.5f, juce::sendNotificationSync);
+}
+
+void ParameterBinding::parameterValueChanged (int, float)
+{
+    // Any other thread is left alone: the editor's timer picks the value up.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        refresh();
+}
+
+void ParameterBinding::sliderValueChanged (juce::Slider*)
+{
+    if (showing)
+        return;
+    const float value = parameter.convertTo0to1 ((float) slider->getValue());
+    if (parameter.getValue() != value)
+        parameter.setValueNotifyingHost (value); // inside the drag's gesture
+}
+
+void ParameterBinding::buttonClicked (juce::Button*)
+{
+    if (showing)
+        return;
+    const float value = parameter.convertTo0to1 (button->getToggleState() ? 1.0f : 0.0f);
+    if (parameter.getValue() == value)
+        return;
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (value);
+    parameter.endChangeGesture();
+}
+
+} // namespace Kestrune

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace Kestrune
+{
+/** Keeps a knob or a toggle and its parameter in step, both ways. A change made on the message
+    thread (the editor, a preset, a restore) shows at once; a change made elsewhere (a host's
+    automation on its audio thread) shows at the editor's next `refresh()`. Nothing is done, posted
+    or locked on the thread that made the change, so an open editor costs the audio thread
+    nothing. */
+class ParameterBinding : private juce::AudioProcessorParameter::Listener,
+                         private juce::Slider::Listener,
+                         private juce::Button::Listener
+{
+public:
+    ParameterBinding (juce::RangedAudioParameter& parameter, juce::Slider& knob);
+    ParameterBinding (juce::RangedAudioParameter& parameter, juce::Button& toggle);
+    ~ParameterBinding() override;
+
+    /** Shows the parameter's value if it moved since it was last shown; message thread. */
+    void refresh();
+
+private:
+    void parameterValueChanged (int, float) override;
+    void parameterGestureChanged (int, bool) override {}
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override { parameter.beginChangeGesture(); }
+    void sliderDragEnded (juce::Slider*) override { parameter.endChangeGesture(); }
+    void buttonClicked (juce::Button*) override;
+
+    juce::RangedAudioParameter& parameter;
+    juce::Slider* slider = nullptr;
+    juce::Button* button = nullptr;
+    float shown = -1.0f; // the normalised value the control shows; none yet
+    bool showing = false; // the control is being set from the parameter
+
+    JUCE_DECLARE_NON_COPYABLE (ParameterBinding)
+};
+
+} // namespace Kestrune

@@ -73,6 +73,16 @@ void HostedProcessor::setFromHost (int hostIndex, float value) noexcept
         return;
     p.setValue (normalised); // one atomic store: the engine reads the parameter itself
     pending[hostIndex].setByHost.store (true, std::memory_order_release);
+    if (p.getValue() != normalised) // rounded to a step
+        tellHeldValue (hostIndex);
+}
+
+void HostedProcessor::tellHeldValue (int hostIndex) noexcept
+{
+    if (hostIndex < 0 || hostIndex >= plugin->numParameters)
+        return;
+    pending[hostIndex].value.store (parameter (hostIndex).getValue(), std::memory_order_relaxed);
+    mark (hostIndex, valueChanged);
 }
 
 void HostedProcessor::deliverHostValues()

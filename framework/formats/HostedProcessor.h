@@ -42,6 +42,9 @@ public:
         editor the host's value is passed over: the user's hand wins, and a host's echo of an
         earlier value cannot pull the control back. */
     void setFromHost (int hostIndex, float controlValue) noexcept;
+    /** Tells the host the value the plug-in holds, when the host's own value reads as another
+        (a switch at 0.4 holds Off): the host then shows what it hears. Any thread, lock-free. */
+    void tellHeldValue (int hostIndex) noexcept;
 
     /** Tells the rest of the plug-in every value the host has set since the last time; the
         timer does it on its own. Never the audio thread. */

@@ -98,7 +98,11 @@ void Lv2Plugin::setFromPort (int hostIndex, float value) noexcept
     if (value != value)
         return;
     const auto& range = hosted.range (hostIndex);
-    hosted.setFromHost (hostIndex, range.isSwitch() ? (value > 0.0f ? range.maximum : range.minimum) : value);
+    if (! range.isSwitch())
+        return hosted.setFromHost (hostIndex, value);
+    hosted.setFromHost (hostIndex, value > 0.0f ? range.maximum : range.minimum);
+    if (value != range.minimum && value != range.maximum)
+        hosted.tellHeldValue (hostIndex); // the host shows 0.4 where the switch is on
 }
 
 void Lv2Plugin::run (uint32_t n) noexcept

@@ -18,4 +18,14 @@ inline double hpCornerFrequency (double value) noexcept
     return hpCornerTable[i] + (hpCornerTable[next] - hpCornerTable[i]) * (h - i);
 }
 
+/** The "HP Freq" value whose corner is `hz`: the inverse of hpCornerFrequency, the end segments
+    carried on beyond 0 and 320 Hz (so a value out of range reads as one, for the caller to clamp). */
+inline double hpCornerValue (double hz) noexcept
+{
+    int i = 0;
+    while (i < 3 && hz > hpCornerTable[i + 1])
+        ++i;
+    return (i + (hz - hpCornerTable[i]) / (hpCornerTable[i + 1] - hpCornerTable[i])) / 4.0;
+}
+
 } // namespace Kestrune

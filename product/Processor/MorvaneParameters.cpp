@@ -8,7 +8,6 @@ namespace Kestrune::MorvaneParameters
 namespace
 {
 constexpr LinearText none { 1.0, 0.0, 0, 0, "" };
-constexpr double highestCorner = 320.0; // Hz
 } // namespace
 
 // Two-digit negative values are cut to one decimal by the width ("-30.0 dB" next to "30.00 dB").
@@ -62,7 +61,7 @@ juce::String hpCornerText (float v)
 
 float hpCornerFromText (const juce::String& typed)
 {
-    return (float) ((double) leadingNumber (typed) / highestCorner);
+    return (float) hpCornerValue ((double) leadingNumber (typed));
 }
 
 } // namespace Kestrune::MorvaneParameters

@@ -51,8 +51,8 @@ const Row& row (Index index);
 /** Choices of the switches. */
 const juce::StringArray& onOff();
 
-/** The high-pass corner's value text ("80.0 Hz") and its reading of typed text. Typing reads
-    a frequency on the straight line 0..320 Hz, not the inverse of the text: 80 gives 0.25. */
+/** The high-pass corner's value text ("80.0 Hz") and its reading of typed text: a frequency
+    over the same corner table, so "80 Hz" reads as the value that shows "80.0 Hz" (0.5). */
 juce::String hpCornerText (float v);
 float hpCornerFromText (const juce::String& typed);
 

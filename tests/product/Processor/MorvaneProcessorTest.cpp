@@ -67,8 +67,12 @@ TEST (MorvaneParameters, TextParsing)
         { "Pre Gain", "100", 1.0f, "78.00 dB" },
         { "Pre Gain", "48 dB", 0.5f, "48.00 dB" },
         { "Pre Gain", "  48", 0.5f, "48.00 dB" },
-        { "HP Freq", "80", 0.25f, "40.0 Hz" },
-        { "HP Freq", "160 Hz", 0.5f, "80.0 Hz" },
+        { "HP Freq", "80", 0.5f, "80.0 Hz" },
+        { "HP Freq", "160 Hz", 0.75f, "160.0 Hz" },
+        { "HP Freq", "112", 0.6f, "112.0 Hz" },
+        { "HP Freq", "20 Hz", 0.125f, "20.0 Hz" },
+        { "HP Freq", "400", 1.0f, "320.0 Hz" },
+        { "HP Freq", "-5", 0.0f, "0.0 Hz" },
         { "Pre Drive", "3", 0.5f, "3.00" },
         { "HF Gain", "garbage", 0.5f, "0.00 dB" },
         { "Phase", "On", 1.0f, "On" },
@@ -80,6 +84,28 @@ TEST (MorvaneParameters, TextParsing)
         EXPECT_NEAR (value, c.value, 1e-6) << c.id << " typed " << c.typed;
         p->setValueNotifyingHost (value);
         EXPECT_EQ (p->getCurrentValueAsText(), c.shown) << c.id << " typed " << c.typed;
+    }
+}
+
+TEST (MorvaneParameters, EveryTextReadsBackAsTheValueThatWroteIt)
+{
+    // What a host shows, typed back in (its text entry, the renderer's --text, CLAP's
+    // text_to_value), lands on the same text and within the text's last digit of the value.
+    MorvaneInstance instance;
+    constexpr float textResolution = 3.4e-3f; // one last digit (texts are cut, not rounded) of "-10.0 dB" on HF Gain's 30 dB
+    for (auto* p : instance.processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+        ASSERT_NE (parameter, nullptr);
+        for (int k = 0; k <= 400; ++k)
+        {
+            const float value = parameter->convertTo0to1 (parameter->convertFrom0to1 ((float) k / 400.0f));
+            const auto text = parameter->getText (value, 0);
+            const float read = juce::jlimit (0.0f, 1.0f, parameter->getValueForText (text));
+            EXPECT_EQ (parameter->getText (read, 0), text) << parameter->getName (64) << " at " << value;
+            EXPECT_NEAR (read, value, parameter->isDiscrete() ? 0.0f : textResolution)
+                << parameter->getName (64) << " at " << value << " shown as " << text;
+        }
     }
 }
 

@@ -24,8 +24,8 @@ void HostValueSync::watch (juce::AudioProcessorParameter& parameter)
 
 void HostValueSync::parameterValueChanged (int parameterIndex, float newValue)
 {
-    // Our own report, on the message thread, reaches the host as it is.
-    if (telling && juce::MessageManager::existsAndIsCurrentThread())
+    // Our own report reaches the host as it is.
+    if (tellingThread.load() == juce::Thread::getCurrentThreadId())
         return;
     if (parameterIndex < 0 || parameterIndex >= (int) watched.size() || watched[(size_t) parameterIndex].parameter == nullptr)
         return;
@@ -36,7 +36,7 @@ void HostValueSync::parameterValueChanged (int parameterIndex, float newValue)
 
 void HostValueSync::tellHost()
 {
-    telling = true;
+    tellingThread = juce::Thread::getCurrentThreadId();
     for (auto& w : watched)
     {
         if (w.parameter == nullptr || ! w.marked->exchange (false))
@@ -46,7 +46,7 @@ void HostValueSync::tellHost()
         w.parameter->setValueNotifyingHost (held);
         w.parameter->endChangeGesture();
     }
-    telling = false;
+    tellingThread = nullptr;
 }
 
 } // namespace Kestrune

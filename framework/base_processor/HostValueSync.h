@@ -56,7 +56,9 @@ private:
 
     std::vector<Watched> watched; // by the parameter's index in the processor
     std::atomic<int> ownChangeDepth { 0 };
-    std::atomic<bool> telling { false };
+    // The thread telling the host, whose own reports pass unmarked. Compared by id: asking JUCE
+    // whether this is the message thread takes a lock, and the audio thread calls in here too.
+    std::atomic<juce::Thread::ThreadID> tellingThread { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE (HostValueSync)
 };

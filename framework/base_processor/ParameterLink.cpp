@@ -28,7 +28,8 @@ int ParameterLink::slotOf (int parameterIndex) const noexcept
 
 void ParameterLink::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
 {
-    inGesture[slotOf (parameterIndex)] = gestureIsStarting;
+    const bool editorGesture = gestureIsStarting && juce::MessageManager::existsAndIsCurrentThread();
+    gestureThread[slotOf (parameterIndex)] = editorGesture ? juce::Thread::getCurrentThreadId() : nullptr;
 }
 
 void ParameterLink::parameterValueChanged (int parameterIndex, float)
@@ -39,7 +40,7 @@ void ParameterLink::parameterValueChanged (int parameterIndex, float)
 
     // Coupling a change that arrives on another thread (automation) would also lock the two
     // parameters in the opposite order to a gesture running at the same time: deadlock.
-    if (updating || ! enabled || ! inGesture[k] || normalised == previous || ! juce::MessageManager::existsAndIsCurrentThread())
+    if (updating || ! enabled || normalised == previous || gestureThread[k].load() != juce::Thread::getCurrentThreadId())
         return;
 
     // Cleared on every way out; the inner call that setValue causes only records the value.

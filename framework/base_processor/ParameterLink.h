@@ -30,7 +30,10 @@ private:
 
     // Resolved once, so that no change ever looks a parameter up by name.
     juce::RangedAudioParameter* parameters[2];
-    std::atomic<bool> inGesture[2] = { false, false };
+    // The thread of a gesture open on each parameter (the message thread), or none. Changes are
+    // matched to it by id: asking JUCE which thread is the message thread takes a lock, and
+    // automation calls in here on the audio thread.
+    std::atomic<juce::Thread::ThreadID> gestureThread[2] = { nullptr, nullptr };
 
     JUCE_DECLARE_NON_COPYABLE (ParameterLink)
 };

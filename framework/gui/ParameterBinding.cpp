@@ -47,7 +47,7 @@ void ParameterBinding::refresh()
 void ParameterBinding::parameterValueChanged (int, float)
 {
     // Any other thread is left alone: the editor's timer picks the value up.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (juce::Thread::getCurrentThreadId() == editorThread)
         refresh();
 }
 

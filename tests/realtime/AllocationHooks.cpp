@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <new>
 #include <pthread.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 extern "C"
 {
@@ -18,7 +20,7 @@ namespace
 struct Counters
 {
     bool active = false;
-    size_t allocations = 0, frees = 0, locks = 0;
+    size_t allocations = 0, frees = 0, locks = 0, writes = 0;
 };
 
 thread_local Counters counters;
@@ -35,16 +37,42 @@ void countFree (void* p)
         ++counters.frees;
 }
 
+template <typename Function>
+Function next (const char* name)
+{
+    return reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
+}
+
 using MutexLock = int (*) (pthread_mutex_t*);
+using Write = ssize_t (*) (int, const void*, size_t);
+using WriteVector = ssize_t (*) (int, const iovec*, int);
 
 MutexLock realMutexLock()
 {
-    static const auto real = reinterpret_cast<MutexLock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+    static const auto real = next<MutexLock> ("pthread_mutex_lock");
     return real;
 }
 
-// Resolved before any counting starts, so the lookup itself is never counted.
-const bool resolvedEarly = realMutexLock() != nullptr;
+Write realWrite()
+{
+    static const auto real = next<Write> ("write");
+    return real;
+}
+
+WriteVector realWriteVector()
+{
+    static const auto real = next<WriteVector> ("writev");
+    return real;
+}
+
+// Resolved before any counting starts, so the lookups themselves are never counted.
+const bool resolvedEarly = realMutexLock() != nullptr && realWrite() != nullptr && realWriteVector() != nullptr;
+
+void countWrite()
+{
+    if (counters.active)
+        ++counters.writes;
+}
 } // namespace
 
 extern "C"
@@ -91,6 +119,19 @@ int pthread_mutex_lock (pthread_mutex_t* mutex)
     if (counters.active)
         ++counters.locks;
     return realMutexLock() (mutex);
+}
+
+// Posting a message to a message loop writes to its descriptor.
+ssize_t write (int fd, const void* data, size_t size)
+{
+    countWrite();
+    return realWrite() (fd, data, size);
+}
+
+ssize_t writev (int fd, const iovec* vectors, int count)
+{
+    countWrite();
+    return realWriteVector() (fd, vectors, count);
 }
 }
 
@@ -147,5 +188,6 @@ ScopedRealtimeWatch::~ScopedRealtimeWatch()
 size_t ScopedRealtimeWatch::allocations() const { return counters.allocations; }
 size_t ScopedRealtimeWatch::frees() const { return counters.frees; }
 size_t ScopedRealtimeWatch::locks() const { return counters.locks; }
+size_t ScopedRealtimeWatch::writes() const { return counters.writes; }
 
 } // namespace Kestrune::Testing

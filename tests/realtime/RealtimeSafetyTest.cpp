@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace Kestrune;
 using namespace Kestrune::Testing;
@@ -60,6 +61,7 @@ TEST (RealtimeSafety, HooksSeeWhatTheyShouldSee)
         asm volatile ("" : : "r"(m) : "memory");
         std::free (m);
         const juce::ScopedLock held (lock);
+        [[maybe_unused]] const auto written = ::write (-1, "", 0);
     };
     exercise(); // resolves every symbol first, so lazy binding is not counted below
 
@@ -68,6 +70,7 @@ TEST (RealtimeSafety, HooksSeeWhatTheyShouldSee)
     EXPECT_EQ (watch.allocations(), 2u);
     EXPECT_EQ (watch.frees(), 2u);
     EXPECT_EQ (watch.locks(), 1u);
+    EXPECT_EQ (watch.writes(), 1u);
 }
 
 template <typename Sample>

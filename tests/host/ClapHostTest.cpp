@@ -82,6 +82,7 @@ TEST_F (ClapHostTest, TextsBothWaysAsTheOtherFormatsShowThem)
         { "Trim", " 12.5 ", true, 12.5 },       { "Pre Gain", "garbage", false, 0 }, { "Pre Gain", "nan", false, 0 },
         { "Pre Gain", "60 Hz", false, 0 },     { "Power", "On", true, 1 },           { "Power", "Off", true, 0 },
         { "Power", "of", false, 0 },           { "Phase", "on", false, 0 },          { "Bypass", "On", true, 1 },
+        { "HP Freq", "80.0 Hz", true, 0.5 },    { "HP Freq", "160", true, 0.75 },     { "HP Freq", "20 Hz", true, 0.125 },
     };
     for (const auto& c : cases)
     {
@@ -300,4 +301,155 @@ TEST_F (ClapHostTest, EditorOpensInTheHostsWindowAndClosesCleanly)
         settings.replaceWithText (before);
     else
         settings.deleteFile();
+}
+
+TEST_F (ClapHostTest, BypassComesBackWithTheSessionAndOlderStatesRestoreActive)
+{
+    // A CLAP host keeps no values of its own: a bypassed instance must come back bypassed.
+    Instance a;
+    ASSERT_TRUE (a.ready());
+    Events events;
+    events.add (a.id ("Bypass"), 1.0);
+    events.add (a.id ("Trim"), -6.0);
+    Sent sent;
+    a.params->flush (a.plugin, &events.list, &sent.list);
+    ASSERT_EQ (a.value ("Bypass"), 1.0);
+    const auto bypassedState = a.save();
+
+    Instance b;
+    ASSERT_TRUE (b.ready());
+    ASSERT_TRUE (b.load (bypassedState));
+    EXPECT_EQ (b.value ("Bypass"), 1.0);
+    EXPECT_EQ (b.value ("Trim"), -6.0);
+
+    // An active instance saves exactly the chunk every format shares, as earlier versions did;
+    // such a state (or one from another format) restores active, whatever the instance was.
+    Events activate;
+    activate.add (a.id ("Bypass"), 0.0);
+    a.params->flush (a.plugin, &activate.list, &sent.list);
+    const auto activeState = a.save();
+    EXPECT_EQ (chunkValues (juce::MemoryBlock (activeState.data(), activeState.size())).size(), 8u);
+    EXPECT_EQ (activeState.size() + sizeof ("CLAP bypass"), bypassedState.size());
+    ASSERT_TRUE (b.load (activeState));
+    EXPECT_EQ (b.value ("Bypass"), 0.0);
+}
+
+TEST_F (ClapHostTest, AStateThePlugInRefusesIsReportedAndChangesNothing)
+{
+    Instance a;
+    ASSERT_TRUE (a.ready());
+    Events events;
+    events.add (a.id ("HF Gain"), 6.0);
+    events.add (a.id ("Bypass"), 1.0);
+    Sent sent;
+    a.params->flush (a.plugin, &events.list, &sent.list);
+    const auto good = a.save();
+
+    juce::MemoryBlock wrongRoot;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("nope"), wrongRoot);
+    juce::Random random (7);
+    std::vector<char> noise (300);
+    for (auto& byte : noise)
+        byte = (char) random.nextInt (256);
+    const std::vector<std::vector<char>> refused {
+        {},                                                                              // empty
+        noise,                                                                           // random bytes
+        std::vector<char> (good.begin(), good.begin() + (long) good.size() / 2),         // cut in half
+        { '<', 'n', 'o', 'p', 'e', '/', '>' },                                           // text, no chunk
+        std::vector<char> ((const char*) wrongRoot.getData(), (const char*) wrongRoot.getData() + wrongRoot.getSize()), // another root
+    };
+    Instance b;
+    ASSERT_TRUE (b.ready());
+    for (const auto& bytes : refused)
+    {
+        EXPECT_FALSE (b.load (bytes)) << bytes.size() << " bytes";
+        for (const char* name : hostOrder)
+            EXPECT_EQ (b.value (name), Instance().value (name)) << name << " after " << bytes.size() << " bytes";
+    }
+    EXPECT_TRUE (b.load (good));
+    EXPECT_EQ (b.value ("HF Gain"), 6.0);
+}
+
+TEST_F (ClapHostTest, ResetClearsAsDeactivatingAndActivatingDoes)
+{
+    const auto first = testSignal (48000, 6000);
+    const auto second = testSignal (44100, 3000); // another signal after the reset
+    const auto run = [&] (int way) {
+        Instance a;
+        EXPECT_TRUE (a.ready());
+        a.plugin->activate (a.plugin, 48000, 1, 512);
+        a.plugin->start_processing (a.plugin);
+        Events events, none;
+        events.add (a.id ("Pre Drive"), 4.0);
+        events.add (a.id ("Pre Gain"), 70.0);
+        a.process (first, 512, events);
+        if (way == 0)
+            a.plugin->reset (a.plugin);
+        else if (way == 1)
+        {
+            a.plugin->stop_processing (a.plugin);
+            a.plugin->deactivate (a.plugin);
+            a.plugin->activate (a.plugin, 48000, 1, 512);
+            a.plugin->start_processing (a.plugin);
+        }
+        return a.process (second, 512, none);
+    };
+    const auto reset = run (0), reactivated = run (1), neither = run (2);
+    EXPECT_EQ (largestDifference (reset, reactivated), 0.0f);
+    EXPECT_GT (largestDifference (neither, reactivated), 1e-3f) << "the state the reset clears is there to clear";
+}
+
+TEST_F (ClapHostTest, HostCallsOutsideTheContractAreRefusedOrGiveSilence)
+{
+    // Rates the engine is not built for.
+    for (const double rate : { 2.0, 70.0, 7999.0, 768001.0, (double) INFINITY, (double) NAN })
+    {
+        Instance a;
+        ASSERT_TRUE (a.ready());
+        EXPECT_FALSE (a.plugin->activate (a.plugin, rate, 1, 256)) << rate;
+    }
+    for (const double rate : { 8000.0, 768000.0 })
+    {
+        Instance a;
+        ASSERT_TRUE (a.ready());
+        EXPECT_TRUE (a.plugin->activate (a.plugin, rate, 1, 256)) << rate;
+    }
+
+    // A port configuration chosen while active: refused, as the CLAP headers require; the
+    // stereo processing goes on.
+    Instance a;
+    ASSERT_TRUE (a.ready());
+    const auto* configs = static_cast<const clap_plugin_audio_ports_config_t*> (a.plugin->get_extension (a.plugin, CLAP_EXT_AUDIO_PORTS_CONFIG));
+    ASSERT_NE (configs, nullptr);
+    ASSERT_TRUE (a.plugin->activate (a.plugin, 48000, 1, 256));
+    a.plugin->start_processing (a.plugin);
+    EXPECT_FALSE (configs->select (a.plugin, 1));
+    Events none;
+    const auto input = testSignal (48000, 512);
+    EXPECT_GT (largestDifference (a.process (input, 256, none), juce::AudioBuffer<float> (2, 512)), 0.01f);
+    a.plugin->stop_processing (a.plugin);
+    a.plugin->deactivate (a.plugin);
+    EXPECT_TRUE (configs->select (a.plugin, 1));
+
+    // A channel without a buffer: silence on the others, no crash.
+    Instance b;
+    ASSERT_TRUE (b.ready());
+    ASSERT_TRUE (b.plugin->activate (b.plugin, 48000, 1, 256));
+    b.plugin->start_processing (b.plugin);
+    std::vector<float> in (256, 0.5f), out (256, 1.0f);
+    const float* inputs[2] = { in.data(), nullptr };
+    float* outputs[2] = { out.data(), nullptr };
+    clap_audio_buffer_t inBuffer { const_cast<float**> (inputs), nullptr, 2, 0, 0 };
+    clap_audio_buffer_t outBuffer { outputs, nullptr, 2, 0, 0 };
+    clap_process_t p {};
+    p.frames_count = 256;
+    p.audio_inputs = &inBuffer;
+    p.audio_outputs = &outBuffer;
+    p.audio_inputs_count = p.audio_outputs_count = 1;
+    p.in_events = &none.list;
+    Sent ignored;
+    p.out_events = &ignored.list;
+    EXPECT_EQ (b.plugin->process (b.plugin, &p), CLAP_PROCESS_CONTINUE);
+    EXPECT_EQ (*std::max_element (out.begin(), out.end()), 0.0f);
+    EXPECT_EQ (*std::min_element (out.begin(), out.end()), 0.0f);
 }

@@ -203,11 +203,15 @@ TEST_F (Lv2HostTest, DamagedStateTextLeavesThePlugInAsItWas)
         std::string ("12.") + std::string (3, '\0'),  // NUL bytes inside the text
         good.substr (0, good.size() / 2),             // cut short
     };
-    for (const auto& text : damaged)
+    juce::MemoryBlock wrongRoot;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("nope"), wrongRoot);
+    for (const auto& text : { damaged[0], damaged[1], damaged[2], damaged[3], damaged[4], damaged[5], damaged[6],
+                              wrongRoot.toBase64Encoding().toStdString() })
     {
-        host.restoreText (text, host.urids.idOf (LV2_ATOM__String));
+        EXPECT_NE (host.restoreText (text, host.urids.idOf (LV2_ATOM__String)), LV2_STATE_SUCCESS) << "text of " << text.size() << " bytes";
         EXPECT_EQ (host.chunk(), before) << "text of " << text.size() << " bytes";
     }
+    EXPECT_EQ (host.restoreText (good, host.urids.idOf (LV2_ATOM__String)), LV2_STATE_SUCCESS);
     EXPECT_EQ (host.restoreText (good, host.urids.idOf (LV2_ATOM__Int)), LV2_STATE_ERR_BAD_TYPE);
     EXPECT_EQ (host.chunk(), before);
 }
@@ -283,4 +287,71 @@ TEST_F (Lv2HostTest, TheEditorAsUiWritesThePlugInsChangesToThePortsAndFollowsThe
 
     ui->cleanup (handle);
     dlclose (library);
+}
+
+TEST_F (Lv2HostTest, AStateSavedBeforeTheFirstRunHoldsWhatThePortsHold)
+{
+    // A host sets a port and saves at once, before any run: the state holds the port's value,
+    // and restoring it into an instance that already runs gives that value.
+    Lv2Instance host (lv2, 48000, 256);
+    ASSERT_NE (host.instance, nullptr);
+    host.ports[(size_t) host.portIndex ("trim")] = -24.0f;
+    const auto saved = host.chunk();
+    EXPECT_NEAR (chunkValues (saved).at ("Trim"), 0.1f, 1e-6f);
+
+    Lv2Instance running (lv2, 48000, 256);
+    ASSERT_NE (running.instance, nullptr);
+    running.runSilence();
+    running.restoreChunk (saved);
+    running.runSilence(); // its own ports, untouched since, do not override the restored state
+    EXPECT_NEAR (chunkValues (running.chunk()).at ("Trim"), 0.1f, 1e-6f);
+}
+
+TEST_F (Lv2HostTest, ProcessesAlikeWhateverBuffersTheHostShares)
+{
+    // LV2 hosts may hand an output the buffer of any input. Each pairing gives the output of
+    // four separate buffers.
+    const auto input = testSignal (48000, 2048);
+    constexpr int block = 512;
+    const auto runWith = [&] (const std::array<int, 4>& bufferOfPort) {
+        Lv2Instance host (lv2, 48000, block);
+        EXPECT_NE (host.instance, nullptr);
+        EXPECT_TRUE (host.applySettings());
+        std::vector<std::vector<float>> buffers (4, std::vector<float> (block));
+        for (uint32_t port = 0; port < 4; ++port)
+            lilv_instance_connect_port (host.instance, port, buffers[(size_t) bufferOfPort[port]].data());
+        juce::AudioBuffer<float> output (2, input.getNumSamples());
+        for (int start = 0; start < input.getNumSamples(); start += block)
+        {
+            for (int c = 0; c < 2; ++c)
+                std::memcpy (buffers[(size_t) bufferOfPort[(size_t) c]].data(), input.getReadPointer (c, start), sizeof (float) * block);
+            lilv_instance_run (host.instance, block);
+            for (int c = 0; c < 2; ++c)
+                std::memcpy (output.getWritePointer (c, start), buffers[(size_t) bufferOfPort[(size_t) c + 2]].data(), sizeof (float) * block);
+        }
+        return output;
+    };
+    // Ports: in left, in right, out left, out right; the number is the buffer each is connected to.
+    const auto apart = runWith ({ 0, 1, 2, 3 });
+    for (const auto& shared : { std::array<int, 4> { 0, 1, 0, 1 }, std::array<int, 4> { 0, 1, 1, 0 }, std::array<int, 4> { 0, 1, 1, 2 },
+                                std::array<int, 4> { 0, 1, 2, 0 } })
+        EXPECT_EQ (largestDifference (runWith (shared), apart), 0.0f)
+            << "outputs on buffers " << shared[2] << " and " << shared[3];
+}
+
+TEST_F (Lv2HostTest, HostCallsOutsideTheContractAreRefusedOrGiveSilence)
+{
+    for (const double rate : { 2.0, 70.0, 7999.0, 1e6, (double) INFINITY })
+        EXPECT_EQ (Lv2Instance (lv2, rate, 256).instance, nullptr) << rate;
+    EXPECT_NE (Lv2Instance (lv2, 8000, 256).instance, nullptr);
+
+    // An audio port never connected: silence on the connected outputs, no crash.
+    Lv2Instance host (lv2, 48000, 256);
+    ASSERT_NE (host.instance, nullptr);
+    lilv_instance_connect_port (host.instance, 1, nullptr);
+    std::fill (host.audio[0].begin(), host.audio[0].end(), 0.5f);
+    std::fill (host.audio[2].begin(), host.audio[2].end(), 1.0f);
+    lilv_instance_run (host.instance, 256);
+    EXPECT_EQ (*std::max_element (host.audio[2].begin(), host.audio[2].end()), 0.0f);
+    EXPECT_EQ (*std::min_element (host.audio[2].begin(), host.audio[2].end()), 0.0f);
 }

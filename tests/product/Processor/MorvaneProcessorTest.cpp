@@ -30,6 +30,12 @@ TEST (MorvaneParameters, HostOrderNamesAndDefaultTexts)
     EXPECT_FALSE (instance.parameter ("Power")->isMetaParameter());
 }
 
+TEST (MorvaneProcessor, ReportsItsLatencyBeforeTheFirstPreparation)
+{
+    MorvaneInstance instance;
+    EXPECT_EQ (instance.processor.getLatencySamples(), 32);
+}
+
 TEST (MorvaneParameters, IndicesMapToIdsAndValues)
 {
     MorvaneInstance instance;

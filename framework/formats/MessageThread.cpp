@@ -1,4 +1,5 @@
 #include "framework/formats/MessageThread.h"
+#include "framework/formats/WindowManagerAtoms.h"
 
 // JUCE's plug-in message thread opens the display through its X11 window system.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
@@ -15,6 +16,11 @@ namespace Kestrune::Formats
 struct PluginMessageThread::Shared
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    // Before the thread: it opens JUCE's display connection, which looks the atoms up.
+    struct AtomsFirst
+    {
+        AtomsFirst() { ensureWindowManagerAtoms(); }
+    } atoms;
     juce::SharedResourcePointer<juce::MessageThread> thread;
 };
 

@@ -1,0 +1,188 @@
+// The CLAP editor in a host that is not built on JUCE: plain Xlib, Xlib's own error handling,
+// and an X server with no window manager (a bare session, a kiosk, a test farm). With Xlib's
+// default handler any X error ends the host, so opening, showing, resizing and closing the
+// editor must cause none.
+#include "framework/formats/clap/ClapExtensions.h"
+
+#include <clap/entry.h>
+#include <clap/ext/gui.h>
+#include <clap/ext/params.h>
+#include <clap/ext/timer-support.h>
+#include <clap/plugin-factory.h>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <dlfcn.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+/** An X server of the test's own, with no window manager. */
+class BareServer
+{
+public:
+    BareServer()
+    {
+        int fds[2];
+        if (pipe (fds) != 0)
+            return;
+        server = fork();
+        if (server == 0)
+        {
+            close (fds[0]);
+            const auto fd = std::to_string (fds[1]);
+            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", (char*) nullptr);
+            _exit (127);
+        }
+        close (fds[1]);
+        char number[16] = {};
+        const auto n = read (fds[0], number, sizeof (number) - 1);
+        close (fds[0]);
+        if (n > 0)
+            display = ":" + std::string (number, std::strcspn (number, "\n"));
+    }
+
+    ~BareServer()
+    {
+        if (server > 0)
+        {
+            kill (server, SIGTERM);
+            waitpid (server, nullptr, 0);
+        }
+    }
+
+    std::string display;
+
+private:
+    pid_t server = -1;
+};
+
+/** The built plug-in, or an installed copy the environment names (as the other host tests). */
+const char* clapFile()
+{
+    const char* named = std::getenv ("MORVANE_TEST_CLAP_PATH");
+    return named != nullptr && *named != '\0' ? named : MORVANE_CLAP_PATH;
+}
+
+std::vector<std::string> errors;
+
+int recordError (Display* display, XErrorEvent* event)
+{
+    char text[128] = {};
+    XGetErrorText (display, event->error_code, text, sizeof (text));
+    errors.push_back (std::string (text) + " (request " + std::to_string ((int) event->request_code) + ")");
+    return 0;
+}
+
+struct Host
+{
+    clap_host_t host {};
+    clap_host_timer_support_t timers {
+        [] (const clap_host_t*, uint32_t, clap_id* id) {
+            *id = 1;
+            return true;
+        },
+        [] (const clap_host_t*, clap_id) { return true; },
+    };
+    clap_host_gui_t gui {
+        [] (const clap_host_t*) {},
+        [] (const clap_host_t*, uint32_t, uint32_t) { return true; },
+        [] (const clap_host_t*) { return true; },
+        [] (const clap_host_t*) { return true; },
+        [] (const clap_host_t*, bool) {},
+    };
+
+    Host()
+    {
+        host.clap_version = CLAP_VERSION_INIT;
+        host.host_data = this;
+        host.name = "bare X11 host";
+        host.vendor = host.url = host.version = "";
+        host.get_extension = [] (const clap_host_t* h, const char* id) -> const void* {
+            auto& self = *static_cast<Host*> (h->host_data);
+            if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0)
+                return &self.timers;
+            if (std::strcmp (id, CLAP_EXT_GUI) == 0)
+                return &self.gui;
+            return nullptr;
+        };
+        host.request_restart = host.request_process = host.request_callback = [] (const clap_host_t*) {};
+    }
+};
+} // namespace
+
+TEST (BareX11Host, TheEditorCausesNoXErrorsWithoutAWindowManager)
+{
+    BareServer server;
+    ASSERT_FALSE (server.display.empty()) << "Xvfb did not start";
+    setenv ("DISPLAY", server.display.c_str(), 1);
+    XSetErrorHandler (recordError); // the process-wide handler, as a host with Xlib's default has it
+
+    Display* display = XOpenDisplay (server.display.c_str());
+    ASSERT_NE (display, nullptr);
+    const Window window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1000, 600, 0, 0, 0);
+    XMapWindow (display, window);
+    XSync (display, False);
+
+    void* library = dlopen (clapFile(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (library, nullptr) << dlerror();
+    const auto* entry = static_cast<const clap_plugin_entry_t*> (dlsym (library, "clap_entry"));
+    ASSERT_NE (entry, nullptr);
+    ASSERT_TRUE (entry->init (clapFile()));
+    const auto* factory = static_cast<const clap_plugin_factory_t*> (entry->get_factory (CLAP_PLUGIN_FACTORY_ID));
+    Host host;
+    const auto* plugin = factory->create_plugin (factory, &host.host, factory->get_plugin_descriptor (factory, 0)->id);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->init (plugin));
+    const auto* gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));
+    const auto* timer = static_cast<const clap_plugin_timer_support_t*> (plugin->get_extension (plugin, CLAP_EXT_TIMER_SUPPORT));
+    ASSERT_NE (gui, nullptr);
+    ASSERT_NE (timer, nullptr);
+
+    const auto runTimer = [&] {
+        for (int i = 0; i < 30; ++i)
+        {
+            timer->on_timer (plugin, 1);
+            usleep (5000);
+        }
+        XSync (display, False);
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+        clap_window_t parent { CLAP_WINDOW_API_X11, {} };
+        parent.x11 = window;
+        ASSERT_TRUE (gui->set_parent (plugin, &parent));
+        EXPECT_TRUE (gui->show (plugin));
+        runTimer();
+        uint32_t width = 0, height = 0;
+        ASSERT_TRUE (gui->get_size (plugin, &width, &height));
+        gui->set_size (plugin, width, height);
+        runTimer();
+        EXPECT_TRUE (gui->hide (plugin));
+        runTimer();
+        gui->destroy (plugin);
+        XSync (display, False);
+    }
+    plugin->destroy (plugin);
+    XSync (display, False);
+
+    std::string all;
+    for (const auto& e : errors)
+        all += e + "; ";
+    EXPECT_TRUE (errors.empty()) << errors.size() << " X errors: " << all;
+
+    XDestroyWindow (display, window);
+    XCloseDisplay (display);
+    entry->deinit();
+}

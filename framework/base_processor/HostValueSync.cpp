@@ -18,8 +18,14 @@ void HostValueSync::watch (juce::AudioProcessorParameter& parameter)
         watched.resize ((size_t) index + 1);
     watched[(size_t) index] = { &parameter, std::make_unique<std::atomic<bool>> (false) };
     parameter.addListener (this);
-    if (! isTimerRunning())
+    if (timed && ! isTimerRunning())
         startTimer (intervalMs);
+}
+
+void HostValueSync::tellOnlyWhenAsked()
+{
+    timed = false;
+    stopTimer();
 }
 
 void HostValueSync::parameterValueChanged (int parameterIndex, float newValue)

@@ -40,6 +40,9 @@ public:
     /** Tells the host every marked parameter now; the timer does it on its own. */
     void tellHost();
 
+    /** Stops the timer, for a wrapper that tells the host every change itself. */
+    void tellOnlyWhenAsked();
+
     /** How often the message thread looks for marked parameters. */
     static constexpr int intervalMs = 50;
 
@@ -56,6 +59,7 @@ private:
 
     std::vector<Watched> watched; // by the parameter's index in the processor
     std::atomic<int> ownChangeDepth { 0 };
+    bool timed = true;
     // The thread telling the host, whose own reports pass unmarked. Compared by id: asking JUCE
     // whether this is the message thread takes a lock, and the audio thread calls in here too.
     std::atomic<juce::Thread::ThreadID> tellingThread { nullptr };

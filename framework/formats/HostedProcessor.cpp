@@ -25,13 +25,12 @@ HostedProcessor::HostedProcessor (juce::AudioProcessor::WrapperType format) : pl
 {
     jassert (plugin != nullptr);
     plugin->addListener (this);
-    startTimer (deliveryIntervalMs);
+    // Every change the plug-in makes to itself reaches the host through this class.
+    plugin->hostSync.tellOnlyWhenAsked();
 }
 
 HostedProcessor::~HostedProcessor()
 {
-    stopTimer();
-    const juce::ScopedLock waitForDelivery (deliveryLock); // a tick may still be running
     plugin->removeListener (this);
     plugin.reset();
 }

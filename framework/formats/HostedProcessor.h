@@ -16,9 +16,11 @@ namespace Kestrune::Formats
 
     A value the host sets on its audio thread goes into the parameter with one atomic store,
     where the engine reads it at once; nothing is locked, allocated or posted there. The rest of
-    the plug-in (the editor, the parameter state, the gain-trim link) hears of it on the message
-    thread, at the next tick of a timer, or before a state is saved or restored. */
-class HostedProcessor : private juce::AudioProcessorListener, private juce::Timer
+    the plug-in (the editor, the parameter state, the gain-trim link) hears of it from the
+    host's UI thread while an editor is open (its idle or timer callback delivers), and before
+    a state is saved or restored. Without an editor the instance keeps no timer: between the
+    host's calls it does nothing at all. */
+class HostedProcessor : private juce::AudioProcessorListener
 {
 public:
     static constexpr int maxChannels = 2;
@@ -47,7 +49,7 @@ public:
     void tellHeldValue (int hostIndex) noexcept;
 
     /** Tells the rest of the plug-in every value the host has set since the last time; the
-        timer does it on its own. Never the audio thread. */
+        editor's idle or timer callback, and any main-thread call. Never the audio thread. */
     void deliverHostValues();
 
     //==============================================================================
@@ -95,7 +97,6 @@ public:
     bool hasChanges() const noexcept;
 
 private:
-    void timerCallback() override { deliverHostValues(); }
     /** Copies the inputs aside first when an output shares an input's buffer. */
     void processCrossed (const float* const* inputs, float* const* outputs, int n, bool bypassed) noexcept;
     void run (float* const* outputs, int n, bool bypassed) noexcept;
@@ -119,9 +120,6 @@ private:
         std::atomic<bool> held { false };          // a gesture in the editor is open
         std::atomic<bool> setByHost { false };     // a host value not yet delivered
     };
-
-    /** How often host values are delivered to the editor and the parameter state. */
-    static constexpr int deliveryIntervalMs = 20;
 
     PluginMessageThread messageThread; // first in, last out: JUCE runs while the plug-in exists
     std::unique_ptr<BaseProcessor> plugin;

@@ -331,6 +331,7 @@ void ClapPlugin::destroyGui()
 
 void ClapPlugin::onTimer()
 {
+    hosted.deliverHostValues();
     if (editor != nullptr)
         editor->dispatchMessages();
     // Changes made in the editor reach the host even while it is not processing.

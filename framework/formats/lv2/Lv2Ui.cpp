@@ -47,6 +47,7 @@ public:
 
     int idle()
     {
+        plugin.hosted.deliverHostValues();
         editor.dispatchMessages();
         plugin.hosted.takeChanges ([this] (const HostedProcessor::Change& change) {
             const auto port = plugin.ports.control (change.hostIndex);

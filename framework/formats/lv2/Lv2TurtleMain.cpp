@@ -76,10 +76,12 @@ juce::String plugin (HostedProcessor& hosted)
     const Lv2::Ports ports { hosted.numParameters() };
     juce::String t (prefixes);
     t << "<" << Lv2::pluginUri() << ">\n"
-      << "    a lv2:Plugin, lv2:SimulatorPlugin ;\n"
+      << "    a lv2:Plugin, lv2:SimulatorPlugin, doap:Project ;\n"
       << "    doap:name " << quoted (JucePlugin_Name) << " ;\n"
       << "    rdfs:comment " << quoted (JucePlugin_Desc) << " ;\n"
-      << "    doap:maintainer [ foaf:name " << quoted (JucePlugin_Manufacturer) << " ; foaf:homepage <" << JucePlugin_ManufacturerWebsite << "> ] ;\n"
+      << "    doap:license <" << KESTRUNE_LICENSE_URI << "> ;\n"
+      << "    doap:maintainer [ foaf:name " << quoted (JucePlugin_Manufacturer) << " ; foaf:homepage <" << JucePlugin_ManufacturerWebsite
+      << "> ; foaf:mbox <mailto:" << KESTRUNE_MAINTAINER_EMAIL << "> ] ;\n"
       << "    lv2:minorVersion " << JucePlugin_VersionCode / 0x100 % 0x100 << " ;\n"
       << "    lv2:microVersion " << JucePlugin_VersionCode % 0x100 << " ;\n"
       << "    lv2:requiredFeature urid:map ;\n"

@@ -2,7 +2,7 @@
 // and an X server with no window manager (a bare session, a kiosk, a test farm). With Xlib's
 // default handler any X error ends the host, so opening, showing, resizing and closing the
 // editor must cause none.
-#include "framework/formats/clap/ClapExtensions.h"
+#include "tests/host/ClapHostExtensions.h"
 
 #include <clap/entry.h>
 #include <clap/ext/gui.h>
@@ -84,41 +84,6 @@ int recordError (Display* display, XErrorEvent* event)
     return 0;
 }
 
-struct Host
-{
-    clap_host_t host {};
-    clap_host_timer_support_t timers {
-        [] (const clap_host_t*, uint32_t, clap_id* id) {
-            *id = 1;
-            return true;
-        },
-        [] (const clap_host_t*, clap_id) { return true; },
-    };
-    clap_host_gui_t gui {
-        [] (const clap_host_t*) {},
-        [] (const clap_host_t*, uint32_t, uint32_t) { return true; },
-        [] (const clap_host_t*) { return true; },
-        [] (const clap_host_t*) { return true; },
-        [] (const clap_host_t*, bool) {},
-    };
-
-    Host()
-    {
-        host.clap_version = CLAP_VERSION_INIT;
-        host.host_data = this;
-        host.name = "bare X11 host";
-        host.vendor = host.url = host.version = "";
-        host.get_extension = [] (const clap_host_t* h, const char* id) -> const void* {
-            auto& self = *static_cast<Host*> (h->host_data);
-            if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0)
-                return &self.timers;
-            if (std::strcmp (id, CLAP_EXT_GUI) == 0)
-                return &self.gui;
-            return nullptr;
-        };
-        host.request_restart = host.request_process = host.request_callback = [] (const clap_host_t*) {};
-    }
-};
 } // namespace
 
 TEST (BareX11Host, TheEditorCausesNoXErrorsWithoutAWindowManager)
@@ -140,7 +105,7 @@ TEST (BareX11Host, TheEditorCausesNoXErrorsWithoutAWindowManager)
     ASSERT_NE (entry, nullptr);
     ASSERT_TRUE (entry->init (clapFile()));
     const auto* factory = static_cast<const clap_plugin_factory_t*> (entry->get_factory (CLAP_PLUGIN_FACTORY_ID));
-    Host host;
+    ClapTestHost::Host host;
     const auto* plugin = factory->create_plugin (factory, &host.host, factory->get_plugin_descriptor (factory, 0)->id);
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->init (plugin));

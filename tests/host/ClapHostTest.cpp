@@ -203,13 +203,8 @@ TEST_F (ClapHostTest, StateRoundTripAndTheSameChunkAsTheOtherFormats)
 {
     Instance a;
     ASSERT_TRUE (a.ready());
-    Events events;
-    events.add (a.id ("HF Gain"), 9.0);
-    events.add (a.id ("Phase"), 1.0);
-    events.add (a.id ("Pre Gain"), 70.0);
-    Sent sent;
-    a.params->flush (a.plugin, &events.list, &sent.list);
-    EXPECT_TRUE (sent.events.empty()) << "the host's own values are not told back to it";
+    EXPECT_TRUE (a.flushValues ({ { "HF Gain", 9.0 }, { "Phase", 1.0 }, { "Pre Gain", 70.0 } }).events.empty())
+        << "the host's own values are not told back to it";
     const auto saved = a.save();
 
     Instance b;
@@ -308,11 +303,7 @@ TEST_F (ClapHostTest, BypassComesBackWithTheSessionAndOlderStatesRestoreActive)
     // A CLAP host keeps no values of its own: a bypassed instance must come back bypassed.
     Instance a;
     ASSERT_TRUE (a.ready());
-    Events events;
-    events.add (a.id ("Bypass"), 1.0);
-    events.add (a.id ("Trim"), -6.0);
-    Sent sent;
-    a.params->flush (a.plugin, &events.list, &sent.list);
+    a.flushValues ({ { "Bypass", 1.0 }, { "Trim", -6.0 } });
     ASSERT_EQ (a.value ("Bypass"), 1.0);
     const auto bypassedState = a.save();
 
@@ -324,9 +315,7 @@ TEST_F (ClapHostTest, BypassComesBackWithTheSessionAndOlderStatesRestoreActive)
 
     // An active instance saves exactly the chunk every format shares, as earlier versions did;
     // such a state (or one from another format) restores active, whatever the instance was.
-    Events activate;
-    activate.add (a.id ("Bypass"), 0.0);
-    a.params->flush (a.plugin, &activate.list, &sent.list);
+    a.flushValues ({ { "Bypass", 0.0 } });
     const auto activeState = a.save();
     EXPECT_EQ (chunkValues (juce::MemoryBlock (activeState.data(), activeState.size())).size(), 8u);
     EXPECT_EQ (activeState.size() + sizeof ("CLAP bypass"), bypassedState.size());
@@ -338,11 +327,7 @@ TEST_F (ClapHostTest, AStateThePlugInRefusesIsReportedAndChangesNothing)
 {
     Instance a;
     ASSERT_TRUE (a.ready());
-    Events events;
-    events.add (a.id ("HF Gain"), 6.0);
-    events.add (a.id ("Bypass"), 1.0);
-    Sent sent;
-    a.params->flush (a.plugin, &events.list, &sent.list);
+    a.flushValues ({ { "HF Gain", 6.0 }, { "Bypass", 1.0 } });
     const auto good = a.save();
 
     juce::MemoryBlock wrongRoot;

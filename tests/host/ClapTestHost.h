@@ -4,7 +4,7 @@
 // host extensions it asks for and records what the plug-in tells it.
 #include "tests/host/Artefacts.h"
 
-#include "framework/formats/clap/ClapExtensions.h"
+#include "tests/host/ClapHostExtensions.h"
 
 #include <clap/entry.h>
 #include <clap/ext/audio-ports.h>
@@ -39,62 +39,6 @@ inline const clap_plugin_entry_t* entry()
     }();
     return loaded;
 }
-
-/** A host with the extensions the plug-in asks for; it records what the plug-in tells it. */
-struct Host
-{
-    clap_host_t host {};
-    int rescans = 0, flushRequests = 0, timersRegistered = 0;
-    std::vector<int> descriptors;
-
-    clap_host_params_t params {
-        [] (const clap_host_t* h, clap_param_rescan_flags) { ++self (h).rescans; },
-        [] (const clap_host_t*, clap_id, clap_param_clear_flags) {},
-        [] (const clap_host_t* h) { ++self (h).flushRequests; },
-    };
-    clap_host_latency_t latency { [] (const clap_host_t*) {} };
-    clap_host_timer_support_t timers {
-        [] (const clap_host_t* h, uint32_t, clap_id* id) {
-            *id = (clap_id) ++self (h).timersRegistered;
-            return true;
-        },
-        [] (const clap_host_t*, clap_id) { return true; },
-    };
-    clap_host_gui_t gui {
-        [] (const clap_host_t*) {},
-        [] (const clap_host_t*, uint32_t, uint32_t) { return true; },
-        [] (const clap_host_t*) { return true; },
-        [] (const clap_host_t*) { return true; },
-        [] (const clap_host_t*, bool) {},
-    };
-
-    Host()
-    {
-        host.clap_version = CLAP_VERSION_INIT;
-        host.host_data = this;
-        host.name = "Morvane test host";
-        host.vendor = "Kestrune";
-        host.url = "";
-        host.version = "1";
-        host.get_extension = [] (const clap_host_t* h, const char* id) -> const void* {
-            auto& s = self (h);
-            if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)
-                return &s.params;
-            if (std::strcmp (id, CLAP_EXT_LATENCY) == 0)
-                return &s.latency;
-            if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0)
-                return &s.timers;
-            if (std::strcmp (id, CLAP_EXT_GUI) == 0)
-                return &s.gui;
-            return nullptr;
-        };
-        host.request_restart = [] (const clap_host_t*) {};
-        host.request_process = [] (const clap_host_t*) {};
-        host.request_callback = [] (const clap_host_t*) {};
-    }
-
-    static Host& self (const clap_host_t* h) { return *static_cast<Host*> (h->host_data); }
-};
 
 /** Parameter events for one block, in time order. */
 struct Events
@@ -181,6 +125,17 @@ struct Instance
             if (name == info (k).name)
                 return info (k).id;
         return CLAP_INVALID_ID;
+    }
+
+    /** Sets values as a host's flush does, by name and in control units; what the plug-in sent. */
+    Sent flushValues (std::initializer_list<std::pair<const char*, double>> values) const
+    {
+        Events events;
+        for (const auto& [name, value] : values)
+            events.add (id (name), value);
+        Sent sent;
+        params->flush (plugin, &events.list, &sent.list);
+        return sent;
     }
 
     double value (const juce::String& name) const

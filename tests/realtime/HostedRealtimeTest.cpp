@@ -253,30 +253,22 @@ Counts lv2Counts (bool editorOpen, Automation automation)
         dlclose (library);
     return counts;
 }
+/** Every way of automating, with the editor closed and open: nothing counted. */
+void expectNothingButAudio (Counts (*counts) (bool editorOpen, Automation))
+{
+    for (const bool editorOpen : { false, true })
+        for (const auto automation : { Automation::gainAndPower, Automation::everything })
+        {
+            const auto counted = counts (editorOpen, automation);
+            EXPECT_EQ (counted.total(), 0u) << counted << (editorOpen ? ", editor open" : ", editor closed")
+                                            << (automation == Automation::everything ? ", every parameter every block" : ", GAIN and Power");
+        }
+}
 } // namespace
 
 //==============================================================================
-TEST (HostedRealtime, ClapProcessNeitherAllocatesNorLocksNorWrites)
-{
-    for (const bool editorOpen : { false, true })
-        for (const auto automation : { Automation::gainAndPower, Automation::everything })
-        {
-            const auto counts = clapCounts (editorOpen, automation);
-            EXPECT_EQ (counts.total(), 0u) << counts << (editorOpen ? ", editor open" : ", editor closed")
-                                           << (automation == Automation::everything ? ", every parameter every block" : ", GAIN and Power");
-        }
-}
-
-TEST (HostedRealtime, Lv2RunNeitherAllocatesNorLocksNorWrites)
-{
-    for (const bool editorOpen : { false, true })
-        for (const auto automation : { Automation::gainAndPower, Automation::everything })
-        {
-            const auto counts = lv2Counts (editorOpen, automation);
-            EXPECT_EQ (counts.total(), 0u) << counts << (editorOpen ? ", editor open" : ", editor closed")
-                                           << (automation == Automation::everything ? ", every parameter every block" : ", GAIN and Power");
-        }
-}
+TEST (HostedRealtime, ClapProcessNeitherAllocatesNorLocksNorWrites) { expectNothingButAudio (clapCounts); }
+TEST (HostedRealtime, Lv2RunNeitherAllocatesNorLocksNorWrites) { expectNothingButAudio (lv2Counts); }
 
 namespace
 {

@@ -43,6 +43,14 @@ inline std::string aiffChunk (const std::string& id, const std::string& body, in
 
 inline std::string riff (const std::string& chunks) { return "RIFF" + littleEndian ((uint32_t) (4 + chunks.size())) + "WAVE" + chunks; }
 
+/** An RF64 file: its sizes in a ds64 chunk (RIFF size as given, then the data size and the frame
+    count), the 32-bit fields all ones, then the chunks. */
+inline std::string rf64 (const std::string& chunks, uint64_t riffSize, uint64_t dataSize, uint64_t frames)
+{
+    const auto ds64 = wavChunk ("ds64", littleEndian (riffSize) + littleEndian (dataSize) + littleEndian (frames) + littleEndian ((uint32_t) 0));
+    return "RF64" + littleEndian ((uint32_t) 0xffffffff) + "WAVE" + ds64 + chunks;
+}
+
 inline std::string form (const std::string& chunks, const char* kind = "AIFF")
 {
     return "FORM" + bigEndian ((uint32_t) (4 + chunks.size())) + kind + chunks;

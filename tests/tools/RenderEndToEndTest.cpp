@@ -1,5 +1,6 @@
 // Runs the built morvane-render as a user does and checks the files it writes.
 #include "tests/support/AudioFileBytes.h"
+#include "tests/support/SmallDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +299,9 @@ TEST_F (RenderRun, DamagedInputsRenderWhatTheyHoldOrAreRefused)
         { "76 Hz", wav16 (frames, 1, 76), 2, 0, "8000 to 768000 Hz" },
         { "7999 Hz", wav16 (frames, 1, 7999), 2, 0, "outside the supported range" },
         { "768001 Hz", wav16 (frames, 1, 768001), 2, 0, "outside the supported range" },
+        // The probe takes these; JUCE's decoder refuses them.
+        { "RF64 with a RIFF size of 0", rf64 (format + wavChunk ("data", sound, 0xffffffff), 0, sound.size(), frames), 2, 0, "cannot be decoded" },
+        { "RF64 with a RIFF size short of its chunks", rf64 (format + wavChunk ("data", sound, 0xffffffff), 40, sound.size(), frames), 2, 0, "cannot be decoded" },
     };
     const auto input = folder.getChildFile ("in.wav"), output = folder.getChildFile ("out.wav");
     for (const auto& c : cases)
@@ -344,4 +348,27 @@ TEST_F (RenderRun, UnreadableTypedValuesAreRefused)
         EXPECT_TRUE (log.contains (accepts)) << log;
         EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
     }
+}
+
+TEST_F (RenderRun, AFullDiskNeverGetsACutShortOutput)
+{
+    // 120,000 stereo frames make a 960 kB output; the disk has far less room left.
+    Kestrune::Testing::SmallDisk disk (1536 * 1024);
+    if (! disk.mounted())
+        GTEST_SKIP() << "mounting a small filesystem needs root";
+    const std::vector<float> tone (120000, 0.25f);
+    const auto input = writeWav ("in.wav", { tone, tone }, 48000);
+    const auto output = disk.folder.getChildFile ("out.wav");
+    for (const size_t room : { (size_t) 0, (size_t) 90 * 1024, (size_t) 96 * 1024, (size_t) 900 * 1024 })
+    {
+        ASSERT_TRUE (disk.fillLeaving (room));
+        juce::String log;
+        EXPECT_NE (render ({ input.getFullPathName(), output.getFullPathName() }, &log), 0) << room << " bytes free";
+        EXPECT_TRUE (log.contains ("output")) << log;
+        EXPECT_TRUE (disk.files().isEmpty()) << "neither an output nor a temporary file with " << room << " bytes free";
+        disk.folder.getChildFile ("filler").deleteFile();
+    }
+    EXPECT_EQ (render ({ input.getFullPathName(), output.getFullPathName() }), 0) << "with room it renders";
+    double rate = 0;
+    EXPECT_EQ (readWav (output, rate).getNumSamples(), 120000);
 }

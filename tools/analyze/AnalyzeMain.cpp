@@ -45,17 +45,18 @@ int main (int argc, char** argv)
         const auto csv = Kestrune::Analyze::toCsv (figure);
         const auto pngFile = folder.getChildFile (figure.name + ".png");
         const auto csvFile = folder.getChildFile (figure.name + ".csv");
-        if (! writePngAtomically (pngFile, image) || ! writeTextAtomically (csvFile, csv))
-        {
-            std::cerr << "morvane-analyze: cannot write " << pngFile.getFullPathName() << " or its CSV\n";
-            return 1;
-        }
+        for (const auto& written : { writePngAtomically (pngFile, image), writeTextAtomically (csvFile, csv) })
+            if (written.failed())
+            {
+                std::cerr << "morvane-analyze: " << written.getErrorMessage() << "\n";
+                return 1;
+            }
         std::cout << pngFile.getFullPathName() << "\n";
     }
     const auto table = folder.getChildFile ("presets.html");
-    if (! writeTextAtomically (table, Kestrune::Analyze::presetTableHtml()))
+    if (const auto written = writeTextAtomically (table, Kestrune::Analyze::presetTableHtml()); written.failed())
     {
-        std::cerr << "morvane-analyze: cannot write " << table.getFullPathName() << "\n";
+        std::cerr << "morvane-analyze: " << written.getErrorMessage() << "\n";
         return 1;
     }
     return 0;

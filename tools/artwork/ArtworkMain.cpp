@@ -38,8 +38,8 @@ void writeFile (const juce::File& target, const juce::MemoryBlock& bytes)
 {
     if (! target.getParentDirectory().createDirectory())
         throw Failure { "cannot create folder " + target.getParentDirectory().getFullPathName() };
-    if (! Kestrune::Tools::replaceFileAtomically (target, bytes.getData(), bytes.getSize()))
-        throw Failure { "cannot write " + target.getFullPathName() };
+    if (const auto written = Kestrune::Tools::replaceFileAtomically (target, bytes.getData(), bytes.getSize()); written.failed())
+        throw Failure { written.getErrorMessage() };
 }
 
 void writePng (const juce::File& target, const juce::Image& image)

@@ -112,9 +112,9 @@ int main (int argc, char* argv[])
     }
 
     const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
-    if (! Kestrune::Tools::writePngAtomically (out, sheet))
+    if (const auto written = Kestrune::Tools::writePngAtomically (out, sheet); written.failed())
     {
-        std::fprintf (stderr, "morvane-contact-sheet: error: cannot write %s\n", out.getFullPathName().toRawUTF8());
+        std::fprintf (stderr, "morvane-contact-sheet: error: %s\n", written.getErrorMessage().toRawUTF8());
         return 2;
     }
     return 0;

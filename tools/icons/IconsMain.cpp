@@ -30,9 +30,14 @@ int main (int argc, char** argv)
     {
         const auto side = juce::String (image.getWidth());
         const auto file = folder.getChildFile (side + "x" + side).getChildFile ("apps").getChildFile (juce::String (argv[2]) + ".png");
-        if (! file.getParentDirectory().createDirectory().wasOk() || ! Kestrune::Tools::writePngAtomically (file, image))
+        if (! file.getParentDirectory().createDirectory().wasOk())
         {
-            std::cerr << "morvane-icons: cannot write " << file.getFullPathName() << "\n";
+            std::cerr << "morvane-icons: cannot create " << file.getParentDirectory().getFullPathName() << "\n";
+            return 1;
+        }
+        if (const auto written = Kestrune::Tools::writePngAtomically (file, image); written.failed())
+        {
+            std::cerr << "morvane-icons: " << written.getErrorMessage() << "\n";
             return 1;
         }
     }

@@ -101,7 +101,8 @@ std::unique_ptr<juce::AudioFormatReader> readerFor (const InputLayout& layout, c
         format = std::make_unique<juce::WavAudioFormat>();
     else
         format = std::make_unique<juce::AiffAudioFormat>();
-    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), true));
+    // The stream stays ours until a reader takes it: a refusing decoder must not delete it too.
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), false));
     if (reader != nullptr)
         stream.release(); // now owned by the reader
     return reader;
@@ -178,10 +179,12 @@ juce::String renderFile (const Options& options, const Report& report)
     if (temporary.error().isNotEmpty())
         return temporary.error();
     std::unique_ptr<juce::AudioFormatWriter> writer;
+    juce::FileOutputStream* written = nullptr; // the writer's stream, for its errors
     {
-        std::unique_ptr<juce::OutputStream> stream = temporary.file().createOutputStream();
+        std::unique_ptr<juce::FileOutputStream> stream = temporary.file().createOutputStream();
         if (stream == nullptr)
             return "cannot write output '" + options.output + "'";
+        written = stream.get();
         juce::WavAudioFormat wav;
         writer.reset (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) channels, 32, {}, 0));
         if (writer == nullptr)
@@ -210,9 +213,19 @@ juce::String renderFile (const Options& options, const Report& report)
             report.progress ((double) (position + count) / (double) total);
     }
 
-    writer.reset(); // completes the header
+    // The last buffered bytes and the header: a full disk shows here, or in a file shorter than
+    // what was written, and the output is then never moved into place.
+    writer->flush();
+    written->flush();
+    const auto expected = written->getPosition();
+    if (written->getStatus().failed())
+        return "writing output '" + options.output + "' failed: " + written->getStatus().getErrorMessage();
+    if (temporary.file().getSize() != expected)
+        return "writing output '" + options.output + "' failed: the disk took " + juce::String (temporary.file().getSize()) + " of "
+               + juce::String (expected) + " bytes (is it full?)";
+    writer.reset(); // writes the same header again, in place
     if (! temporary.commit())
-        return "cannot move the finished output into place at '" + options.output + "'";
+        return "cannot finish output '" + options.output + "': flushing it to disk or moving it into place failed";
     return {};
 }
 

@@ -28,6 +28,14 @@ void processLoudAudio (juce::AudioProcessor& processor)
         processor.processBlock (buffer, midi);
     }
 }
+/** Writes one picture; on failure says why. After one fails the rest are not written. */
+bool write (const juce::File& file, const juce::Image& image)
+{
+    const auto written = Kestrune::Tools::writePngAtomically (file, image);
+    if (written.failed())
+        std::fprintf (stderr, "morvane-snapshot: error: %s\n", written.getErrorMessage().toRawUTF8());
+    return written.wasOk();
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -50,9 +58,9 @@ int main (int argc, char* argv[])
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
         auto& base = dynamic_cast<Kestrune::BaseEditor&> (*editor);
-        ok &= Kestrune::Tools::writePngAtomically (out.getChildFile ("editor-default.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
+        ok = ok && write (out.getChildFile ("editor-default.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
         base.about.toFront (false);
-        ok &= Kestrune::Tools::writePngAtomically (out.getChildFile ("editor-about.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
+        ok = ok && write (out.getChildFile ("editor-about.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
     }
     {
         // Past the guard that drops the first program change after preparation.
@@ -62,12 +70,7 @@ int main (int argc, char* argv[])
         processLoudAudio (*processor);
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
         dynamic_cast<Kestrune::BaseEditor&> (*editor).timerCallback();
-        ok &= Kestrune::Tools::writePngAtomically (out.getChildFile ("editor-tiny-monster.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
+        ok = ok && write (out.getChildFile ("editor-tiny-monster.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
     }
-    if (! ok)
-    {
-        std::fprintf (stderr, "morvane-snapshot: error: cannot write into %s\n", out.getFullPathName().toRawUTF8());
-        return 2;
-    }
-    return 0;
+    return ok ? 0 : 2;
 }

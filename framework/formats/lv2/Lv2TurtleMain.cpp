@@ -162,9 +162,9 @@ juce::String presets (HostedProcessor& hosted)
 
 bool write (const juce::File& file, const juce::String& text)
 {
-    if (! Kestrune::Tools::writeTextAtomically (file, text))
+    if (const auto written = Kestrune::Tools::writeTextAtomically (file, text); written.failed())
     {
-        std::cerr << "lv2-turtle: cannot write " << file.getFullPathName() << "\n";
+        std::cerr << "lv2-turtle: " << written.getErrorMessage() << "\n";
         return false;
     }
     return true;

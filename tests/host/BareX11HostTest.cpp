@@ -27,29 +27,42 @@
 
 namespace
 {
-/** An X server of the test's own, with no window manager. */
+/** An X server of the test's own, with no window manager, on the first free display number. */
 class BareServer
 {
 public:
     BareServer()
     {
-        int fds[2];
-        if (pipe (fds) != 0)
-            return;
-        server = fork();
-        if (server == 0)
+        for (int number = 90; number < 200 && display.empty(); ++number)
         {
-            close (fds[0]);
-            const auto fd = std::to_string (fds[1]);
-            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", (char*) nullptr);
-            _exit (127);
+            const auto lock = "/tmp/.X" + std::to_string (number) + "-lock";
+            const auto socket = "/tmp/.X11-unix/X" + std::to_string (number);
+            if (access (lock.c_str(), F_OK) == 0 || access (socket.c_str(), F_OK) == 0)
+                continue;
+            const auto name = ":" + std::to_string (number);
+            server = fork();
+            if (server == 0)
+            {
+                execlp ("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", (char*) nullptr);
+                _exit (127);
+            }
+            // Up to five seconds for it to take connections.
+            for (int tries = 0; tries < 100; ++tries)
+            {
+                if (Display* probe = XOpenDisplay (name.c_str()))
+                {
+                    XCloseDisplay (probe);
+                    display = name;
+                    break;
+                }
+                if (waitpid (server, nullptr, WNOHANG) == server)
+                {
+                    server = -1; // it exited: the number was taken after all
+                    break;
+                }
+                usleep (50000);
+            }
         }
-        close (fds[1]);
-        char number[16] = {};
-        const auto n = read (fds[0], number, sizeof (number) - 1);
-        close (fds[0]);
-        if (n > 0)
-            display = ":" + std::string (number, std::strcspn (number, "\n"));
     }
 
     ~BareServer()

@@ -37,6 +37,9 @@ TEST (InputProbe, FramesComeFromWhatTheFileHolds)
         { "AIFF", form (comm (2, frames, 16, rate) + ssnd (pcm16 (frames, 2, true))), frames, frames },
         { "AIFF claiming more frames", form (comm (2, 5 * frames, 16, rate) + ssnd (pcm16 (frames, 2, true), 8 + 5 * 400)), frames, 5 * frames },
         { "AIFC sowt", form (comm (1, frames, 16, rate, "sowt") + ssnd (pcm16 (frames, 1)), "AIFC"), frames, frames },
+        { "the same fmt twice", riff (stereoFormat + wavChunk ("data", sound) + stereoFormat), frames, frames },
+        { "the same COMM twice", form (comm (2, frames, 16, rate) + ssnd (pcm16 (frames, 2, true)) + comm (2, frames, 16, rate)), frames, frames },
+        { "RF64", rf64 (stereoFormat + wavChunk ("data", sound, 0xffffffff), 4 + 36 + stereoFormat.size() + 8 + sound.size(), sound.size(), frames), frames, frames },
     };
     for (const auto& c : cases)
     {
@@ -76,6 +79,11 @@ TEST (InputProbe, DamagedAndUndecodableFilesAreRefusedWithAReason)
         { "12-bit AIFF", form (comm (1, frames, 12, rate) + ssnd (pcm16 (frames, 1, true))), "12-bit PCM" },
         { "compressed AIFC", form (comm (1, frames, 16, rate, "ima4") + ssnd (pcm16 (frames, 1, true)), "AIFC"), "compression type" },
         { "fractional AIFF rate", form (comm (1, frames, 16, 44100.5) + ssnd (pcm16 (frames, 1, true))), "whole number" },
+        { "a stereo float fmt after mono data", riff (fmt (1, 1, rate, 16) + wavChunk ("data", pcm16 (frames, 1)) + fmt (3, 2, rate, 32)), "twice" },
+        { "a second COMM", form (comm (2, frames, 16, rate) + ssnd (pcm16 (frames, 2, true)) + comm (1, 2 * frames, 16, rate)), "twice" },
+        { "RF64 with a RIFF size of 0", rf64 (stereoFormat + wavChunk ("data", sound, 0xffffffff), 0, sound.size(), frames), "no format chunk" },
+        { "RF64 with a RIFF size short of its sound", rf64 (stereoFormat + wavChunk ("data", sound, 0xffffffff), 40, sound.size(), frames), "no format chunk" },
+        { "RF64 without its size chunk", "RF64" + std::string (4, '\xff') + "WAVE" + stereoFormat + wavChunk ("data", sound), "size chunk" },
         { "text", "this is not audio at all", "not a WAV or AIFF" },
         { "empty", "", "not a WAV or AIFF" },
     };

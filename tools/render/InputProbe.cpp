@@ -106,6 +106,15 @@ void setFrames (InputLayout& layout, juce::int64 start, juce::uint64 claimedByte
     layout.framesHeld = (juce::int64) (juce::jmin (claimedBytes, available) / (juce::uint64) bytesPerFrame);
 }
 
+/** True when two descriptions of a file's layout say the same. */
+bool describesTheSame (const InputLayout& a, const InputLayout& b)
+{
+    return a.channels == b.channels && a.bitsPerSample == b.bitsPerSample && a.floatingPoint == b.floatingPoint
+           && a.sampleRate == b.sampleRate;
+}
+
+const char* const describedTwice = "it describes its layout twice, differently";
+
 ProbeResult probeWav (Bytes& bytes, bool rf64, juce::uint32 riffSize)
 {
     juce::int64 end = rf64 ? bytes.size : juce::jmin<juce::int64> (bytes.size, chunkHeaderBytes + (juce::int64) riffSize);
@@ -113,9 +122,13 @@ ProbeResult probeWav (Bytes& bytes, bool rf64, juce::uint32 riffSize)
     juce::uint64 rf64DataSize = 0;
     if (rf64)
     {
+        // The RIFF size lives in the size chunk; the decoder reads no chunk past it, nor do we.
+        juce::uint64 rf64RiffSize = 0;
         const auto sizes = chunkAt<false> (bytes, position);
-        if (! sizes || sizes->id != "ds64" || sizes->size < 28 || ! bytes.number<false> (sizes->body + 8, rf64DataSize))
+        if (! sizes || sizes->id != "ds64" || sizes->size < 28 || ! bytes.number<false> (sizes->body, rf64RiffSize)
+            || ! bytes.number<false> (sizes->body + 8, rf64DataSize))
             return refuse ("its RF64 size chunk is missing or damaged");
+        end = (juce::int64) juce::jmin<juce::uint64> ((juce::uint64) bytes.size, chunkHeaderBytes + rf64RiffSize);
         position = sizes->next();
     }
 
@@ -128,6 +141,7 @@ ProbeResult probeWav (Bytes& bytes, bool rf64, juce::uint32 riffSize)
         const auto& [id, size, body] = *chunk;
         if (id == "fmt ")
         {
+            const auto described = layout;
             juce::uint16 tag = 0, channels = 0, blockAlign = 0, bits = 0;
             juce::uint32 rate = 0;
             if (size < wavFormatBytes || ! chunk->endsWithin (bytes.size) || ! bytes.number<false> (body, tag)
@@ -158,6 +172,8 @@ ProbeResult probeWav (Bytes& bytes, bool rf64, juce::uint32 riffSize)
             if (channels == 0 || blockAlign != bytesPerFrame)
                 return refuse ("its frame size (" + juce::String (blockAlign) + " bytes) does not match " + juce::String (channels)
                                + " channels of " + juce::String (bits) + " bits");
+            if (haveFormat && ! describesTheSame (layout, described))
+                return refuse (describedTwice);
             haveFormat = true;
         }
         else if (id == "data")
@@ -208,6 +224,8 @@ ProbeResult probeAiff (Bytes& bytes, juce::uint32 formSize)
         const auto& [id, size, body] = *chunk;
         if (id == "COMM")
         {
+            const auto described = layout;
+            const auto describedFrames = commonFrames;
             juce::int16 channels = 0, bits = 0;
             juce::uint8 rate[10];
             if (size < aiffCommonBytes || ! chunk->endsWithin (bytes.size) || ! bytes.number<true> (body, channels)
@@ -233,6 +251,8 @@ ProbeResult probeAiff (Bytes& bytes, juce::uint32 formSize)
                 return refuse ("it declares " + juce::String (channels) + " channels");
             if (! (layout.sampleRate > 0.0) || layout.sampleRate != std::floor (layout.sampleRate))
                 return refuse ("its sample rate is not a whole number of hertz");
+            if (haveCommon && (! describesTheSame (layout, described) || commonFrames != describedFrames))
+                return refuse (describedTwice);
             bytesPerFrame = channels * bits / 8;
             haveCommon = true;
         }

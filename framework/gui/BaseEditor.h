@@ -63,7 +63,8 @@ public:
     juce::String manualUrl() const;
     /** The preset summary of the editor's controls as they stand. */
     juce::String presetSummaryText() const;
-    void writePresetSummary (const juce::File& file) const;
+    /** Writes the summary over `file` atomically; says what failed when it could not. */
+    juce::Result writePresetSummary (const juce::File& file) const;
 
     /** Reads the preferences from the settings file and applies them; the product editor calls
         it once its controls are added. */

@@ -1,6 +1,7 @@
 // The editor's actions: the options menu and what its items do, the maker's banner.
 #include "framework/base_processor/BaseProcessor.h"
 #include "framework/gui/BaseEditor.h"
+#include "framework/files/AtomicFile.h"
 #include "framework/gui/ManualLocations.h"
 #include "framework/gui/Menu.h"
 #include "framework/gui/PluginReport.h"
@@ -94,10 +95,10 @@ juce::String BaseEditor::presetSummaryText() const
     return presetSummary (ProductInfo::name(), lines);
 }
 
-void BaseEditor::writePresetSummary (const juce::File& file) const
+juce::Result BaseEditor::writePresetSummary (const juce::File& file) const
 {
-    // One write through a temporary file beside the target replaces the old content at once.
-    file.replaceWithText (presetSummaryText(), false, false, nullptr);
+    // Written beside the target and moved over it: the old file stays whole if anything fails.
+    return writeTextAtomically (file, presetSummaryText());
 }
 
 void BaseEditor::savePreset()
@@ -105,7 +106,8 @@ void BaseEditor::savePreset()
     platform.chooseSaveFile ([safe = juce::Component::SafePointer<BaseEditor> (this)] (const juce::File& file) {
         if (safe == nullptr || file == juce::File())
             return;
-        safe->writePresetSummary (file);
+        if (const auto written = safe->writePresetSummary (file); written.failed())
+            safe->platform.showMessage ("Save Preset", "The preset could not be saved.\n\n" + written.getErrorMessage());
     });
 }
 

@@ -43,7 +43,9 @@ public:
             server = fork();
             if (server == 0)
             {
-                execlp ("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", (char*) nullptr);
+                // -noreset: the server would otherwise reset when the probe below disconnects, and refuse
+                // the next connection meanwhile.
+                execlp ("Xvfb", "Xvfb", name.c_str(), "-noreset", "-screen", "0", "1280x800x24", "-nolisten", "tcp", (char*) nullptr);
                 _exit (127);
             }
             // Up to five seconds for it to take connections.

@@ -3,7 +3,7 @@
 // <binary file name>.
 #include "framework/formats/HostedProcessor.h"
 #include "framework/formats/lv2/Lv2Ports.h"
-#include "tools/common/AtomicFiles.h"
+#include "framework/files/AtomicFile.h"
 
 #include <charconv>
 #include <iostream>
@@ -162,7 +162,7 @@ juce::String presets (HostedProcessor& hosted)
 
 bool write (const juce::File& file, const juce::String& text)
 {
-    if (const auto written = Kestrune::Tools::writeTextAtomically (file, text); written.failed())
+    if (const auto written = Kestrune::writeTextAtomically (file, text); written.failed())
     {
         std::cerr << "lv2-turtle: " << written.getErrorMessage() << "\n";
         return false;

@@ -2,6 +2,7 @@
 #include "framework/gui/PluginReport.h"
 #include "framework/gui/PresetSummary.h"
 #include "tests/support/EditorFixture.h"
+#include "tests/support/SmallDisk.h"
 
 using namespace Kestrune;
 using Kestrune::Testing::EditorFixture;
@@ -235,6 +236,37 @@ TEST_F (EditorFixture, PresetSummaryReplacesTheFile)
 
     pendingSave (juce::File()); // cancelled: nothing written
     EXPECT_TRUE (target.existsAsFile());
+    EXPECT_TRUE (messages.isEmpty());
+}
+
+TEST_F (EditorFixture, APresetThatCannotBeSavedIsReportedAndLeavesTheOldFile)
+{
+    const auto before = editor->presetSummaryText();
+    // Somewhere it cannot go: a folder that does not exist.
+    const auto nowhere = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("gone/preset.h");
+    editor->savePreset();
+    ASSERT_NE (pendingSave, nullptr);
+    pendingSave (nowhere);
+    ASSERT_EQ (messages.size(), 1);
+    EXPECT_TRUE (messages[0].startsWith ("Save Preset|The preset could not be saved.")) << messages[0];
+    EXPECT_TRUE (messages[0].contains (nowhere.getFullPathName())) << messages[0];
+    EXPECT_FALSE (nowhere.existsAsFile());
+
+    // A full disk: the old file stays as it was.
+    Kestrune::Testing::SmallDisk disk (64 * 1024);
+    if (! disk.mounted())
+        GTEST_SKIP() << "mounting a small filesystem needs root";
+    const auto target = disk.folder.getChildFile ("mine.h");
+    ASSERT_TRUE (target.replaceWithText ("old content\n"));
+    const auto oldContent = target.loadFileAsString();
+    ASSERT_TRUE (disk.fillLeaving (0));
+    messages.clear();
+    editor->savePreset();
+    pendingSave (target);
+    EXPECT_EQ (messages.size(), 1);
+    EXPECT_EQ (target.loadFileAsString(), oldContent);
+    EXPECT_EQ (disk.files().size(), 1) << "no temporary file is left";
+    EXPECT_EQ (editor->presetSummaryText(), before);
 }
 
 TEST (PresetSummary, SixSignificantDigits)

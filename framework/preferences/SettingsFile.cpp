@@ -76,16 +76,15 @@ bool holdsObject (const void* data, size_t size)
     return parseJson (data, size).is_object();
 }
 
-Preferences parseBytes (const void* data, size_t size)
+Preferences parseBytes (const void* data, size_t size, const Preferences& fallback)
 {
-    Preferences preferences;
+    Preferences preferences = fallback;
     const auto json = parseJson (data, size);
     if (! json.is_object())
         return preferences;
 
-    // Only "circular" changes the knob mode; any other value keeps the default.
-    if (indexOf (json, knobModeKey, knobModes) == 1)
-        preferences.knobMode = Preferences::KnobMode::circular;
+    if (const int i = indexOf (json, knobModeKey, knobModes); i >= 0)
+        preferences.knobMode = (Preferences::KnobMode) i;
     if (const int i = indexOf (json, knobSensitivityKey, sensitivities); i >= 0)
         preferences.knobSensitivity = (Preferences::KnobSensitivity) i;
     if (const int i = indexOf (json, interfaceSizeKey, sizes); i >= 0)
@@ -98,16 +97,16 @@ Preferences parse (const juce::String& text)
     return parseBytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-Preferences load (const juce::File& file)
+Preferences load (const juce::File& file, const Preferences& fallback)
 {
     if (file.getFullPathName().isEmpty())
-        return {};
+        return fallback;
 
     // Opened without waiting (a FIFO would block until a writer came), then checked for what it
     // is: only then is anything read.
     const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return {};
+        return fallback;
     struct stat info {};
     std::vector<char> bytes;
     if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size >= 0 && (size_t) info.st_size <= maxFileBytes)
@@ -129,8 +128,8 @@ Preferences load (const juce::File& file)
     }
     ::close (fd);
     if (bytes.empty() || bytes.size() > maxFileBytes)
-        return {};
-    return parseBytes (bytes.data(), bytes.size());
+        return fallback;
+    return parseBytes (bytes.data(), bytes.size(), fallback);
 }
 
 juce::String format (const Preferences& preferences)
@@ -179,7 +178,7 @@ bool save (const juce::File& file, const juce::String& text)
 
 bool store (const juce::File& file, const Preferences& mine, Preferences::Key which)
 {
-    auto stored = load (file);
+    auto stored = load (file, mine);
     switch (which)
     {
         case Preferences::Key::knobMode: stored.knobMode = mine.knobMode; break;

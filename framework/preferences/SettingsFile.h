@@ -17,15 +17,16 @@ bool holdsObject (const void* data, size_t size);
 
 /** The preferences the bytes of a settings file stand for: exact, case-sensitive string values
     only ("knob_mode": "linear" or "circular"; "knob_sensitivity": "normal", "medium" or "low";
-    "gui_size": "xs" .. "xxl"); anything missing, malformed or unknown takes its default, and so
-    does every key when the bytes are not a JSON object. */
-Preferences parseBytes (const void* data, size_t size);
+    "gui_size": "xs" .. "xxl"); anything missing, malformed or unknown takes its value from
+    `fallback` (the defaults unless given), and so does every key when the bytes are not a JSON
+    object. */
+Preferences parseBytes (const void* data, size_t size, const Preferences& fallback = {});
 Preferences parse (const juce::String& text);
 
 /** Reads the file. Only a regular file (also behind symbolic links) of at most maxFileBytes is
     read: a missing file, a folder, a device, a FIFO or an oversized file gives the defaults and
     is left as it is, so that nothing in its place can stall or exhaust the host. */
-Preferences load (const juce::File& file);
+Preferences load (const juce::File& file, const Preferences& fallback = {});
 
 /** The file's text: a two-space indented JSON object with "knob_mode", "knob_sensitivity" and
     "gui_size" in that order, CR LF between lines and none after the closing brace. */
@@ -39,7 +40,8 @@ juce::String format (const Preferences& preferences);
 bool save (const juce::File& file, const juce::String& text);
 
 /** Stores one of `mine` in the file: the file is read again, so that what other editors stored
-    in the meantime stays, and written whole. */
+    in the meantime stays, and written whole. A key the file does not hold readably (a damaged
+    or missing file) is written as `mine` has it, never as the default. */
 bool store (const juce::File& file, const Preferences& mine, Preferences::Key which);
 
 } // namespace Kestrune::SettingsFile

@@ -151,10 +151,34 @@ TEST_F (SettingsFolder, StoringChangesOnlyTheChosenKey)
     EXPECT_EQ (file.loadFileAsString(),
                "{\r\n  \"knob_mode\": \"circular\",\r\n  \"knob_sensitivity\": \"low\",\r\n  \"gui_size\": \"s\"\r\n}");
 
-    // An unreadable file gives the defaults around the stored key.
     ASSERT_TRUE (file.replaceWithText ("not json"));
     ASSERT_TRUE (store (file, withSize (xl), Preferences::Key::interfaceSize));
     EXPECT_EQ (file.loadFileAsString(), xlFile);
+}
+
+TEST_F (SettingsFolder, KeysAFileCannotTellKeepWhatTheEditorHolds)
+{
+    // The editor shows Circular at XS; the file is damaged, or holds only some keys. Choosing
+    // Low sensitivity must not turn the other preferences into the defaults.
+    Preferences editor;
+    editor.knobMode = Preferences::KnobMode::circular;
+    editor.interfaceSize = Preferences::InterfaceSize::xs;
+    editor.knobSensitivity = Preferences::KnobSensitivity::low;
+    const struct { const char* file; Preferences::InterfaceSize size; } cases[] = {
+        { "garbage", Preferences::InterfaceSize::xs },
+        { "", Preferences::InterfaceSize::xs },
+        { "{\"gui_size\": \"xl\"}", Preferences::InterfaceSize::xl }, // another editor's choice stays
+        { "{\"knob_mode\": 3, \"gui_size\": \"huge\"}", Preferences::InterfaceSize::xs },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (file.replaceWithText (c.file));
+        ASSERT_TRUE (store (file, editor, Preferences::Key::knobSensitivity)) << c.file;
+        const auto stored = load (file);
+        EXPECT_EQ (stored.knobMode, Preferences::KnobMode::circular) << c.file;
+        EXPECT_EQ (stored.knobSensitivity, Preferences::KnobSensitivity::low) << c.file;
+        EXPECT_EQ (stored.interfaceSize, c.size) << c.file;
+    }
 }
 
 TEST (SettingsFileText, EveryCombinationWritesTheExactTextAndReadsBack)

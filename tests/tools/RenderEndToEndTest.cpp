@@ -300,8 +300,8 @@ TEST_F (RenderRun, DamagedInputsRenderWhatTheyHoldOrAreRefused)
         { "7999 Hz", wav16 (frames, 1, 7999), 2, 0, "outside the supported range" },
         { "768001 Hz", wav16 (frames, 1, 768001), 2, 0, "outside the supported range" },
         // JUCE's decoder refuses these; it once deleted its input stream twice on the way.
-        { "RF64 with a RIFF size of 0", rf64 (format + wavChunk ("data", sound, 0xffffffff), 0, sound.size(), frames), 2, 0, "no format chunk" },
-        { "RF64 with a RIFF size short of its chunks", rf64 (format + wavChunk ("data", sound, 0xffffffff), 40, sound.size(), frames), 2, 0, "no format chunk" },
+        { "RF64 with a RIFF size of 0", rf64 (format + wavChunk ("data", sound, 0xffffffff), 0, sound.size(), frames), 2, 0, "ends before its other chunks" },
+        { "RF64 with a RIFF size short of its chunks", rf64 (format + wavChunk ("data", sound, 0xffffffff), 40, sound.size(), frames), 2, 0, "ends before its other chunks" },
         // Its layout described twice: refused unless both say the same.
         { "a stereo float fmt after mono data", riff (fmt (1, 1, 48000, 16) + wavChunk ("data", pcm16 (frames, 1)) + fmt (3, 2, 48000, 32)), 2, 0, "twice" },
         { "the same fmt after the data", riff (format + wavChunk ("data", sound) + format), 0, frames, "" },

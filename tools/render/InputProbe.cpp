@@ -130,6 +130,8 @@ ProbeResult probeWav (Bytes& bytes, bool rf64, juce::uint32 riffSize)
             return refuse ("its RF64 size chunk is missing or damaged");
         end = (juce::int64) juce::jmin<juce::uint64> ((juce::uint64) bytes.size, chunkHeaderBytes + rf64RiffSize);
         position = sizes->next();
+        if (position + chunkHeaderBytes > end)
+            return refuse ("its RF64 size chunk gives a RIFF size that ends before its other chunks");
     }
 
     InputLayout layout;

@@ -208,7 +208,7 @@ juce::String renderFile (const Options& options, const Report& report)
         // Drop what the latency delayed past the start.
         const auto firstKept = std::max<juce::int64> (0, skip - position);
         if (firstKept < count && ! writer->writeFromAudioSampleBuffer (block, (int) firstKept, count - (int) firstKept))
-            return "writing output '" + options.output + "' failed";
+            return "writing output '" + options.output + "' failed: " + written->getStatus().getErrorMessage();
         if (report.progress && length > longFileSeconds * sampleRate)
             report.progress ((double) (position + count) / (double) total);
     }

@@ -192,6 +192,12 @@ juce::String renderFile (const Options& options, const Report& report)
         stream.release(); // now owned by the writer
     }
 
+    const auto writeFailure = [&] {
+        const auto reason = written->getStatus().getErrorMessage();
+        return "writing output '" + options.output + "' failed: "
+               + (reason.isNotEmpty() ? reason : juce::String ("not every byte reached the disk (is it full?)"));
+    };
+
     juce::AudioBuffer<float> block (channels, options.blockSize);
     juce::AudioBuffer<double> scratch (channels, options.blockSize);
     for (juce::int64 position = 0; position < total; position += options.blockSize)
@@ -208,7 +214,7 @@ juce::String renderFile (const Options& options, const Report& report)
         // Drop what the latency delayed past the start.
         const auto firstKept = std::max<juce::int64> (0, skip - position);
         if (firstKept < count && ! writer->writeFromAudioSampleBuffer (block, (int) firstKept, count - (int) firstKept))
-            return "writing output '" + options.output + "' failed: " + written->getStatus().getErrorMessage();
+            return writeFailure();
         if (report.progress && length > longFileSeconds * sampleRate)
             report.progress ((double) (position + count) / (double) total);
     }
@@ -219,7 +225,7 @@ juce::String renderFile (const Options& options, const Report& report)
     written->flush();
     const auto expected = written->getPosition();
     if (written->getStatus().failed())
-        return "writing output '" + options.output + "' failed: " + written->getStatus().getErrorMessage();
+        return writeFailure();
     if (temporary.file().getSize() != expected)
         return "writing output '" + options.output + "' failed: the disk took " + juce::String (temporary.file().getSize()) + " of "
                + juce::String (expected) + " bytes (is it full?)";

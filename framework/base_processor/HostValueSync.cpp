@@ -31,7 +31,7 @@ void HostValueSync::tellOnlyWhenAsked()
 void HostValueSync::parameterValueChanged (int parameterIndex, float newValue)
 {
     // Our own report reaches the host as it is.
-    if (tellingThread.load() == juce::Thread::getCurrentThreadId())
+    if (telling.isCurrent())
         return;
     if (parameterIndex < 0 || parameterIndex >= (int) watched.size() || watched[(size_t) parameterIndex].parameter == nullptr)
         return;
@@ -42,7 +42,7 @@ void HostValueSync::parameterValueChanged (int parameterIndex, float newValue)
 
 void HostValueSync::tellHost()
 {
-    tellingThread = juce::Thread::getCurrentThreadId();
+    const ThreadMark::Scope tellingNow (telling);
     for (auto& w : watched)
     {
         if (w.parameter == nullptr || ! w.marked->exchange (false))
@@ -52,7 +52,6 @@ void HostValueSync::tellHost()
         w.parameter->setValueNotifyingHost (held);
         w.parameter->endChangeGesture();
     }
-    tellingThread = nullptr;
 }
 
 } // namespace Kestrune

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/base_processor/ThreadMark.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -60,9 +62,7 @@ private:
     std::vector<Watched> watched; // by the parameter's index in the processor
     std::atomic<int> ownChangeDepth { 0 };
     bool timed = true;
-    // The thread telling the host, whose own reports pass unmarked. Compared by id: asking JUCE
-    // whether this is the message thread takes a lock, and the audio thread calls in here too.
-    std::atomic<juce::Thread::ThreadID> tellingThread { nullptr };
+    ThreadMark telling; // its own reports pass unmarked
 
     JUCE_DECLARE_NON_COPYABLE (HostValueSync)
 };

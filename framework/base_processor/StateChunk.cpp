@@ -104,6 +104,14 @@ struct ParserDeleter
 };
 } // namespace
 
+size_t stateChunkBytes (const void* data, size_t size)
+{
+    if (data == nullptr || size < (size_t) headerBytes || juce::ByteOrder::littleEndianInt (data) != stateMagic)
+        return 0;
+    const size_t length = (size_t) headerBytes + juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4) + 1;
+    return length <= size ? length : 0;
+}
+
 std::optional<StateContent> readStateChunk (const void* data, int sizeInBytes, const std::vector<std::string>& knownIds,
                                             size_t maxOtherEntries)
 {

@@ -37,6 +37,11 @@ struct StateContent
 std::optional<StateContent> readStateChunk (const void* data, int sizeInBytes, const std::vector<std::string>& knownIds,
                                             size_t maxOtherEntries);
 
+/** The bytes a whole state chunk at the start of `data` takes (header, text and its zero), or 0
+    when `data` does not start with a chunk's magic number or is shorter than its length says.
+    What follows the chunk is not its business. */
+size_t stateChunkBytes (const void* data, size_t size);
+
 constexpr int maxStateDepth = 64;
 
 /** A state is a few hundred bytes (64 parameters would be a few kilobytes). Longer text is no

@@ -11,6 +11,14 @@
 
 namespace Kestrune
 {
+/** The permissions a new file gets: read and write for all, less the process's umask. */
+inline mode_t newFileMode()
+{
+    const mode_t mask = ::umask (0);
+    ::umask (mask);
+    return (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH) & ~mask;
+}
+
 /** Writes beside the target, then moves over it: the target is either as it was or complete.
     Every write, the flush to disk, the close and the move are checked; on any failure the
     temporary file is removed, the target is left exactly as it was, and the result says what
@@ -24,15 +32,7 @@ inline juce::Result replaceFileAtomically (const juce::File& target, const void*
     };
 
     struct stat existing {};
-    mode_t mode = 0;
-    if (::stat (targetPath.toRawUTF8(), &existing) == 0)
-        mode = existing.st_mode & 07777;
-    else
-    {
-        const mode_t mask = ::umask (0);
-        ::umask (mask);
-        mode = (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH) & ~mask;
-    }
+    const mode_t mode = ::stat (targetPath.toRawUTF8(), &existing) == 0 ? existing.st_mode & 07777 : newFileMode();
 
     const int fd = ::mkstemp (temporaryPath.data());
     if (fd < 0)

@@ -87,14 +87,13 @@ void HostedProcessor::tellHeldValue (int hostIndex) noexcept
 void HostedProcessor::deliverHostValues()
 {
     const juce::ScopedLock lock (deliveryLock);
-    deliveringThread = juce::Thread::getCurrentThreadId();
+    const ThreadMark::Scope deliveringNow (delivering);
     for (int i = 0; i < plugin->numParameters; ++i)
         if (pending[i].setByHost.exchange (false, std::memory_order_acquire))
         {
             auto& p = parameter (i);
             p.sendValueChangedMessageToListeners (p.getValue()); // the editor, the parameter state, the link
         }
-    deliveringThread = nullptr;
 }
 
 //==============================================================================
@@ -208,7 +207,7 @@ void HostedProcessor::mark (int index, uint8_t flag) noexcept
 void HostedProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value)
 {
     // The host's own values, being delivered, are not told back to it.
-    if (deliveringThread.load() == juce::Thread::getCurrentThreadId() || index < 0 || index >= plugin->numParameters)
+    if (delivering.isCurrent() || index < 0 || index >= plugin->numParameters)
         return;
     pending[index].value.store (value, std::memory_order_relaxed);
     mark (index, valueChanged);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/base_processor/BaseProcessor.h"
+#include "framework/base_processor/ThreadMark.h"
 #include "framework/formats/MessageThread.h"
 
 #include <atomic>
@@ -129,7 +130,7 @@ private:
     juce::AudioBuffer<float> crossedInputs; // the inputs' copy when outputs share their buffers
 
     juce::CriticalSection deliveryLock; // never taken on the audio thread
-    std::atomic<juce::Thread::ThreadID> deliveringThread { nullptr }; // its notifications are the host's own values
+    ThreadMark delivering; // its notifications are the host's own values
 
     JUCE_DECLARE_NON_COPYABLE (HostedProcessor)
 };

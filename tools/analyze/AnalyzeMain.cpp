@@ -45,12 +45,15 @@ int main (int argc, char** argv)
         const auto csv = Kestrune::Analyze::toCsv (figure);
         const auto pngFile = folder.getChildFile (figure.name + ".png");
         const auto csvFile = folder.getChildFile (figure.name + ".csv");
-        for (const auto& written : { writePngAtomically (pngFile, image), writeTextAtomically (csvFile, csv) })
-            if (written.failed())
-            {
-                std::cerr << "morvane-analyze: " << written.getErrorMessage() << "\n";
-                return 1;
-            }
+        // After the first failure nothing more is written.
+        auto written = writePngAtomically (pngFile, image);
+        if (written.wasOk())
+            written = writeTextAtomically (csvFile, csv);
+        if (written.failed())
+        {
+            std::cerr << "morvane-analyze: " << written.getErrorMessage() << "\n";
+            return 1;
+        }
         std::cout << pngFile.getFullPathName() << "\n";
     }
     const auto table = folder.getChildFile ("presets.html");

@@ -1,5 +1,7 @@
 #include "tools/render/OutputFile.h"
 
+#include "framework/files/AtomicFile.h"
+
 #include <cerrno>
 #include <csignal>
 #include <climits>
@@ -69,12 +71,6 @@ juce::File resolved (const juce::File& file)
     return result;
 }
 
-mode_t newFileMode()
-{
-    const mode_t mask = ::umask (0);
-    ::umask (mask);
-    return (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH) & ~mask;
-}
 } // namespace
 
 juce::String planOutput (const juce::File& input, const juce::File& output, OutputPlan& plan)

@@ -68,7 +68,7 @@ void Lv2Plugin::activate()
     hosted.prepare (sampleRate, maxBlockSize, (int) Ports::numAudio);
 }
 
-void Lv2Plugin::readControls() noexcept
+void Lv2Plugin::applyChangedPorts (bool markRead) noexcept
 {
     // A port's value counts when it changes, so that a port left alone never overrides what
     // the editor or a restored state set.
@@ -79,18 +79,16 @@ void Lv2Plugin::readControls() noexcept
         const float v = *controls[i];
         if (v == lastControls[i].load (std::memory_order_relaxed))
             continue;
-        lastControls[i].store (v, std::memory_order_relaxed);
+        if (markRead)
+            lastControls[i].store (v, std::memory_order_relaxed);
         setFromPort (i, v);
     }
 }
 
 void Lv2Plugin::takeChangedPorts() noexcept
 {
-    // The next run sees the same change and applies the same value again, which changes nothing.
-    for (int i = 0; i < ports.numParameters; ++i)
-        if (controls[i] != nullptr)
-            if (const float v = *controls[i]; v != lastControls[i].load (std::memory_order_relaxed))
-                setFromPort (i, v);
+    // Not marked read: run() owns that, and applying the same value again changes nothing.
+    applyChangedPorts (false);
 }
 
 void Lv2Plugin::setFromPort (int hostIndex, float value) noexcept
@@ -107,7 +105,7 @@ void Lv2Plugin::setFromPort (int hostIndex, float value) noexcept
 
 void Lv2Plugin::run (uint32_t n) noexcept
 {
-    readControls();
+    applyChangedPorts (true);
     if (latency != nullptr)
         *latency = (float) hosted.latencySamples();
     if (! audioConnected())

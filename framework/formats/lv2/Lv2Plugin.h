@@ -37,7 +37,8 @@ public:
     const LV2_URID stateKey, stringType;
 
 private:
-    void readControls() noexcept;
+    /** Applies every control port whose value differs from the one last read. */
+    void applyChangedPorts (bool markRead) noexcept;
     bool audioConnected() const noexcept;
 
     const float* inputs[Ports::numAudio] = {};

@@ -1,7 +1,7 @@
 // Speed of the engine alone and of the whole processor, reported as x_realtime: seconds of
 // audio processed per second of CPU time on one core.
 #include "product/Dsp/MorvaneDsp.h"
-#include "product/Processor/MorvaneParameterIndex.h"
+#include "product/Processor/MorvaneParameters.h"
 #include "product/Processor/MorvanePresets.h"
 #include "product/Processor/PluginEntry.h"
 #include "framework/base_processor/BaseProcessor.h"
@@ -48,8 +48,8 @@ struct EngineRig
     EngineRig (double sampleRate, const Row& preset, int numChannels = channels)
     {
         engine.prepareToPlay (sampleRate, blockSize, numChannels, numChannels);
-        for (int i = 0; i < 8; ++i)
-            engine.parameterChanged (i, preset.values[i]);
+        for (const auto& setting : preset.settings)
+            engine.parameterChanged (setting.parameter, setting.value);
         engine.prepareToPlay (sampleRate, blockSize, numChannels, numChannels); // start at the targets
         for (int c = 0; c < numChannels; ++c)
         {
@@ -122,8 +122,8 @@ std::unique_ptr<juce::AudioProcessor> preparedProcessor (double sampleRate, cons
 {
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
     auto& base = dynamic_cast<Kestrune::BaseProcessor&> (*processor);
-    for (int i = 0; i < 8; ++i)
-        base.parameterState.getParameter (base.parameterIds[i])->setValueNotifyingHost (preset.values[i]);
+    for (const auto& setting : preset.settings)
+        base.parameterState.getParameter (base.parameterIds[setting.parameter])->setValueNotifyingHost (setting.value);
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
     return processor;

@@ -209,7 +209,7 @@ void BaseProcessor::setParameterValue (int index, float value)
 }
 
 //==============================================================================
-juce::RangedAudioParameter* BaseProcessor::createFloatParameter (int index, const juce::String& name, float defaultValue,
+juce::RangedAudioParameter* BaseProcessor::createFloatParameter (const juce::String& id, const juce::String& name, float defaultValue,
                                                                  std::function<juce::String (float, int)> valueToText,
                                                                  std::function<float (const juce::String&)> textToValue, bool isMeta,
                                                                  ControlRange range)
@@ -218,39 +218,40 @@ juce::RangedAudioParameter* BaseProcessor::createFloatParameter (int index, cons
                                 .withStringFromValueFunction (std::move (valueToText))
                                 .withValueFromStringFunction (std::move (textToValue))
                                 .withMeta (isMeta);
-    auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { name, 1 }, name,
+    auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
                                                                   juce::NormalisableRange<float> (0.0f, 1.0f),
                                                                   defaultValue, attributes);
     auto* added = parameterState.createAndAddParameter (std::move (parameter));
-    registerParameter (index, name, added, defaultValue, range);
+    registerParameter (id, added, defaultValue, range);
     return added;
 }
 
-juce::RangedAudioParameter* BaseProcessor::createChoicesParameter (int index, const juce::String& name,
+juce::RangedAudioParameter* BaseProcessor::createChoicesParameter (const juce::String& id, const juce::String& name,
                                                                    const juce::StringArray& choices, int defaultIndex)
 {
-    auto parameter = std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { name, 1 }, name, choices, defaultIndex);
+    auto parameter = std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choices, defaultIndex);
     auto* added = parameterState.createAndAddParameter (std::move (parameter));
-    registerParameter (index, name, added, (float) defaultIndex, { 0.0f, (float) (choices.size() - 1), "", choices.size() - 1 });
+    registerParameter (id, added, (float) defaultIndex, { 0.0f, (float) (choices.size() - 1), "", choices.size() - 1 });
     return added;
 }
 
-void BaseProcessor::registerParameter (int index, const juce::String& name, juce::RangedAudioParameter* parameter,
-                                       float deliveredDefault, ControlRange range)
+void BaseProcessor::registerParameter (const juce::String& id, juce::RangedAudioParameter* parameter, float deliveredDefault,
+                                       ControlRange range)
 {
-    jassert (index >= 0 && index < maxParameters && parameter != nullptr);
+    const int index = numParameters;
+    jassert (index < maxParameters && parameter != nullptr);
     deliveredValues[index] = deliveredDefault;
-    parameterIds[index] = name;
+    parameterIds[index] = id;
     parameterObjects[index] = parameter;
     hostSync.watch (*parameter);
-    controlRanges[numParameters] = range;
+    controlRanges[index] = range;
     ++numParameters;
 }
 
-const ControlRange& BaseProcessor::controlRange (int hostIndex) const noexcept
+const ControlRange& BaseProcessor::controlRange (int index) const noexcept
 {
     static const ControlRange unit;
-    return hostIndex >= 0 && hostIndex < numParameters ? controlRanges[hostIndex] : unit;
+    return index >= 0 && index < numParameters ? controlRanges[index] : unit;
 }
 
 //==============================================================================

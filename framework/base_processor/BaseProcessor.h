@@ -91,22 +91,24 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
-    /** Registers a continuous parameter over 0..1 with its own value text and parsing. A meta
-        parameter is one that moves another (hosts are told so). */
-    juce::RangedAudioParameter* createFloatParameter (int index, const juce::String& name, float defaultValue,
+    /** Registers a continuous parameter over 0..1 with its own value text and parsing, under the
+        id hosts and stored states know it by and the name they show. A meta parameter is one
+        that moves another (hosts are told so). Parameters take their indices in the order they
+        are registered, which is the order hosts list them. */
+    juce::RangedAudioParameter* createFloatParameter (const juce::String& id, const juce::String& name, float defaultValue,
                                                       std::function<juce::String (float, int)> valueToText,
                                                       std::function<float (const juce::String&)> textToValue, bool isMeta,
                                                       ControlRange range = {});
 
     /** Registers a switch or selector whose value is the index into `choices`. */
-    juce::RangedAudioParameter* createChoicesParameter (int index, const juce::String& name, const juce::StringArray& choices,
+    juce::RangedAudioParameter* createChoicesParameter (const juce::String& id, const juce::String& name, const juce::StringArray& choices,
                                                         int defaultIndex);
 
-    /** The host-control range of the parameter at `hostIndex` in the host's order. */
-    const ControlRange& controlRange (int hostIndex) const noexcept;
+    /** The host-control range of a parameter. */
+    const ControlRange& controlRange (int index) const noexcept;
 
     /** Delivers every parameter that moved by at least 0.0001 (all after a changed preparation)
-        to the engine, in index order. Audio thread. */
+        to the engine. Audio thread. */
     void updateParameters();
     /** The value the engine takes for a parameter: its choice index, or its value over its
         range. Read straight from the parameter, so a value set without notifying anyone (a
@@ -135,8 +137,7 @@ public:
     HostValueSync hostSync;
 
 private:
-    void registerParameter (int index, const juce::String& name, juce::RangedAudioParameter* parameter, float deliveredDefault,
-                            ControlRange range);
+    void registerParameter (const juce::String& id, juce::RangedAudioParameter* parameter, float deliveredDefault, ControlRange range);
     juce::ValueTree restoredTree (const StateContent& content) const;
     bool engineCanProcess (int bufferChannels) const noexcept;
     template <typename Sample>
@@ -146,7 +147,7 @@ private:
 
     // Resolved at registration, so that program changes need no lookup by name.
     juce::RangedAudioParameter* parameterObjects[maxParameters] = {};
-    ControlRange controlRanges[maxParameters]; // in the host's order
+    ControlRange controlRanges[maxParameters];
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseProcessor)
 };

@@ -28,6 +28,38 @@ public:
     /** The level after one more sample of this peak: a loop may carry it in a register. */
     double follow (double previous, double peak) const noexcept { return greaterOf (decay * previous, peak); }
 
+    /** Audio thread: follows the frames it is given, every channel of a frame together, the
+        level in a local while the kernel lives; the frames pass on unchanged. */
+    template <typename Frame>
+    class Kernel
+    {
+    public:
+        KESTRUNE_VECTOR_INLINE explicit Kernel (PeakMeter& owner) noexcept : owner (owner), level (owner.level) {}
+        KESTRUNE_VECTOR_INLINE ~Kernel() { owner.level = level; }
+
+        Kernel (const Kernel&) = delete;
+        Kernel& operator= (const Kernel&) = delete;
+
+        KESTRUNE_VECTOR_INLINE Frame operator() (Frame x, int) noexcept
+        {
+            double peak = 0.0;
+            for (int j = 0; j < lanesOf<Frame>; ++j)
+                peak = greaterOf (std::abs (lane (x, j)), peak);
+            level = owner.follow (level, peak);
+            return x;
+        }
+
+    private:
+        PeakMeter& owner;
+        double level;
+    };
+
+    template <typename Frame>
+    KESTRUNE_VECTOR_INLINE Kernel<Frame> kernel() noexcept
+    {
+        return Kernel<Frame> (*this);
+    }
+
     /** Audio thread: makes the level as it stands readable. */
     void publish() noexcept { published.store (level, std::memory_order_relaxed); }
 

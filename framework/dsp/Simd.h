@@ -10,6 +10,8 @@
     compiled once per instruction set, and a call between builds would pass vectors in different
     registers. */
 #define KESTRUNE_VECTOR_INLINE __attribute__ ((always_inline)) inline
+/** The same for a lambda, written after its parameter list. */
+#define KESTRUNE_VECTOR_INLINE_LAMBDA __attribute__ ((always_inline))
 
 namespace Kestrune::DSP
 {
@@ -31,6 +33,10 @@ KESTRUNE_VECTOR_INLINE double sum4 (Double4 v) noexcept { return (v[0] + v[2]) +
 /** Two doubles side by side: the two channels of a stereo signal in one register, so that the
     recursive filters of both run in one instruction each. */
 using Double2 = double __attribute__ ((vector_size (16)));
+
+/** How many channels a frame holds side by side: a double one, DSP::Double2 two. */
+template <typename Frame>
+inline constexpr int lanesOf = (int) (sizeof (Frame) / sizeof (double));
 
 /** Lane j of a frame of channels side by side; a single double is its own lane 0. */
 template <typename Frame>

@@ -53,13 +53,8 @@ float HostedProcessor::defaultControlValue (int hostIndex) const noexcept
 
 float HostedProcessor::presetControlValue (int preset, int hostIndex) const
 {
-    // Presets hold values by the engine's index; the host counts in its own order.
-    const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (&parameter (hostIndex));
     const auto& values = plugin->presets[plugin->clampProgramIndex (preset)];
-    for (int k = 0; k < values.numValues; ++k)
-        if (ranged != nullptr && plugin->parameterIds[k] == ranged->getParameterID())
-            return range (hostIndex).plain (values.values[k]);
-    return defaultControlValue (hostIndex);
+    return hostIndex < values.numValues ? range (hostIndex).plain (values.values[hostIndex]) : defaultControlValue (hostIndex);
 }
 
 void HostedProcessor::setFromHost (int hostIndex, float value) noexcept

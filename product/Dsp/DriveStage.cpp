@@ -28,6 +28,7 @@ constexpr double referenceGainDb = 48.0;
 void DriveStage::prepare (double sampleRate, int numChannels)
 {
     oversampler.prepare (sampleRate, numChannels);
+    glide.prepare (sampleRate, parameterGlideSeconds);
 
     DSP::chebyWaveshaper (8, shaperCoeffs, harmonics, shaperScale);
     const auto clamp = DSP::findClampInterval (shaperCoeffs);
@@ -38,20 +39,26 @@ void DriveStage::prepare (double sampleRate, int numChannels)
     outputGain = 1.0;
 }
 
+void DriveStage::reset() noexcept
+{
+    oversampler.reset();
+    glide.snap();
+}
+
 void DriveStage::setDefaults() noexcept
 {
-    targets[SmoothingSlots::gainDivisor] = 1.0;
-    targets[SmoothingSlots::driveFactor] = 1.0;
+    glide.targets[gainDivisor] = 1.0;
+    glide.targets[driveFactor] = 1.0;
 }
 
 void DriveStage::setPreGain (float value) noexcept
 {
-    targets[SmoothingSlots::gainDivisor] = std::pow (10.0, -0.05 * (60.0 * value + 18.0 - referenceGainDb));
+    glide.targets[gainDivisor] = std::pow (10.0, -0.05 * (60.0 * value + 18.0 - referenceGainDb));
 }
 
 void DriveStage::setPreDrive (float value) noexcept
 {
-    targets[SmoothingSlots::driveFactor] = 4.0 * value + 1.0;
+    glide.targets[driveFactor] = 4.0 * value + 1.0;
 }
 
 } // namespace Kestrune

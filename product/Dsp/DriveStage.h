@@ -1,25 +1,24 @@
 #pragma once
 
 #include "framework/dsp/ChebyWaveshaper.h"
+#include "framework/dsp/Glide.h"
 #include "framework/dsp/Oversampler.h"
-#include "product/Dsp/SmoothingSlots.h"
+#include "framework/dsp/ParameterRoutes.h"
+#include "product/Dsp/EngineLimits.h"
+#include "product/Processor/MorvaneParameters.h"
 
 namespace Kestrune
 {
 /** The preamplifier's drive: the input scaled by GAIN and CRANK into a Chebyshev polynomial
     waveshaper (clamped where it stops rising), run oversampled so that its harmonics do not fold
-    back into the audio band.
-
-    The stage writes the smoothing targets of gain divisor and drive factor; the frame's loop
-    calls upsample and shape for every sample, pushes the phases, and decimates a block behind. */
+    back into the audio band. Its output is exactly `latency` samples late at every factor. */
 class DriveStage
 {
 public:
-    /** `targets`: the frame's smoothing targets, indexed by SmoothingSlots. */
-    explicit DriveStage (double* targets) noexcept : targets (targets) {}
+    static constexpr int latency = DSP::Oversampler::decimateBehind;
 
     void prepare (double sampleRate, int numChannels);
-    void reset() noexcept { oversampler.reset(); }
+    void reset() noexcept;
 
     void setDefaults() noexcept;
     /** GAIN 18..78 dB, relative to 48 dB. */
@@ -27,28 +26,141 @@ public:
     /** CRANK x1..x5. */
     void setPreDrive (float value) noexcept;
 
-    template <int L>
-    KESTRUNE_VECTOR_INLINE DSP::Double4 upsample (DSP::Oversampler::Channel& ch, double x) const noexcept
+    /** The parameters the stage reads. */
+    static constexpr DSP::ParameterRoute<DriveStage> parameters[] = {
+        { MorvaneParameters::preGain, &DriveStage::setPreGain },
+        { MorvaneParameters::preDrive, &DriveStage::setPreDrive },
+    };
+
+    /** Glided values, by slot. */
+    enum Slot
     {
-        return oversampler.upsample<L> (ch, x * shaperInputGain);
+        gainDivisor,
+        driveFactor,
+        numSlots
+    };
+    DSP::Glide<numSlots> glide;
+
+    /** The front half, sample by sample: each frame upsampled, scaled and shaped, its phases
+        into the decimator's history; the frame itself passes on unchanged. At 1x both filters are
+        delays and the kernel is the whole stage: it gives the output at once, and there is
+        nothing left to decimate. The oversampler's histories and the glide are in locals while
+        the kernel lives. `gliding`: whether the glide steps (a step at rest changes nothing, so
+        a chain may step every stage while any of them glides). */
+    template <int L, typename Frame, bool gliding>
+    class Upsampler
+    {
+    public:
+        static constexpr int width = DSP::lanesOf<Frame>;
+
+        KESTRUNE_VECTOR_INLINE explicit Upsampler (DriveStage& owner) noexcept
+            : owner (owner), glide (owner.glide.local())
+        {
+            takeGlidedValues();
+            for (int j = 0; j < width; ++j)
+                over[j] = owner.oversampler.channel (j);
+        }
+
+        KESTRUNE_VECTOR_INLINE ~Upsampler()
+        {
+            for (int j = 0; j < width; ++j)
+                owner.oversampler.keep (j, over[j]);
+            owner.glide.keep (glide);
+        }
+
+        Upsampler (const Upsampler&) = delete;
+        Upsampler& operator= (const Upsampler&) = delete;
+
+        KESTRUNE_VECTOR_INLINE Frame operator() (Frame x, int i) noexcept
+        {
+            using DSP::Oversampler;
+            if constexpr (gliding)
+            {
+                glide.step();
+                takeGlidedValues();
+            }
+            const double gain = owner.shaperInputGain;
+            if constexpr (L == 1)
+            {
+                // Both filters are delays: one phase a channel, the channels share one vector
+                // through the shaper.
+                DSP::Double4 phases {};
+                for (int j = 0; j < width; ++j)
+                {
+                    phases[j] = owner.oversampler.template upsample<1> (over[j], DSP::lane (x, j) * gain)[0];
+                    owner.marks[j][i] = Oversampler::mark (over[j]);
+                }
+                const auto shaped = owner.shape (phases, scale, drive);
+                Frame y {};
+                for (int j = 0; j < width; ++j)
+                {
+                    Oversampler::pushPhases<1> (over[j], shaped, j);
+                    DSP::setLane (y, j, owner.oversampler.template decimate<1> (over[j], owner.marks[j][i]));
+                }
+                return y;
+            }
+            else if constexpr (L == 2 && width == 2)
+            {
+                // Both channels' phases fill one vector, through the interpolator and the shaper.
+                const auto phases = owner.oversampler.upsamplePair (over[0], over[1], DSP::lane (x, 0) * gain, DSP::lane (x, 1) * gain);
+                const auto shaped = owner.shape (phases, scale, drive);
+                owner.marks[0][i] = Oversampler::mark (over[0]);
+                owner.marks[1][i] = Oversampler::mark (over[1]);
+                Oversampler::pushPhases<2> (over[0], shaped);
+                Oversampler::pushPhases<2> (over[1], shaped, 2);
+            }
+            else
+            {
+                for (int j = 0; j < width; ++j)
+                {
+                    const auto phases = owner.oversampler.template upsample<L> (over[j], DSP::lane (x, j) * gain);
+                    owner.marks[j][i] = Oversampler::mark (over[j]);
+                    Oversampler::pushPhases<L> (over[j], owner.shape (phases, scale, drive));
+                }
+            }
+            return x;
+        }
+
+    private:
+        KESTRUNE_VECTOR_INLINE void takeGlidedValues() noexcept
+        {
+            scale = DSP::broadcast4 (1.0 / glide.values[gainDivisor]);
+            drive = DSP::broadcast4 (glide.values[driveFactor]);
+        }
+
+        DriveStage& owner;
+        DSP::Double4 scale, drive;
+        DSP::Oversampler::Channel over[width];
+        DSP::Glide<numSlots>::Local glide;
+    };
+
+    template <int L, typename Frame, bool gliding>
+    KESTRUNE_VECTOR_INLINE Upsampler<L, Frame, gliding> upsampler() noexcept
+    {
+        return Upsampler<L, Frame, gliding> (*this);
     }
 
-    /** Two channels at 2x: {a phase 0, a phase 1, b phase 0, b phase 1}. */
-    KESTRUNE_VECTOR_INLINE DSP::Double4 upsamplePair (DSP::Oversampler::Channel& a, DSP::Oversampler::Channel& b, double xa, double xb) const noexcept
+    /** The back half, once the chunk's frames have been through the upsampler: the decimation,
+        every output from its own window, none waiting for another, so that the decimator's
+        multiplies run at full speed. `eightLanes`: the AVX-512 build, which sums in eight lanes. */
+    template <int L, bool eightLanes, typename Frame>
+    KESTRUNE_VECTOR_INLINE void decimate (Frame* x, int length) noexcept
     {
-        return oversampler.upsamplePair (a, b, xa * shaperInputGain, xb * shaperInputGain);
+        static_assert (L > 1, "at 1x the upsampler gives the output itself");
+        for (int j = 0; j < DSP::lanesOf<Frame>; ++j)
+        {
+            const auto over = oversampler.channel (j);
+            for (int i = 0; i < length; ++i)
+                DSP::setLane (x[i], j, oversampler.decimate<L, eightLanes> (over, marks[j][i]));
+        }
     }
 
-    KESTRUNE_VECTOR_INLINE DSP::Double4 shape (DSP::Double4 phases, DSP::Double4 scale, DSP::Double4 drive) const noexcept
-    {
-        return DSP::evaluateClampedShaper (shaperCoeffs, shaperMin, shaperMax, phases * scale * drive);
-    }
+    int factor() const noexcept { return oversampler.factor(); }
 
-    template <int L, bool eightLanes>
-    KESTRUNE_VECTOR_INLINE double decimate (const DSP::Oversampler::Channel& ch, int32_t mark) const noexcept
-    {
-        return oversampler.decimate<L, eightLanes> (ch, mark);
-    }
+    KESTRUNE_VECTOR_INLINE bool isGliding() const noexcept { return glide.isMoving(); }
+
+    /** Moves the glide on as this many samples would, for blocks without channels. */
+    void skip (int numSamples) noexcept { glide.advance (numSamples); }
 
     DSP::Oversampler oversampler;
     double shaperCoeffs[8] = {};
@@ -56,9 +168,16 @@ public:
     double shaperMax = 0.0;
     double shaperInputGain = 0.0;
     double outputGain = 0.0;
+    /** Where each sample's decimator window stood, from the upsampler to the decimation. */
+    int32_t marks[maxEngineChannels][chunkLength] = {};
 
 private:
-    double* targets;
+    static_assert (chunkLength <= DSP::Oversampler::decimateBehind, "the decimator runs at most a chunk behind");
+
+    KESTRUNE_VECTOR_INLINE DSP::Double4 shape (DSP::Double4 phases, DSP::Double4 scale, DSP::Double4 drive) const noexcept
+    {
+        return DSP::evaluateClampedShaper (shaperCoeffs, shaperMin, shaperMax, phases * scale * drive);
+    }
 };
 
 } // namespace Kestrune

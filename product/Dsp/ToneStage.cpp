@@ -21,6 +21,7 @@ constexpr double highPassOffFrequency = 1.0; // "off" is a 1 Hz high-pass
 void ToneStage::prepare (double newSampleRate, const double* coupling) noexcept
 {
     sampleRate = newSampleRate;
+    glide.prepare (sampleRate, parameterGlideSeconds);
     double lowPass[DSP::biquad::numCoefficients];
     DSP::prewarped (lowPass, DSP::PrototypeFilterType::LowPass1, sampleRate, bandLimitFrequency, 0.0, 1.0, 0.0);
 
@@ -38,17 +39,18 @@ void ToneStage::prepare (double newSampleRate, const double* coupling) noexcept
 void ToneStage::reset() noexcept
 {
     for (int k = 0; k < 2; ++k)
-        for (int c = 0; c < maxChannels; ++c)
+        for (int c = 0; c < maxEngineChannels; ++c)
             bandLimitState[k][c] = shelfState[k][c] = highPassState[k][c] = 0.0;
+    glide.snap();
 }
 
 void ToneStage::setDefaults() noexcept
 {
-    targets[SmoothingSlots::highPassMix] = 0.0;
+    glide.targets[highPassMix] = 0.0;
     phaseInvert = false;
     trim = 0.5f;
     hfGain = 0.5f;
-    DSP::prewarped (targets + SmoothingSlots::shelfCoefficients, DSP::PrototypeFilterType::HighShelf2, sampleRate,
+    DSP::prewarped (glide.targets + shelf, DSP::PrototypeFilterType::HighShelf2, sampleRate,
                     flatShelfFrequency, flatShelfQ, 1.0, flatShelfQ);
     // Trim at 0 dB without inversion leaves the flat shelf as it is.
     designHighPass (hpCornerTable[2]);
@@ -56,7 +58,7 @@ void ToneStage::setDefaults() noexcept
 
 void ToneStage::setHighPass (float value) noexcept
 {
-    targets[SmoothingSlots::highPassMix] = value > 0.5f ? 1.0 : 0.0;
+    glide.targets[highPassMix] = value > 0.5f ? 1.0 : 0.0;
 }
 
 void ToneStage::setPhase (float value) noexcept
@@ -79,10 +81,10 @@ void ToneStage::setHfGain (float value) noexcept
 
 void ToneStage::updateShelf() noexcept
 {
-    const auto shelf = shelfModel ((double) hfGain);
-    double* c = targets + SmoothingSlots::shelfCoefficients;
-    DSP::prewarped (c, DSP::PrototypeFilterType::HighShelf2, sampleRate, shelf.omega / (2.0 * pi), shelf.q,
-                    shelf.gain, std::sqrt (shelf.gain) * shelf.q);
+    const auto model = shelfModel ((double) hfGain);
+    double* c = glide.targets + shelf;
+    DSP::prewarped (c, DSP::PrototypeFilterType::HighShelf2, sampleRate, model.omega / (2.0 * pi), model.q,
+                    model.gain, std::sqrt (model.gain) * model.q);
 
     // The output trim (-30..30 dB) and the polarity ride on the shelf's numerator.
     double t = std::pow (10.0, 0.05 * (60.0 * trim - 30.0));
@@ -102,7 +104,7 @@ void ToneStage::setHpFreq (float value) noexcept
 
 void ToneStage::designHighPass (double frequency) noexcept
 {
-    DSP::prototype (targets + SmoothingSlots::highPassCoefficients, DSP::PrototypeFilterType::HighPass2, sampleRate, frequency,
+    DSP::prototype (glide.targets + highPass, DSP::PrototypeFilterType::HighPass2, sampleRate, frequency,
                     butterworthQ, 1.0, 0.0);
 }
 

@@ -1,25 +1,20 @@
 #pragma once
 
 #include "framework/dsp/Biquad.h"
+#include "framework/dsp/Glide.h"
+#include "framework/dsp/ParameterRoutes.h"
 #include "product/Dsp/EngineLimits.h"
-#include "product/Dsp/SmoothingSlots.h"
+#include "product/Processor/MorvaneParameters.h"
 
 namespace Kestrune
 {
 /** The channel's tone: a band limit (the coupling high-pass and a 39.5 kHz low-pass in one
     biquad), the passive HF shelf, which also carries the output trim and the polarity, and the
-    switchable high-pass (40..320 Hz), crossfaded in and out by its switch.
-
-    The stage writes the smoothing targets of the shelf, the high-pass and its mix; the frame's
-    loop calls process for every sample and channel. */
+    switchable high-pass (40..320 Hz), crossfaded in and out by its switch. The shelf, the
+    high-pass and its mix glide to new settings. */
 class ToneStage
 {
 public:
-    static constexpr int maxChannels = maxEngineChannels;
-
-    /** `targets`: the frame's smoothing targets, indexed by SmoothingSlots. */
-    explicit ToneStage (double* targets) noexcept : targets (targets) {}
-
     /** Designs the band limit around the transformers' coupling high-pass (b0, b1, a1). */
     void prepare (double newSampleRate, const double* coupling) noexcept;
     void reset() noexcept;
@@ -31,64 +26,96 @@ public:
     void setHfGain (float value) noexcept;
     void setHpFreq (float value) noexcept;
 
-    /** The filter states of one channel, or of channels side by side (`Frame` DSP::Double2),
-        held in registers for the length of a block. */
-    template <typename Frame>
-    struct State
-    {
-        Frame bandLimit[2], shelf[2], highPass[2];
+    /** The parameters the stage reads. */
+    static constexpr DSP::ParameterRoute<ToneStage> parameters[] = {
+        { MorvaneParameters::highPass, &ToneStage::setHighPass }, { MorvaneParameters::phase, &ToneStage::setPhase },
+        { MorvaneParameters::trim, &ToneStage::setTrim },         { MorvaneParameters::hfGain, &ToneStage::setHfGain },
+        { MorvaneParameters::hpFreq, &ToneStage::setHpFreq },
     };
 
-    /** The states of the channels from `first` on, as many as a frame has lanes. */
-    template <typename Frame>
-    KESTRUNE_VECTOR_INLINE State<Frame> state (int first) const noexcept
+    /** Glided values, by slot: the shelf's and the high-pass's coefficients (in the biquad
+        layout b0, b1, a1, b2, a2) and the high-pass's mix. */
+    enum Slot
     {
-        State<Frame> s;
-        for (int k = 0; k < 2; ++k)
+        shelf = 0,
+        highPassMix = shelf + DSP::biquad::numCoefficients,
+        highPass,
+        numSlots = highPass + DSP::biquad::numCoefficients
+    };
+    DSP::Glide<numSlots> glide;
+
+    /** The stage sample by sample, its filter states and glide in locals while the kernel
+        lives. */
+    template <typename Frame, bool gliding>
+    class Kernel
+    {
+    public:
+        KESTRUNE_VECTOR_INLINE explicit Kernel (ToneStage& owner) noexcept
+            : owner (owner), glide (owner.glide.local())
         {
-            s.bandLimit[k] = DSP::loadFrame<Frame> (bandLimitState[k] + first);
-            s.shelf[k] = DSP::loadFrame<Frame> (shelfState[k] + first);
-            s.highPass[k] = DSP::loadFrame<Frame> (highPassState[k] + first);
+            for (int k = 0; k < 2; ++k)
+            {
+                band[k] = DSP::loadFrame<Frame> (owner.bandLimitState[k]);
+                shelfState[k] = DSP::loadFrame<Frame> (owner.shelfState[k]);
+                highPassState[k] = DSP::loadFrame<Frame> (owner.highPassState[k]);
+            }
         }
-        return s;
+
+        KESTRUNE_VECTOR_INLINE ~Kernel()
+        {
+            for (int k = 0; k < 2; ++k)
+            {
+                DSP::storeFrame (owner.bandLimitState[k], band[k]);
+                DSP::storeFrame (owner.shelfState[k], shelfState[k]);
+                DSP::storeFrame (owner.highPassState[k], highPassState[k]);
+            }
+            owner.glide.keep (glide);
+        }
+
+        Kernel (const Kernel&) = delete;
+        Kernel& operator= (const Kernel&) = delete;
+
+        KESTRUNE_VECTOR_INLINE Frame operator() (Frame x, int) noexcept
+        {
+            namespace bq = DSP::biquad;
+            if constexpr (gliding)
+                glide.step();
+            const Frame y1 = bq::process (owner.bandLimit, band, x);
+            const Frame y2 = bq::process (glide.values + shelf, shelfState, y1);
+            const Frame y3 = bq::process (glide.values + highPass, highPassState, y2);
+            return (y3 - y2) * glide.values[highPassMix] + y2;
+        }
+
+    private:
+        ToneStage& owner;
+        DSP::Glide<numSlots>::Local glide;
+        Frame band[2], shelfState[2], highPassState[2];
+    };
+
+    template <typename Frame, bool gliding>
+    KESTRUNE_VECTOR_INLINE Kernel<Frame, gliding> kernel() noexcept
+    {
+        return Kernel<Frame, gliding> (*this);
     }
 
-    template <typename Frame>
-    KESTRUNE_VECTOR_INLINE void keep (int first, const State<Frame>& s) noexcept
-    {
-        for (int k = 0; k < 2; ++k)
-        {
-            DSP::storeFrame (bandLimitState[k] + first, s.bandLimit[k]);
-            DSP::storeFrame (shelfState[k] + first, s.shelf[k]);
-            DSP::storeFrame (highPassState[k] + first, s.highPass[k]);
-        }
-    }
+    KESTRUNE_VECTOR_INLINE bool isGliding() const noexcept { return glide.isMoving(); }
 
-    /** One sample of the channels in `x`, with the smoothed coefficients of this sample. */
-    template <typename Frame>
-    KESTRUNE_VECTOR_INLINE Frame process (State<Frame>& s, Frame x, const double* smoothed) const noexcept
-    {
-        using namespace SmoothingSlots;
-        const Frame y1 = DSP::biquad::process (bandLimit, s.bandLimit, x);
-        const Frame y2 = DSP::biquad::process (smoothed + shelfCoefficients, s.shelf, y1);
-        const Frame y3 = DSP::biquad::process (smoothed + highPassCoefficients, s.highPass, y2);
-        return (y3 - y2) * smoothed[highPassMix] + y2;
-    }
+    /** Moves the glide on as this many samples would, for blocks without channels. */
+    void skip (int numSamples) noexcept { glide.advance (numSamples); }
 
     bool phaseInvert = false;
     float trim = 0.5f;
     float hfGain = 0.5f;
     double bandLimit[DSP::biquad::numCoefficients] = {};
     // Filter states by state index, then channel: neighbouring channels lie side by side.
-    double bandLimitState[2][maxChannels] = {};
-    double shelfState[2][maxChannels] = {};
-    double highPassState[2][maxChannels] = {};
+    double bandLimitState[2][maxEngineChannels] = {};
+    double shelfState[2][maxEngineChannels] = {};
+    double highPassState[2][maxEngineChannels] = {};
 
 private:
     void updateShelf() noexcept;
     void designHighPass (double frequency) noexcept;
 
-    double* targets;
     double sampleRate = 0.0;
 };
 

@@ -1,12 +1,21 @@
 #pragma once
 
-#include "framework/base_processor/ControlRange.h"
-#include "product/Processor/MorvaneParameterIndex.h"
-
-#include <juce_core/juce_core.h>
-
 namespace Kestrune::MorvaneParameters
 {
+/** Every parameter, by its code name, in the order hosts list them. */
+enum Index : int
+{
+    power,
+    phase,
+    highPass,
+    preGain,
+    preDrive,
+    hpFreq,
+    trim,
+    hfGain,
+    count
+};
+
 /** A value text that shows the linear quantity scale * v + offset of the parameter's value v
     (0..1): rounded to `decimals` places, cut to `width` characters, then the unit. */
 struct LinearText
@@ -16,12 +25,6 @@ struct LinearText
     int decimals;
     int width;
     const char* unit;
-
-    juce::String text (float v) const;
-    /** The number a typed text starts with, mapped back to 0..1 (not clamped). */
-    float fromText (const juce::String& typed) const;
-    /** The quantity's range as hosts' own controls show it, in the text's unit. */
-    ControlRange controlRange() const;
 };
 
 enum class TextStyle
@@ -31,29 +34,40 @@ enum class TextStyle
     hpCorner // the high-pass corner in Hz, interpolated over the corner table
 };
 
-/** One parameter as the host sees it. */
+/** One parameter's declaration. The id is what hosts and stored sessions know it by (the CLAP
+    id and the LV2 symbol derive from it): it never changes. The name is what hosts show. */
 struct Row
 {
     Index index;
-    const char* id; // also its name
+    const char* id;
+    const char* name;
     float defaultValue;
     TextStyle style;
-    bool isMeta;     // moves another parameter (the gain-trim link), as hosts are told
+    bool isMeta; // moves another parameter (the gain-trim link), as hosts are told
     LinearText linear;
 };
 
-/** Every parameter, in the order the host lists them. */
-extern const Row rows[count];
+inline constexpr LinearText noLinearText { 1.0, 0.0, 0, 0, "" };
 
-/** The row of an index. */
-const Row& row (Index index);
+// Two-digit negative values are cut to one decimal by the width ("-30.0 dB" next to "30.00 dB").
+inline constexpr Row rows[count] = {
+    { power, "Power", "Power", 1.0f, TextStyle::onOff, false, noLinearText },
+    { phase, "Phase", "Phase", 0.0f, TextStyle::onOff, false, noLinearText },
+    { highPass, "High pass", "High pass", 0.0f, TextStyle::onOff, false, noLinearText },
+    { preGain, "Pre Gain", "Pre Gain", 0.5f, TextStyle::linear, true, { 60.0, 18.0, 2, 5, " dB" } },
+    { preDrive, "Pre Drive", "Pre Drive", 0.0f, TextStyle::linear, false, { 4.0, 1.0, 2, 4, "" } },
+    { hpFreq, "HP Freq", "HP Freq", 0.5f, TextStyle::hpCorner, false, noLinearText },
+    { trim, "Trim", "Trim", 0.5f, TextStyle::linear, true, { 60.0, -30.0, 2, 5, " dB" } },
+    { hfGain, "HF Gain", "HF Gain", 0.5f, TextStyle::linear, false, { 30.0, -15.0, 2, 5, " dB" } },
+};
 
-/** Choices of the switches. */
-const juce::StringArray& onOff();
-
-/** The high-pass corner's value text ("80.0 Hz") and its reading of typed text: a frequency
-    over the same corner table, so "80 Hz" reads as the value that shows "80.0 Hz" (0.5). */
-juce::String hpCornerText (float v);
-float hpCornerFromText (const juce::String& typed);
+constexpr bool rowsFollowTheIndex()
+{
+    for (int i = 0; i < count; ++i)
+        if (rows[i].index != i)
+            return false;
+    return true;
+}
+static_assert (rowsFollowTheIndex(), "each parameter's row stands at its index");
 
 } // namespace Kestrune::MorvaneParameters

@@ -2,7 +2,7 @@
 
 #include "product/Dsp/MorvaneDsp.h"
 #include "product/Editor/MorvaneEditor.h"
-#include "product/Processor/MorvaneParameters.h"
+#include "product/Processor/MorvaneParameterText.h"
 #include "product/Processor/MorvanePresets.h"
 
 namespace Kestrune
@@ -40,18 +40,18 @@ void MorvaneProcessor::createParameters()
         switch (row.style)
         {
             case P::TextStyle::onOff:
-                createChoicesParameter (row.index, row.id, P::onOff(), (int) row.defaultValue);
+                createChoicesParameter (row.id, row.name, P::onOff(), (int) row.defaultValue);
                 break;
             case P::TextStyle::linear:
             {
                 const auto linear = row.linear;
-                createFloatParameter (row.index, row.id, row.defaultValue, [linear] (float v, int) { return linear.text (v); },
-                                      [linear] (const juce::String& typed) { return linear.fromText (typed); }, row.isMeta,
-                                      linear.controlRange());
+                createFloatParameter (row.id, row.name, row.defaultValue, [linear] (float v, int) { return P::linearText (linear, v); },
+                                      [linear] (const juce::String& typed) { return P::linearFromText (linear, typed); }, row.isMeta,
+                                      P::controlRange (linear));
                 break;
             }
             case P::TextStyle::hpCorner:
-                createFloatParameter (row.index, row.id, row.defaultValue, [] (float v, int) { return P::hpCornerText (v); },
+                createFloatParameter (row.id, row.name, row.defaultValue, [] (float v, int) { return P::hpCornerText (v); },
                                       P::hpCornerFromText, row.isMeta);
                 break;
         }
@@ -62,13 +62,15 @@ void MorvaneProcessor::createParameters()
 
 void MorvaneProcessor::createPresets()
 {
+    namespace P = MorvaneParameters;
     for (const auto& row : MorvanePresets::table)
     {
         auto& preset = presets[numPresets];
         preset.number = numPresets;
         preset.name = row.name;
-        preset.numValues = MorvaneParameters::count;
-        std::copy (std::begin (row.values), std::end (row.values), preset.values);
+        preset.numValues = P::count;
+        for (int i = 0; i < P::count; ++i)
+            preset.values[i] = row.value ((P::Index) i);
         ++numPresets;
     }
 }

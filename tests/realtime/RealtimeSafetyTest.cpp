@@ -81,8 +81,7 @@ void checkEveryPreset()
         MorvaneInstance instance;
         instance.processor.setProcessingPrecision (std::is_same_v<Sample, double> ? juce::AudioProcessor::doublePrecision
                                                                                   : juce::AudioProcessor::singlePrecision);
-        for (int i = 0; i < 8; ++i)
-            instance.set (instance.processor.parameterIds[i], preset.values[i]);
+        instance.apply (preset);
         instance.processor.prepareToPlay (48000, 256);
         Blocks<Sample> blocks;
 

@@ -2,6 +2,7 @@
 
 #include "product/Dsp/MorvaneDsp.h"
 
+#include <iterator>
 #include <vector>
 
 namespace Kestrune::Testing
@@ -34,6 +35,27 @@ std::vector<std::vector<double>> runEngine (MorvaneDsp& engine, const std::vecto
         for (int n = 0; n < length; ++n)
             output[c][(size_t) n] = (double) buffer[c][(size_t) n];
     return output;
+}
+
+/** Every glide of the engine's stages, target by target or value by value, in one list. */
+inline std::vector<double> glideTargets (const MorvaneDsp& engine)
+{
+    std::vector<double> all;
+    const auto add = [&all] (const auto& glide) { all.insert (all.end(), std::begin (glide.targets), std::end (glide.targets)); };
+    add (engine.power.glide);
+    add (engine.drive.glide);
+    add (engine.tone.glide);
+    return all;
+}
+
+inline std::vector<double> glideValues (const MorvaneDsp& engine)
+{
+    std::vector<double> all;
+    const auto add = [&all] (const auto& glide) { all.insert (all.end(), std::begin (glide.values), std::end (glide.values)); };
+    add (engine.power.glide);
+    add (engine.drive.glide);
+    add (engine.tone.glide);
+    return all;
 }
 
 /** Applies a value and lets it take effect at once: an unchanged preparation copies the targets

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "product/Dsp/MorvaneDsp.h"
+#include "product/Processor/MorvanePresets.h"
 #include "product/Processor/MorvaneProcessor.h"
 #include "product/Processor/PluginEntry.h"
 
@@ -18,6 +19,13 @@ struct MorvaneInstance
     juce::RangedAudioParameter* parameter (const juce::String& id) { return processor.parameterState.getParameter (id); }
 
     void set (const juce::String& id, float value) { parameter (id)->setValueNotifyingHost (value); }
+
+    /** Every value of a factory preset, as host-visible changes. */
+    void apply (const MorvanePresets::Row& preset)
+    {
+        for (const auto& setting : preset.settings)
+            set (processor.parameterIds[setting.parameter], setting.value);
+    }
 
     juce::String text (const juce::String& id) { return parameter (id)->getCurrentValueAsText(); }
 

@@ -3,6 +3,8 @@
 #include "framework/dsp/ChebyWaveshaper.h"
 #include "framework/dsp/FilterDesign.h"
 #include "framework/dsp/OversamplingFilters.h"
+#include "product/Processor/MorvaneParameters.h"
+#include "product/Processor/MorvanePresets.h"
 
 #include <algorithm>
 #include <array>
@@ -20,8 +22,26 @@ namespace Kestrune::Testing
 class ReferenceModel
 {
 public:
-    // Parameter values in index order: Power, High pass, Phase, Pre Gain, Trim, HF Gain, Pre Drive, HP Freq.
-    ReferenceModel (double fs, int channels, const std::array<float, 8>& values)
+    /** Normalised parameter values by parameter index. */
+    using Values = std::array<float, MorvaneParameters::count>;
+
+    static Values valuesOf (const MorvanePresets::Row& preset)
+    {
+        Values v {};
+        for (const auto& setting : preset.settings)
+            v[(size_t) setting.parameter] = setting.value;
+        return v;
+    }
+
+    static Values defaults()
+    {
+        Values v {};
+        for (const auto& row : MorvaneParameters::rows)
+            v[(size_t) row.index] = row.defaultValue;
+        return v;
+    }
+
+    ReferenceModel (double fs, int channels, const Values& values)
         : sampleRate (fs), numChannels (channels)
     {
         L = DSP::OversamplingFilters::factorFor (fs);
@@ -47,7 +67,7 @@ public:
         fluxLeak = 1.0 - std::exp (-1.0 / (5.0 * fs));
 
         // Defaults are where the glide starts.
-        current = targetsFor ({ 1, 0, 0, 0.5f, 0.5f, 0.5f, 0, 0.5f });
+        current = targetsFor (defaults());
         target = targetsFor (values);
         channelState.resize ((size_t) channels);
     }
@@ -127,30 +147,31 @@ private:
         return y;
     }
 
-    std::array<double, 14> targetsFor (const std::array<float, 8>& v) const
+    std::array<double, 14> targetsFor (const Values& v) const
     {
+        namespace P = MorvaneParameters;
         std::array<double, 14> t {};
-        t[0] = v[0] > 0.5f ? 1.0 : 0.0;
-        t[1] = std::pow (10.0, -0.05 * (60.0 * v[3] - 30.0));
-        t[2] = 4.0 * v[6] + 1.0;
+        t[0] = v[P::power] > 0.5f ? 1.0 : 0.0;
+        t[1] = std::pow (10.0, -0.05 * (60.0 * v[P::preGain] - 30.0));
+        t[2] = 4.0 * v[P::preDrive] + 1.0;
 
-        const double d = v[5];
+        const double d = v[P::hfGain];
         const double R = 12500 + 10000 * d * (1 - d);
         const double Phi = 1.25e8 * d + 1700 * R, Plo = 1.25e8 * (1 - d) + 1700 * R;
         const double w0 = std::sqrt (8500 / (Plo * 2.244e-12));
         const double Q = 1 / ((R * 2.2e-8 + 2.04e-5) * w0);
         const double g = Phi / Plo;
         DSP::prewarped (&t[3], DSP::PrototypeFilterType::HighShelf2, sampleRate, w0 / (2 * M_PI), Q, g, std::sqrt (g) * Q);
-        double trimGain = std::pow (10.0, 0.05 * (60.0 * v[4] - 30.0));
-        if ((int) v[2] != 0)
+        double trimGain = std::pow (10.0, 0.05 * (60.0 * v[P::trim] - 30.0));
+        if ((int) v[P::phase] != 0)
             trimGain = -trimGain;
         t[3] *= trimGain;
         t[4] *= trimGain;
         t[6] *= trimGain;
 
-        t[8] = v[1] > 0.5f ? 1.0 : 0.0;
+        t[8] = v[P::highPass] > 0.5f ? 1.0 : 0.0;
         const double table[5] = { 0, 40, 80, 160, 320 };
-        const double h = v[7] > 1 ? 4.0 : 4.0 * std::max (0.0, (double) v[7]);
+        const double h = v[P::hpFreq] > 1 ? 4.0 : 4.0 * std::max (0.0, (double) v[P::hpFreq]);
         const int i = (int) h;
         double f = table[i] + (table[std::min (i, 3) + 1] - table[i]) * (h - i);
         if (f <= 0)

@@ -51,7 +51,7 @@ public:
     {
         for (int i = 0; i < parameterCount; ++i)
             createFloatParameter (
-                i, "P" + juce::String (i), 0.5f, [] (float v, int) { return juce::String (v, 3); },
+                "P" + juce::String (i), "P" + juce::String (i), 0.5f, [] (float v, int) { return juce::String (v, 3); },
                 [] (const juce::String& t) { return t.getFloatValue(); }, false);
     }
 

@@ -1,7 +1,7 @@
 // The sync that keeps the host's view of each parameter in step with the plug-in, checked against
 // a stand-in for a plug-in wrapper: it passes changes on to the host except while it applies a
 // change from the host, as JUCE's VST3 wrapper does.
-#include "product/Processor/MorvaneParameterIndex.h"
+#include "product/Processor/MorvaneParameters.h"
 #include "product/Processor/MorvaneProcessor.h"
 #include "product/Processor/PluginEntry.h"
 #include "framework/base_processor/BaseProcessor.h"

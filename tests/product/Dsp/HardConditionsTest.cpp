@@ -32,8 +32,8 @@ void expectFluxWithinLimits (const MorvaneDsp& engine, const char* what)
 {
     for (int c = 0; c < 2; ++c)
     {
-        EXPECT_LE (std::abs (engine.transformers.inputFlux[c]), 1.0) << what;
-        EXPECT_LE (std::abs (engine.transformers.outputFlux[c]), 1.0) << what;
+        EXPECT_LE (std::abs (engine.inputTransformer.flux[c]), 1.0) << what;
+        EXPECT_LE (std::abs (engine.outputTransformer.flux[c]), 1.0) << what;
     }
 }
 
@@ -60,8 +60,7 @@ TEST (HardConditions, BrokenAndExtremeInputNeverCrashAndPreparationCleansUp)
         for (const auto& c : cases)
         {
             MorvaneInstance instance;
-            for (int i = 0; i < 8; ++i)
-                instance.set (instance.processor.parameterIds[i], preset.values[i]);
+            instance.apply (preset);
             for (bool doublePrecision : { false, true })
             {
                 instance.processor.prepareToPlay (48000, 256);
@@ -76,7 +75,7 @@ TEST (HardConditions, BrokenAndExtremeInputNeverCrashAndPreparationCleansUp)
             instance.processor.prepareToPlay (48000, 256);
             const auto after = instance.run ({ clean, clean }, 256);
             MorvaneInstance fresh;
-            for (int i = 0; i < 8; ++i)
+            for (int i = 0; i < MorvaneParameters::count; ++i)
                 fresh.set (fresh.processor.parameterIds[i], instance.parameter (instance.processor.parameterIds[i])->getValue());
             fresh.processor.prepareToPlay (48000, 256);
             fresh.run ({ clean, clean }, 256); // the values arrive and settle as in the used instance
@@ -92,7 +91,7 @@ TEST (HardConditions, NonFiniteAndAbsurdSamplesEnterAsSilence)
     // preparation, and one finite sample of 1e4 ducked the output for about 2 s (3.4e38: over
     // 9 s) while the coupling filters held it. Now each is exactly a zero sample. The bound
     // (+60 dBFS) is far above anything real, and a sample right at it still counts.
-    const double bound = MorvaneDsp::maxInputMagnitude;
+    const double bound = DryDelay::maxInputMagnitude;
     const struct { double sample; bool silenced; } cases[] = {
         { notANumber, true }, { infinite, true }, { -infinite, true }, { bound * 1.0000001, true }, { -1e4, true }, { 1e20, true },
         { (double) std::numeric_limits<float>::max(), true }, { std::numeric_limits<double>::max(), true },
@@ -119,8 +118,7 @@ TEST (HardConditions, EveryPresetStaysFiniteAndBelowPlus12dBFS)
     for (const auto& preset : MorvanePresets::table)
     {
         MorvaneInstance instance;
-        for (int i = 0; i < 8; ++i)
-            instance.set (instance.processor.parameterIds[i], preset.values[i]);
+        instance.apply (preset);
         instance.processor.prepareToPlay (48000, 512);
         const auto y = instance.run ({ left, right }, 512);
         ASSERT_TRUE (allFinite (y)) << preset.name;

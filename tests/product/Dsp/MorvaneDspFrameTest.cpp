@@ -1,4 +1,4 @@
-#include "product/Processor/MorvaneParameterIndex.h"
+#include "product/Processor/MorvaneParameters.h"
 #include "tests/support/EngineRunner.h"
 #include "tests/support/Signals.h"
 
@@ -17,16 +17,17 @@ struct PreparedEngine : ::testing::Test
     MorvaneDsp engine;
     void SetUp() override { engine.prepareToPlay (48000, 64, 2, 2); }
 
-    std::vector<double> targets() const { return { std::begin (engine.targets), std::end (engine.targets) }; }
+    std::vector<double> targets() const { return glideTargets (engine); }
 };
 } // namespace
 
 TEST_F (PreparedEngine, TimeConstantsAt48k)
 {
-    EXPECT_NEAR (engine.smoothingCoeff, 0.000416579873, 1e-12);
+    for (double coeff : { engine.power.glide.coeff, engine.drive.glide.coeff, engine.tone.glide.coeff })
+        EXPECT_NEAR (coeff, 0.000416579873, 1e-12);
     EXPECT_NEAR (engine.meter.decay, 0.998612075, 1e-9);
     EXPECT_EQ (engine.latencySamples, 32);
-    EXPECT_EQ (engine.transformers.inverseSampleRate, 1.0 / 48000);
+    EXPECT_EQ (engine.inputTransformer.inverseSampleRate, 1.0 / 48000);
 }
 
 TEST (MorvaneDspLatency, ImpulseIsExactly32LateAtEveryRate)
@@ -98,7 +99,7 @@ TEST_F (PreparedEngine, BypassFreezesTheProcessedPathAndTheMeter)
     const auto x = noise (0.5, 256);
     runEngine (engine, { x, x });
     const double level = engine.meter.level;
-    const double flux = engine.transformers.inputFlux[0];
+    const double flux = engine.inputTransformer.flux[0];
     const double shelf = engine.tone.shelfState[0][1];
 
     std::vector<float> left (256), right (256);
@@ -108,7 +109,7 @@ TEST_F (PreparedEngine, BypassFreezesTheProcessedPathAndTheMeter)
     engine.processBypassedFloat (256, channels, channels);
 
     EXPECT_EQ (engine.meter.level, level);
-    EXPECT_EQ (engine.transformers.inputFlux[0], flux);
+    EXPECT_EQ (engine.inputTransformer.flux[0], flux);
     EXPECT_EQ (engine.tone.shelfState[0][1], shelf);
     for (size_t n = 32; n < 256; ++n)
         ASSERT_EQ (left[n], (float) x[n - 32]);
@@ -122,14 +123,14 @@ TEST (MorvaneDspFrame, ZeroChannelBlocksStillSmoothAndDecay)
     engine.parameterChanged (P::preDrive, 1.0f);
     engine.meter.level = 1.0;
     engine.processFloat (100, nullptr, nullptr);
-    EXPECT_NEAR (engine.smoothed[SmoothingSlots::driveFactor], 5.0 - 4.0 * std::pow (1.0 - engine.smoothingCoeff, 100), 1e-9);
+    EXPECT_NEAR (engine.drive.glide.values[DriveStage::driveFactor], 5.0 - 4.0 * std::pow (1.0 - engine.drive.glide.coeff, 100), 1e-9);
     EXPECT_NEAR (engine.meter.level, std::pow (engine.meter.decay, 100), 1e-12);
     engine.processFloat (0, nullptr, nullptr);
     engine.processFloat (-5, nullptr, nullptr);
 }
 
-// The loop has builds for one channel, for two and for any count: each channel comes out the
-// same from all of them, at every oversampling factor and while the parameters glide.
+// The chain has a build for one channel and one for two side by side: each channel comes out the
+// same from both, at every oversampling factor and while the parameters glide.
 TEST (MorvaneDspFrame, EveryChannelCountProcessesEachChannelAlike)
 {
     for (double rate : { 48000.0, 96000.0, 192000.0 })
@@ -148,19 +149,17 @@ TEST (MorvaneDspFrame, EveryChannelCountProcessesEachChannelAlike)
         };
         const auto mono = run ({ left });
         const auto stereo = run ({ left, right });
-        const auto three = run ({ left, right, left });
+        const auto rightAlone = run ({ right });
         for (size_t n = 0; n < left.size(); ++n)
         {
             ASSERT_NEAR (stereo[0][n], mono[0][n], 1e-12) << rate << " Hz, sample " << n;
-            ASSERT_NEAR (three[0][n], stereo[0][n], 1e-12) << rate << " Hz, sample " << n;
-            ASSERT_NEAR (three[1][n], stereo[1][n], 1e-12) << rate << " Hz, sample " << n;
-            ASSERT_NEAR (three[2][n], stereo[0][n], 1e-12) << rate << " Hz, sample " << n;
+            ASSERT_NEAR (stereo[1][n], rightAlone[0][n], 1e-12) << rate << " Hz, sample " << n;
         }
     }
 }
 
-// The loops work through a block in chunks, at 2x with the passes of neighbouring chunks side by
-// side: how the host cuts the signal into blocks must not change a single sample.
+// The chain works through a block in chunks, the decimation a chunk behind: how the host cuts
+// the signal into blocks must not change a single sample.
 TEST (MorvaneDspFrame, BlockSizesGiveTheSameSamples)
 {
     for (double rate : { 48000.0, 96000.0, 192000.0 })
@@ -192,12 +191,12 @@ TEST (MorvaneDspFrame, TheGlideEndsExactlyAsSteppingEverySampleWould)
     engine.parameterChanged (P::preGain, 1.0f);
     engine.parameterChanged (P::trim, 0.8f);
     engine.parameterChanged (P::hpFreq, 1.0f);
-    double stepped[SmoothingSlots::count];
-    std::copy (std::begin (engine.smoothed), std::end (engine.smoothed), stepped);
-
-    const auto step = [&] (double* values) {
-        for (int k = 0; k < SmoothingSlots::count; ++k)
-            values[k] = (engine.targets[k] - values[k]) * engine.smoothingCoeff + values[k];
+    auto stepped = glideValues (engine);
+    const auto targets = glideTargets (engine);
+    const double coeff = engine.drive.glide.coeff;
+    const auto step = [&] (std::vector<double>& values) {
+        for (size_t k = 0; k < values.size(); ++k)
+            values[k] = (targets[k] - values[k]) * coeff + values[k];
     };
     std::vector<double> silence (512, 0.0);
     bool settled = false;
@@ -206,14 +205,18 @@ TEST (MorvaneDspFrame, TheGlideEndsExactlyAsSteppingEverySampleWould)
         runEngine (engine, { silence }, 512);
         for (int n = 0; n < 512; ++n)
             step (stepped);
-        for (int k = 0; k < SmoothingSlots::count; ++k)
-            ASSERT_EQ (engine.smoothed[k], stepped[k]) << "slot " << k << ", block " << block;
-        double next[SmoothingSlots::count];
-        std::copy (std::begin (stepped), std::end (stepped), next);
+        ASSERT_EQ (glideValues (engine), stepped) << "block " << block;
+        auto next = stepped;
         step (next);
-        settled = std::equal (std::begin (next), std::end (next), std::begin (stepped));
+        settled = next == stepped;
     }
     EXPECT_TRUE (settled) << "the glide comes to rest, so the blocks after it were skipped";
+}
+
+TEST (MorvaneDspFrame, EveryParameterReachesExactlyOneStage)
+{
+    MorvaneDsp engine;
+    EXPECT_TRUE (engine.routes.isComplete());
 }
 
 TEST_F (PreparedEngine, UnknownIndicesChangeNothing)
@@ -235,9 +238,9 @@ TEST_F (PreparedEngine, UnchangedPreparationKeepsTargetsAndClearsAudio)
     engine.prepareToPlay (48000, 64, 2, 2);
     EXPECT_EQ (engine.drive.oversampler.upsamplerHistory.get(), up) << "nothing redesigned";
     EXPECT_EQ (targets(), changedTargets);
-    EXPECT_EQ (std::vector<double> (std::begin (engine.smoothed), std::end (engine.smoothed)), changedTargets);
-    EXPECT_EQ (engine.transformers.inputFlux[0], 0.0);
-    EXPECT_EQ (engine.transformers.outputCouplingState[1], 0.0);
+    EXPECT_EQ (glideValues (engine), changedTargets);
+    EXPECT_EQ (engine.inputTransformer.flux[0], 0.0);
+    EXPECT_EQ (engine.outputTransformer.couplingState[1], 0.0);
     EXPECT_EQ (engine.tone.highPassState[1][0], 0.0);
     EXPECT_EQ (engine.meter.level, 0.0);
     for (int k = 0; k < 2 * engine.drive.oversampler.downsamplerHistory->length; ++k)
@@ -260,7 +263,7 @@ TEST (MorvaneDspFrame, ChangedPreparationsKeepOnePredecessorPerBuffer)
     engine.prepareToPlay (44100, 64, 2, 2);
     engine.prepareToPlay (96000, 64, 2, 2);
     engine.prepareToPlay (192000, 64, 1, 1);
-    for (auto* slot : { &engine.drive.oversampler.upsamplerHistory, &engine.drive.oversampler.downsamplerHistory, &engine.dryDelay })
+    for (auto* slot : { &engine.drive.oversampler.upsamplerHistory, &engine.drive.oversampler.downsamplerHistory, &engine.dryDelay.buffer })
     {
         ASSERT_NE ((*slot)->previous, nullptr);
         EXPECT_EQ ((*slot)->previous->previous, nullptr);
@@ -276,9 +279,9 @@ TEST (MorvaneDspFrame, NaNSampleRateCountsAsAChange)
 {
     MorvaneDsp engine;
     engine.prepareToPlay (48000, 64, 2, 2);
-    auto* before = engine.dryDelay.get();
+    auto* before = engine.dryDelay.buffer.get();
     engine.prepareToPlay (48000, 64, 2, 2);
-    EXPECT_EQ (engine.dryDelay.get(), before);
+    EXPECT_EQ (engine.dryDelay.buffer.get(), before);
     engine.prepareToPlay (std::nan (""), 64, 2, 2);
-    EXPECT_NE (engine.dryDelay.get(), before);
+    EXPECT_NE (engine.dryDelay.buffer.get(), before);
 }

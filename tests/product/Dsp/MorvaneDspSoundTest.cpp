@@ -1,7 +1,7 @@
 #include "framework/dsp/FilterDesign.h"
 #include "product/Dsp/ShelfModel.h"
 #include "product/Processor/MorvanePresets.h"
-#include "product/Processor/MorvaneParameterIndex.h"
+#include "product/Processor/MorvaneParameters.h"
 #include "tests/support/EngineRunner.h"
 #include "tests/support/MorvaneInstance.h"
 #include "tests/support/ReferenceModel.h"
@@ -63,9 +63,7 @@ TEST (MorvaneSound, AgreesWithTheReferenceModel)
                 for (int c = 0; c < channels; ++c)
                     input.push_back (programme (rate, length, 0.3 * c));
 
-                std::array<float, 8> values;
-                std::copy (std::begin (preset.values), std::end (preset.values), values.begin());
-                ReferenceModel reference (rate, channels, values);
+                ReferenceModel reference (rate, channels, ReferenceModel::valuesOf (preset));
                 auto expected = input;
                 for (int n = 0; n < length; ++n)
                 {
@@ -86,8 +84,7 @@ TEST (MorvaneSound, AgreesWithTheReferenceModel)
                     instance.engine.useAvx2 = build != baseline;
                     instance.engine.useAvx512 = build == avx512;
                     instance.setLayout (channels);
-                    for (int i = 0; i < 8; ++i)
-                        instance.set (instance.processor.parameterIds[i], preset.values[i]);
+                    instance.apply (preset);
                     instance.processor.setProcessingPrecision (doublePrecision ? juce::AudioProcessor::doublePrecision
                                                                                : juce::AudioProcessor::singlePrecision);
                     instance.processor.prepareToPlay (rate, 512);
@@ -109,7 +106,15 @@ TEST (MorvaneSound, AgreesWithTheReferenceModel)
 // build of the loops.
 TEST (MorvaneSound, AgreesWithTheReferenceModelOnceTheGlideHasEnded)
 {
-    const std::array<float, 8> values { 1.0f, 1.0f, 1.0f, 0.8f, 0.3f, 0.7f, 0.6f, 0.25f };
+    auto values = ReferenceModel::defaults();
+    values[P::power] = 1.0f;
+    values[P::highPass] = 1.0f;
+    values[P::phase] = 1.0f;
+    values[P::preGain] = 0.8f;
+    values[P::trim] = 0.3f;
+    values[P::hfGain] = 0.7f;
+    values[P::preDrive] = 0.6f;
+    values[P::hpFreq] = 0.25f;
     for (double rate : { 48000.0, 96000.0, 192000.0 })
     {
         const int length = (int) (2.5 * rate);
@@ -133,7 +138,7 @@ TEST (MorvaneSound, AgreesWithTheReferenceModelOnceTheGlideHasEnded)
             engine.useAvx2 = build != baseline;
             engine.useAvx512 = build == avx512;
             engine.prepareToPlay (rate, 512, 2, 2);
-            for (int i = 0; i < 8; ++i)
+            for (int i = 0; i < P::count; ++i)
                 engine.parameterChanged (i, values[(size_t) i]);
             const auto output = runEngine<double> (engine, input, 512);
 
@@ -145,9 +150,10 @@ TEST (MorvaneSound, AgreesWithTheReferenceModelOnceTheGlideHasEnded)
 
             if (build == baseline) // this test's own step is the baseline build's arithmetic
             {
-                for (int k = 0; k < SmoothingSlots::count; ++k)
-                    EXPECT_EQ ((engine.targets[k] - engine.smoothed[k]) * engine.smoothingCoeff + engine.smoothed[k], engine.smoothed[k])
-                        << "slot " << k << " still glides at " << rate << " Hz";
+                const auto targets = glideTargets (engine), values = glideValues (engine);
+                const double coeff = engine.drive.glide.coeff;
+                for (size_t k = 0; k < values.size(); ++k)
+                    EXPECT_EQ ((targets[k] - values[k]) * coeff + values[k], values[k]) << "slot " << k << " still glides at " << rate << " Hz";
             }
         }
     }
@@ -183,8 +189,8 @@ TEST (MorvaneSound, GainAndDriveMappings)
     {
         engine.parameterChanged (P::preGain, c.value);
         engine.parameterChanged (P::preDrive, c.value);
-        EXPECT_NEAR (engine.targets[SmoothingSlots::gainDivisor], c.divisor, c.divisor * 1e-14);
-        EXPECT_EQ (engine.targets[SmoothingSlots::driveFactor], c.drive);
+        EXPECT_NEAR (engine.drive.glide.targets[DriveStage::gainDivisor], c.divisor, c.divisor * 1e-14);
+        EXPECT_EQ (engine.drive.glide.targets[DriveStage::driveFactor], c.drive);
     }
 }
 
@@ -193,22 +199,22 @@ TEST (MorvaneSound, DriveStageDesignAt48k)
     MorvaneDsp engine;
     engine.prepareToPlay (48000, 64, 2, 2);
     EXPECT_EQ (engine.drive.oversampler.oversampling, 4);
-    EXPECT_NEAR (engine.transformers.coupling[bq::b0], 0.999901834867, 1e-12);
-    EXPECT_EQ (engine.transformers.coupling[bq::b1], -engine.transformers.coupling[bq::b0]);
-    EXPECT_NEAR (engine.transformers.coupling[bq::a1], -0.999803669733, 1e-12);
+    EXPECT_NEAR (engine.inputTransformer.coupling[bq::b0], 0.999901834867, 1e-12);
+    EXPECT_EQ (engine.inputTransformer.coupling[bq::b1], -engine.inputTransformer.coupling[bq::b0]);
+    EXPECT_NEAR (engine.inputTransformer.coupling[bq::a1], -0.999803669733, 1e-12);
     EXPECT_NEAR (engine.drive.shaperMin, -0.8834432266, 1e-9);
     EXPECT_NEAR (engine.drive.shaperMax, 0.8897622435, 1e-9);
     EXPECT_NEAR (engine.drive.oversampler.downsamplerCoeffs[64], 0.2375, 1e-12);
-    EXPECT_NEAR (engine.transformers.fluxScale[0], 45.68851330249097, 1e-12);
-    EXPECT_NEAR (engine.transformers.fluxScale[1], 32.757801990465225, 1e-12);
+    EXPECT_NEAR (engine.inputTransformer.fluxScale, 45.68851330249097, 1e-12);
+    EXPECT_NEAR (engine.outputTransformer.fluxScale, 32.757801990465225, 1e-12);
     EXPECT_EQ (engine.drive.oversampler.upsamplerHistory->length, 33);
     EXPECT_EQ (engine.drive.oversampler.downsamplerHistory->length, 260);
 
     // The band limit is the coupling high-pass times the 39.5 kHz low-pass.
     double lowPass[5];
     DSP::prewarped (lowPass, DSP::PrototypeFilterType::LowPass1, 48000, 39500, 0, 1, 0);
-    EXPECT_EQ (engine.tone.bandLimit[bq::b0], engine.transformers.coupling[bq::b0] * lowPass[bq::b0]);
-    EXPECT_EQ (engine.tone.bandLimit[bq::a2], engine.transformers.coupling[bq::a1] * lowPass[bq::a1]);
+    EXPECT_EQ (engine.tone.bandLimit[bq::b0], engine.inputTransformer.coupling[bq::b0] * lowPass[bq::b0]);
+    EXPECT_EQ (engine.tone.bandLimit[bq::a2], engine.inputTransformer.coupling[bq::a1] * lowPass[bq::a1]);
 }
 
 TEST (MorvaneSound, ShelfCircuitModel)
@@ -235,7 +241,7 @@ TEST (MorvaneSound, ShelfGainsAndCorners)
     for (const auto& c : cases)
     {
         engine.parameterChanged (P::hfGain, c.value);
-        const double* shelf = engine.targets + SmoothingSlots::shelfCoefficients;
+        const double* shelf = engine.tone.glide.targets + ToneStage::shelf;
         const double dc = (shelf[bq::b0] + shelf[bq::b1] + shelf[bq::b2]) / (1 + shelf[bq::a1] + shelf[bq::a2]);
         EXPECT_NEAR (dc, 1.0, 1e-9) << c.value;
         EXPECT_NEAR (DSP::magnitudeAt (shelf, 48000, 23999.999), c.value == 0.5f ? 1.0 : (c.value < 0.5f ? 0.152805 : 6.544286), 2e-6);
@@ -254,7 +260,7 @@ TEST (MorvaneSound, HighPassCornerFollowsTheTable)
         double expected[5];
         DSP::prototype (expected, DSP::PrototypeFilterType::HighPass2, 48000, c.frequency, 0.7071067811865475, 1, 0);
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ (engine.targets[SmoothingSlots::highPassCoefficients + k], expected[k]) << c.value;
+            EXPECT_EQ (engine.tone.glide.targets[ToneStage::highPass + k], expected[k]) << c.value;
     }
 }
 
@@ -336,7 +342,7 @@ TEST (MorvaneSound, FluxStaysWithinItsLimitsUnderAFullScaleLowSine)
         const auto y = runEngine (engine, { x, x }, 441);
         for (int c = 0; c < 2; ++c)
         {
-            for (double flux : { engine.transformers.inputFlux[c], engine.transformers.outputFlux[c] })
+            for (double flux : { engine.inputTransformer.flux[c], engine.outputTransformer.flux[c] })
             {
                 ASSERT_LE (std::abs (flux), 1.0);
                 largest = std::max (largest, std::abs (flux));

@@ -109,7 +109,7 @@ TEST_F (EditorFixture, LampFollowsTheOutputLevel)
     }
     instance.engine.meter.level = 1.0;
     instance.engine.meter.publish();
-    instance.engine.powerOn = false;
+    instance.engine.power.powerOn = false;
     editor->timerCallback();
     EXPECT_EQ (lamp()->currentFrame(), 0) << "dark while the power is off";
     EXPECT_TRUE (editor->isTimerRunning());

@@ -1,6 +1,6 @@
 #include "tests/support/MorvaneInstance.h"
 #include "tests/support/Signals.h"
-#include "product/Processor/MorvaneParameterIndex.h"
+#include "product/Processor/MorvaneParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ TEST (MorvaneProcessor, ReportsItsLatencyBeforeTheFirstPreparation)
 TEST (MorvaneParameters, IndicesMapToIdsAndValues)
 {
     MorvaneInstance instance;
-    const char* byIndex[] = { "Power", "High pass", "Phase", "Pre Gain", "Trim", "HF Gain", "Pre Drive", "HP Freq" };
+    // The index is the order hosts list the parameters in.
+    const char* byIndex[] = { "Power", "Phase", "High pass", "Pre Gain", "Pre Drive", "HP Freq", "Trim", "HF Gain" };
     for (int i = 0; i < 8; ++i)
     {
         EXPECT_EQ (instance.processor.parameterIds[i], byIndex[i]);
@@ -165,9 +166,9 @@ TEST (MorvaneProcessor, BypassIsTheInputDelayedAndAutomationArrivesAfterwards)
 
     instance.set ("Pre Drive", 1.0f);
     instance.run ({ x, x }, 64, true);
-    EXPECT_EQ (instance.engine.targets[2], 1.0) << "nothing delivered while bypassed";
+    EXPECT_EQ (instance.engine.drive.glide.targets[Kestrune::DriveStage::driveFactor], 1.0) << "nothing delivered while bypassed";
     instance.run ({ x, x }, 64);
-    EXPECT_EQ (instance.engine.targets[2], 5.0);
+    EXPECT_EQ (instance.engine.drive.glide.targets[Kestrune::DriveStage::driveFactor], 5.0);
 }
 
 TEST (MorvaneProcessor, ABufferWithFewerChannelsThanPreparedIsLeftAlone)
@@ -188,7 +189,7 @@ TEST (MorvaneProcessor, MonoAndStereoLayoutsPrepareTheEngine)
         instance.processor.prepareToPlay (44100, 128);
         EXPECT_EQ (instance.engine.numInputs, channels);
         EXPECT_EQ (instance.engine.numOutputs, channels);
-        EXPECT_EQ (instance.engine.dryDelay->numChannels, channels);
+        EXPECT_EQ (instance.engine.dryDelay.buffer->numChannels, channels);
         EXPECT_EQ (instance.processor.getLatencySamples(), 32);
         EXPECT_EQ (instance.processor.preparedSampleRate.load(), 44100.0);
         EXPECT_EQ (instance.processor.preparedBlockSize.load(), 128);

@@ -1,4 +1,4 @@
-#include "product/Dsp/Transformers.h"
+#include "product/Dsp/Transformer.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +32,11 @@ Stepped fluxAfter (const TransformerStep& step, double flux, double x)
 
 // The core flux stays within -1..1 whatever arrives, NaN landing on -1, and a channel's step is
 // the same alone and beside another in a stereo pair.
-TEST (Transformers, FluxLimitsHoldAloneAndSideBySide)
+TEST (Transformer, FluxLimitsHoldAloneAndSideBySide)
 {
-    Transformers transformers;
-    transformers.prepare (48000.0);
-    const auto step = transformers.inputStep();
+    Transformer transformer { Transformer::inputSaturation };
+    transformer.prepare (48000.0);
+    const auto step = transformer.step();
 
     const struct { double flux, x, expected; } cases[] = {
         { 0.0, 0.0, 0.0 },

@@ -47,72 +47,80 @@ struct TransformerStep
     }
 };
 
-/** The input and output transformers of the channel: the same coupling high-pass, cores that
-    saturate at 0.38 and 0.53 of full-scale voltage, and a state per channel. */
-class Transformers
+/** A transformer of the channel: the coupling high-pass and a core that saturates at a given
+    fraction of full-scale voltage, with a state per channel. The channel has two, the input
+    transformer (0.38) and the output transformer (0.53). */
+class Transformer
 {
 public:
-    static constexpr int maxChannels = maxEngineChannels;
+    static constexpr double inputSaturation = 0.38; // of full-scale voltage
+    static constexpr double outputSaturation = 0.53;
+
+    explicit Transformer (double saturation) noexcept : saturation (saturation) {}
 
     void prepare (double sampleRate) noexcept
     {
         DSP::prototype (coupling, DSP::PrototypeFilterType::HighPass1, sampleRate, couplingFrequency, 0.0, 1.0, 0.0);
         inverseSampleRate = 1.0 / sampleRate;
         fluxLeak = 1.0 - std::exp (-1.0 / (fluxLeakSeconds * sampleRate));
-        fluxScale[0] = 1.0 / (inputSaturation / voltGain);
-        fluxScale[1] = 1.0 / (outputSaturation / voltGain);
+        fluxScale = 1.0 / (saturation / voltGain);
     }
 
     void reset() noexcept
     {
-        std::fill (std::begin (inputFlux), std::end (inputFlux), 0.0);
-        std::fill (std::begin (outputFlux), std::end (outputFlux), 0.0);
-        std::fill (std::begin (inputCouplingState), std::end (inputCouplingState), 0.0);
-        std::fill (std::begin (outputCouplingState), std::end (outputCouplingState), 0.0);
+        std::fill (std::begin (flux), std::end (flux), 0.0);
+        std::fill (std::begin (couplingState), std::end (couplingState), 0.0);
     }
 
-    /** The states of one channel, or of channels side by side (`Frame` DSP::Double2), held in
-        registers for the length of a block. */
+    TransformerStep step() const noexcept { return { coupling, fluxScale, fluxLeak, inverseSampleRate }; }
+
+    /** The transformer sample by sample, its states in locals while the kernel lives. */
     template <typename Frame>
-    struct State
+    class Kernel
     {
-        Frame inputCoupling, inputFlux, outputCoupling, outputFlux;
+    public:
+        KESTRUNE_VECTOR_INLINE explicit Kernel (Transformer& owner) noexcept
+            : owner (owner), transform (owner.step()), coupling (DSP::loadFrame<Frame> (owner.couplingState)),
+              flux (DSP::loadFrame<Frame> (owner.flux))
+        {
+        }
+
+        KESTRUNE_VECTOR_INLINE ~Kernel()
+        {
+            DSP::storeFrame (owner.couplingState, coupling);
+            DSP::storeFrame (owner.flux, flux);
+        }
+
+        Kernel (const Kernel&) = delete;
+        Kernel& operator= (const Kernel&) = delete;
+
+        KESTRUNE_VECTOR_INLINE Frame operator() (Frame x, int) noexcept { return transform (x, coupling, flux); }
+
+    private:
+        Transformer& owner;
+        const TransformerStep transform;
+        Frame coupling, flux;
     };
 
-    /** The states of the channels from `first` on, as many as a frame has lanes. */
     template <typename Frame>
-    KESTRUNE_VECTOR_INLINE State<Frame> state (int first) const noexcept
+    KESTRUNE_VECTOR_INLINE Kernel<Frame> kernel() noexcept
     {
-        return { DSP::loadFrame<Frame> (inputCouplingState + first), DSP::loadFrame<Frame> (inputFlux + first),
-                 DSP::loadFrame<Frame> (outputCouplingState + first), DSP::loadFrame<Frame> (outputFlux + first) };
+        return Kernel<Frame> (*this);
     }
 
-    template <typename Frame>
-    KESTRUNE_VECTOR_INLINE void keep (int first, const State<Frame>& s) noexcept
-    {
-        DSP::storeFrame (inputCouplingState + first, s.inputCoupling);
-        DSP::storeFrame (inputFlux + first, s.inputFlux);
-        DSP::storeFrame (outputCouplingState + first, s.outputCoupling);
-        DSP::storeFrame (outputFlux + first, s.outputFlux);
-    }
-
-    TransformerStep inputStep() const noexcept { return { coupling, fluxScale[0], fluxLeak, inverseSampleRate }; }
-    TransformerStep outputStep() const noexcept { return { coupling, fluxScale[1], fluxLeak, inverseSampleRate }; }
-
-    double coupling[5] = {};
-    double fluxScale[2] = {};
+    double coupling[DSP::biquad::numCoefficients] = {};
+    double fluxScale = 0.0;
     double fluxLeak = 0.0;
     double inverseSampleRate = 0.0;
-    double inputFlux[maxChannels] = {};
-    double outputFlux[maxChannels] = {};
-    double inputCouplingState[maxChannels] = {};
-    double outputCouplingState[maxChannels] = {};
+    // By channel: neighbouring channels lie side by side, as a frame loads them.
+    double flux[maxEngineChannels] = {};
+    double couplingState[maxEngineChannels] = {};
 
 private:
     static constexpr double couplingFrequency = 1.5; // Hz
     static constexpr double fluxLeakSeconds = 5.0;
-    static constexpr double inputSaturation = 0.38;  // of full-scale voltage
-    static constexpr double outputSaturation = 0.53;
+
+    double saturation;
 };
 
 } // namespace Kestrune

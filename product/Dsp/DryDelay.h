@@ -1,0 +1,105 @@
+#pragma once
+
+#include "framework/dsp/CircularBuffer.h"
+#include "framework/dsp/Simd.h"
+
+#include <cmath>
+#include <memory>
+
+namespace Kestrune
+{
+/** Where the input enters the channel: sample by sample into frames for the chain, and into a
+    delay of the chain's latency, the dry signal the power switch crossfades with. */
+class DryDelay
+{
+public:
+    /** +60 dBFS: input samples beyond it (and NaN and infinities) enter as silence. No real
+        signal reaches it, while a single absurd sample would duck the output for seconds. */
+    static constexpr double maxInputMagnitude = 1000.0;
+
+    explicit DryDelay (int latency) : latency (latency), buffer (std::make_unique<DSP::CircularBuffer>()) {}
+
+    void prepare (int numChannels) { DSP::CircularBuffer::realloc (buffer, numChannels, latency); }
+    void reset() noexcept { buffer->clear(); }
+
+    /** The source of the chain: the frame of sample start + i of each channel, whatever frame
+        it is given, and the dry frame of the same sample, `latency` samples late, into dry[i]. */
+    template <typename Frame, typename Sample>
+    class Reader
+    {
+    public:
+        static constexpr int width = DSP::lanesOf<Frame>;
+
+        KESTRUNE_VECTOR_INLINE Reader (DryDelay& owner, const Sample* const* inputs, int start, Frame* dry) noexcept
+            : owner (owner), inputs (inputs), start (start), dry (dry)
+        {
+            for (int j = 0; j < width; ++j)
+                delay[j] = owner.buffer->cursor (j);
+        }
+
+        KESTRUNE_VECTOR_INLINE ~Reader()
+        {
+            for (int j = 0; j < width; ++j)
+                owner.buffer->keep (j, delay[j]);
+        }
+
+        Reader (const Reader&) = delete;
+        Reader& operator= (const Reader&) = delete;
+
+        KESTRUNE_VECTOR_INLINE Frame operator() (Frame, int i) noexcept
+        {
+            Frame x {}, delayed {};
+            for (int j = 0; j < width; ++j)
+            {
+                const double sample = guarded ((double) inputs[j][start + i]);
+                DSP::setLane (delayed, j, delay[j].oldest());
+                delay[j].push (sample);
+                DSP::setLane (x, j, sample);
+            }
+            dry[i] = delayed; // whole: a later load of it is then served straight from this store
+            return x;
+        }
+
+    private:
+        DryDelay& owner;
+        const Sample* const* inputs;
+        const int start;
+        Frame* dry;
+        DSP::CircularBuffer::Cursor delay[width];
+    };
+
+    template <typename Frame, typename Sample>
+    KESTRUNE_VECTOR_INLINE Reader<Frame, Sample> reader (const Sample* const* inputs, int start, Frame* dry) noexcept
+    {
+        return Reader<Frame, Sample> (*this, inputs, start, dry);
+    }
+
+    /** Host bypass: only the delay, so that the output stays aligned with what the host expects;
+        every other state of the chain is left as it was. */
+    template <typename Sample>
+    void processBypassed (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
+    {
+        for (int n = 0; n < numSamples; ++n)
+            for (int c = 0; c < buffer->numChannels; ++c)
+            {
+                const double x = (double) inputs[c][n];
+                const double delayed = buffer->oldest (c);
+                buffer->push (c, x);
+                outputs[c][n] = (Sample) delayed;
+            }
+    }
+
+    const int latency;
+    std::unique_ptr<DSP::CircularBuffer> buffer;
+
+private:
+    KESTRUNE_VECTOR_INLINE static double guarded (double x) noexcept
+    {
+        // A NaN, an infinity or a sample far beyond any real signal would lodge in the filter
+        // states and mute the processed path for seconds or until the next preparation; it
+        // enters as silence instead. NaN fails the comparison too.
+        return std::abs (x) <= maxInputMagnitude ? x : 0.0;
+    }
+};
+
+} // namespace Kestrune

@@ -198,16 +198,6 @@ bool BaseProcessor::applyPreset (int index)
     return true;
 }
 
-void BaseProcessor::setParameterValue (int index, float value)
-{
-    if (index < 0 || index >= numParameters)
-        return;
-    auto* parameter = parameterObjects[index];
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (value);
-    parameter->endChangeGesture();
-}
-
 //==============================================================================
 juce::RangedAudioParameter* BaseProcessor::createFloatParameter (const juce::String& id, const juce::String& name, float defaultValue,
                                                                  std::function<juce::String (float, int)> valueToText,

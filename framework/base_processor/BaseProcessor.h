@@ -50,8 +50,6 @@ public:
     /** Called on the audio thread right after a value has been delivered to the engine. */
     virtual void parameterChanged (int /*index*/, float /*value*/) {}
     virtual void createPresets() {}
-    /** Sets a parameter's normalised value as one host-visible gesture. */
-    virtual void setParameterValue (int index, float value);
 
     /** The factory preset a text names: its number (0, 1, ...) or its name in any case; -1 for
         none. */

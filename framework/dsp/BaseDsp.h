@@ -4,8 +4,6 @@
 
 namespace Kestrune
 {
-class BaseProcessor;
-
 /** The contract between a processor and its signal engine.
 
     The processor prepares the engine, delivers parameter values by index and hands it every
@@ -29,14 +27,12 @@ public:
     virtual void processBypassedDouble (int numSamples, const double* const* inputs, double* const* outputs) = 0;
 
     virtual double getMeterValue (int index) = 0;
-    virtual double getHostMeterValue (int /*index*/) { return 0.0; }
 
     int32_t latencySamples = 0;
     int32_t blockSize = 0;
     double sampleRate = 0.0;
     int32_t numInputs = 0;
     int32_t numOutputs = 0;
-    BaseProcessor* processor = nullptr;
 };
 
 } // namespace Kestrune

@@ -24,21 +24,7 @@ void store (double* out, const Unnormalised& c)
     out[biquad::a2] = c.a2 / c.a0;
 }
 
-// Magnitudes of the analog prototypes that the matched designs agree with.
-double lowPass2Magnitude (double w, double w0, double q)
-{
-    const double r = w / w0;
-    const double d = 1.0 - r * r;
-    return 1.0 / std::sqrt (d * d + (w / (q * w0)) * (w / (q * w0)));
-}
-
-double highPass2Magnitude (double w, double w0, double q)
-{
-    const double r = w0 / w;
-    const double d = 1.0 - r * r;
-    return 1.0 / std::sqrt (d * d + (w0 / (q * w)) * (w0 / (q * w)));
-}
-
+// The magnitude of the analog shelf that the matched design agrees with.
 double highShelf2Magnitude (double w, double w0, double q, double q2, double gain)
 {
     const double r = w / w0;
@@ -59,63 +45,6 @@ Unnormalised matchedLowPass1 (double fs, double frequency, double gain)
     const double T = std::tan (w0 * std::sqrt (oneMinusM2) / M / (2.0 * fs));
     const double P = std::sqrt ((M * M - G * G) * oneMinusM2) * T / oneMinusM2;
     return { gain * (G + P), gain * (P - G), 0.0, 1.0 + P, P - 1.0, 0.0 };
-}
-
-Unnormalised matchedLowPass2 (double fs, double frequency, double q, double gain)
-{
-    const double w0 = 2.0 * pi * frequency;
-    const double r = fs / frequency;
-    const double nq = 2.0 - r * r / 2.0;
-    const double Gn = 2.0 / std::sqrt ((r / q) * (r / q) + nq * nq);
-    double u = Gn;
-    if (std::abs (Gn - 1.0) < 1e-6)
-        u = Gn < 1.0 ? 0.999999 : 1.000001;
-
-    double x;
-    if (q > 0.7071077811865476)
-    {
-        const double wp = std::min (w0 * std::sqrt (1.0 - 1.0 / (2.0 * q * q)), 3.1258846903218442 * fs);
-        const double E = std::max (lowPass2Magnitude (wp, w0, q), 1.000001 * u);
-        const double tc = std::clamp (std::abs (std::tan (wp / (2.0 * fs))), 1e-6, 1e6);
-        x = tc * std::pow ((E * E - u * u) / (E * E - 1.0), 0.25);
-    }
-    else
-    {
-        const double q2 = q * q;
-        const double inner = std::sqrt (0.5 * (std::sqrt (4.0 / u + (1.0 - 4.0 * q2) / (q2 * q2)) + 2.0 - 1.0 / q2));
-        x = std::min (std::pow (1.0 - u * u, 0.25) * w0 / (2.0 * fs), std::tan (w0 * inner / (2.0 * fs)));
-    }
-
-    const double w1 = 2.0 * fs * std::atan (x);
-    const double w2 = 2.0 * fs * std::atan (x / std::sqrt (u));
-    const double P1 = std::pow (lowPass2Magnitude (w1, w0, q), 2.0);
-    const double P2 = std::pow (lowPass2Magnitude (w2, w0, q), 2.0);
-    const double um1 = (u - 1.0) * (u - 1.0);
-    const double e1 = std::sqrt (u * (P1 - P2) / (um1 * (u + P2)));
-    const double e2 = std::sqrt (u * u * (P1 - P2) / (um1 * (u + P1) * P2));
-    const double x2 = x * x;
-    const double su = std::sqrt (u);
-    return { gain * e1 * (e2 * (u + x2) + su * x),
-             2.0 * gain * e1 * e2 * (x2 - u),
-             gain * e1 * (e2 * (u + x2) - su * x),
-             e2 * (e1 * (1.0 + x2) + x),
-             2.0 * e1 * e2 * (x2 - 1.0),
-             e2 * (e1 * (1.0 + x2) - x) };
-}
-
-Unnormalised matchedHighPass2 (double fs, double frequency, double q, double gain)
-{
-    const double w0 = 2.0 * pi * frequency;
-    const double wc = std::min (w0, 0.85 * pi * fs);
-    const double ws = std::sqrt (wc);
-    const double N1 = highPass2Magnitude (wc, w0, q);
-    const double N2 = highPass2Magnitude (ws, w0, q);
-    const double R = N1 / N2;
-    const double t1 = std::tan (wc / (2.0 * fs));
-    const double t2 = std::tan (ws / (2.0 * fs));
-    const double K = std::sqrt (std::max ((R * t2) * (R * t2) - t1 * t1, 1e-6)) * t2 / (t1 * t1 - t2 * t2);
-    const double w = gain * N1 / K;
-    return { w, -2.0 * w, w, 1.0 + t1 * t1 + t1 / K, 2.0 * (t1 * t1 - 1.0), 1.0 + t1 * t1 - t1 / K };
 }
 
 Unnormalised matchedHighShelf2 (double fs, double frequency, double q, double gain, double q2)
@@ -151,7 +80,7 @@ Unnormalised matchedHighShelf2 (double fs, double frequency, double q, double ga
 
 } // namespace
 
-void prototype (double* out, PrototypeFilterType type, double sampleRate, double frequency, double q, double gain, double q2)
+void prewarped (double* out, PrototypeFilterType type, double sampleRate, double frequency, double q, double gain, double q2)
 {
     const double w = std::min (frequency, 0.995 * sampleRate / 2.0) * 2.0 * pi / sampleRate;
     const double s = std::sin (w);
@@ -175,24 +104,9 @@ void prototype (double* out, PrototypeFilterType type, double sampleRate, double
     Unnormalised k {};
     switch (type)
     {
-        case PrototypeFilterType::LowPass1:   k = { g * s, g * s, 0.0, 1.0 + s + c, s - 1.0 - c, 0.0 }; break;
-        case PrototypeFilterType::HighPass1:  k = { g * (1.0 + c), -g * (1.0 + c), 0.0, 1.0 + s + c, s - 1.0 - c, 0.0 }; break;
-        case PrototypeFilterType::LowShelf1:  k = { g * s + 1.0 + c, g * s - 1.0 - c, 0.0, 1.0 + s + c, s - 1.0 - c, 0.0 }; break;
-        case PrototypeFilterType::HighShelf1: k = { s + g * (1.0 + c), s - g * (1.0 + c), 0.0, 1.0 + s + c, s - 1.0 - c, 0.0 }; break;
-        case PrototypeFilterType::AllPass1:   k = { g * (s - 1.0 - c), g * (1.0 + s + c), 0.0, 1.0 + s + c, s - 1.0 - c, 0.0 }; break;
-        case PrototypeFilterType::LowPass2:   k = { g * (1.0 - c) / 2.0, g * (1.0 - c), g * (1.0 - c) / 2.0, 1.0 + alpha, -2.0 * c, 1.0 - alpha }; break;
-        case PrototypeFilterType::HighPass2:  k = { g * (1.0 + c) / 2.0, -g * (1.0 + c), g * (1.0 + c) / 2.0, 1.0 + alpha, -2.0 * c, 1.0 - alpha }; break;
-        case PrototypeFilterType::BandPass2:  k = { g * alpha, 0.0, -g * alpha, 1.0 + alpha, -2.0 * c, 1.0 - alpha }; break;
-        case PrototypeFilterType::Notch2:     k = { g, -2.0 * g * c, g, 1.0 + alpha, -2.0 * c, 1.0 - alpha }; break;
-        case PrototypeFilterType::AllPass2:   k = { g * (1.0 - alpha), -2.0 * g * c, g * (1.0 + alpha), 1.0 + alpha, -2.0 * c, 1.0 - alpha }; break;
-        case PrototypeFilterType::LowShelf2:
-            k = { A * ((A + 1.0) - (A - 1.0) * c + sA * alphaN),
-                  2.0 * A * ((A - 1.0) - (A + 1.0) * c),
-                  A * ((A + 1.0) - (A - 1.0) * c - sA * alphaN),
-                  (A + 1.0) + (A - 1.0) * c + sA * alpha,
-                  -2.0 * ((A - 1.0) + (A + 1.0) * c),
-                  (A + 1.0) + (A - 1.0) * c - sA * alpha };
-            break;
+        case PrototypeFilterType::LowPass1:  k = { g * s, g * s, 0.0, 1.0 + s + c, s - 1.0 - c, 0.0 }; break;
+        case PrototypeFilterType::HighPass1: k = { g * (1.0 + c), -g * (1.0 + c), 0.0, 1.0 + s + c, s - 1.0 - c, 0.0 }; break;
+        case PrototypeFilterType::HighPass2: k = { g * (1.0 + c) / 2.0, -g * (1.0 + c), g * (1.0 + c) / 2.0, 1.0 + alpha, -2.0 * c, 1.0 - alpha }; break;
         case PrototypeFilterType::HighShelf2:
             k = { A * ((A + 1.0) + (A - 1.0) * c + sA * alphaN),
                   -2.0 * A * ((A - 1.0) + (A + 1.0) * c),
@@ -205,15 +119,13 @@ void prototype (double* out, PrototypeFilterType type, double sampleRate, double
     store (out, k);
 }
 
-void prewarped (double* out, PrototypeFilterType type, double sampleRate, double frequency, double q, double gain, double q2)
+void prototype (double* out, PrototypeFilterType type, double sampleRate, double frequency, double q, double gain, double q2)
 {
     switch (type)
     {
         case PrototypeFilterType::LowPass1:   store (out, matchedLowPass1 (sampleRate, frequency, gain)); return;
-        case PrototypeFilterType::LowPass2:   store (out, matchedLowPass2 (sampleRate, frequency, q, gain)); return;
-        case PrototypeFilterType::HighPass2:  store (out, matchedHighPass2 (sampleRate, frequency, q, gain)); return;
         case PrototypeFilterType::HighShelf2: store (out, matchedHighShelf2 (sampleRate, frequency, q, gain, q2)); return;
-        default: prototype (out, type, sampleRate, frequency, q, gain, q2); return;
+        default: prewarped (out, type, sampleRate, frequency, q, gain, q2); return;
     }
 }
 

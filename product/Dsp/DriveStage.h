@@ -162,7 +162,9 @@ public:
     /** Moves the glide on as this many samples would, for blocks without channels. */
     void skip (int numSamples) noexcept { glide.advance (numSamples); }
 
-    DSP::Oversampler oversampler;
+    /** The design and the histories, for inspection. */
+    const DSP::Oversampler& oversampling() const noexcept { return oversampler; }
+
     double shaperCoeffs[8] = {};
     double shaperMin = 0.0;
     double shaperMax = 0.0;
@@ -172,6 +174,8 @@ public:
     int32_t marks[maxEngineChannels][chunkLength] = {};
 
 private:
+    DSP::Oversampler oversampler;
+
     static_assert (chunkLength <= DSP::Oversampler::decimateBehind, "the decimator runs at most a chunk behind");
 
     KESTRUNE_VECTOR_INLINE DSP::Double4 shape (DSP::Double4 phases, DSP::Double4 scale, DSP::Double4 drive) const noexcept

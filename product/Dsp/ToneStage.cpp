@@ -23,7 +23,7 @@ void ToneStage::prepare (double newSampleRate, const double* coupling) noexcept
     sampleRate = newSampleRate;
     glide.prepare (sampleRate, parameterGlideSeconds);
     double lowPass[DSP::biquad::numCoefficients];
-    DSP::prewarped (lowPass, DSP::PrototypeFilterType::LowPass1, sampleRate, bandLimitFrequency, 0.0, 1.0, 0.0);
+    DSP::prototype (lowPass, DSP::PrototypeFilterType::LowPass1, sampleRate, bandLimitFrequency, 0.0, 1.0, 0.0);
 
     // The coupling high-pass and the band-limit low-pass as one biquad.
     namespace bq = DSP::biquad;
@@ -50,7 +50,7 @@ void ToneStage::setDefaults() noexcept
     phaseInvert = false;
     trim = 0.5f;
     hfGain = 0.5f;
-    DSP::prewarped (glide.targets + shelf, DSP::PrototypeFilterType::HighShelf2, sampleRate,
+    DSP::prototype (glide.targets + shelf, DSP::PrototypeFilterType::HighShelf2, sampleRate,
                     flatShelfFrequency, flatShelfQ, 1.0, flatShelfQ);
     // Trim at 0 dB without inversion leaves the flat shelf as it is.
     designHighPass (hpCornerTable[2]);
@@ -83,7 +83,7 @@ void ToneStage::updateShelf() noexcept
 {
     const auto model = shelfModel ((double) hfGain);
     double* c = glide.targets + shelf;
-    DSP::prewarped (c, DSP::PrototypeFilterType::HighShelf2, sampleRate, model.omega / (2.0 * pi), model.q,
+    DSP::prototype (c, DSP::PrototypeFilterType::HighShelf2, sampleRate, model.omega / (2.0 * pi), model.q,
                     model.gain, std::sqrt (model.gain) * model.q);
 
     // The output trim (-30..30 dB) and the polarity ride on the shelf's numerator.
@@ -104,7 +104,7 @@ void ToneStage::setHpFreq (float value) noexcept
 
 void ToneStage::designHighPass (double frequency) noexcept
 {
-    DSP::prototype (glide.targets + highPass, DSP::PrototypeFilterType::HighPass2, sampleRate, frequency,
+    DSP::prewarped (glide.targets + highPass, DSP::PrototypeFilterType::HighPass2, sampleRate, frequency,
                     butterworthQ, 1.0, 0.0);
 }
 

@@ -60,7 +60,7 @@ public:
 
     void prepare (double sampleRate) noexcept
     {
-        DSP::prototype (coupling, DSP::PrototypeFilterType::HighPass1, sampleRate, couplingFrequency, 0.0, 1.0, 0.0);
+        DSP::prewarped (coupling, DSP::PrototypeFilterType::HighPass1, sampleRate, couplingFrequency, 0.0, 1.0, 0.0);
         inverseSampleRate = 1.0 / sampleRate;
         fluxLeak = 1.0 - std::exp (-1.0 / (fluxLeakSeconds * sampleRate));
         fluxScale = 1.0 / (saturation / voltGain);

@@ -54,9 +54,9 @@ public:
         shaperMin = clamp.min;
         shaperMax = clamp.max;
 
-        DSP::prototype (coupling, DSP::PrototypeFilterType::HighPass1, fs, 1.5, 0, 1, 0);
+        DSP::prewarped (coupling, DSP::PrototypeFilterType::HighPass1, fs, 1.5, 0, 1, 0);
         double lp[5];
-        DSP::prewarped (lp, DSP::PrototypeFilterType::LowPass1, fs, 39500.0, 0, 1, 0);
+        DSP::prototype (lp, DSP::PrototypeFilterType::LowPass1, fs, 39500.0, 0, 1, 0);
         band[0] = coupling[0] * lp[0];
         band[1] = coupling[0] * lp[1] + coupling[1] * lp[0];
         band[2] = coupling[2] + lp[2];
@@ -161,7 +161,7 @@ private:
         const double w0 = std::sqrt (8500 / (Plo * 2.244e-12));
         const double Q = 1 / ((R * 2.2e-8 + 2.04e-5) * w0);
         const double g = Phi / Plo;
-        DSP::prewarped (&t[3], DSP::PrototypeFilterType::HighShelf2, sampleRate, w0 / (2 * M_PI), Q, g, std::sqrt (g) * Q);
+        DSP::prototype (&t[3], DSP::PrototypeFilterType::HighShelf2, sampleRate, w0 / (2 * M_PI), Q, g, std::sqrt (g) * Q);
         double trimGain = std::pow (10.0, 0.05 * (60.0 * v[P::trim] - 30.0));
         if ((int) v[P::phase] != 0)
             trimGain = -trimGain;
@@ -176,7 +176,7 @@ private:
         double f = table[i] + (table[std::min (i, 3) + 1] - table[i]) * (h - i);
         if (f <= 0)
             f = 1;
-        DSP::prototype (&t[9], DSP::PrototypeFilterType::HighPass2, sampleRate, f, 0.7071067811865475, 1, 0);
+        DSP::prewarped (&t[9], DSP::PrototypeFilterType::HighPass2, sampleRate, f, 0.7071067811865475, 1, 0);
         return t;
     }
 

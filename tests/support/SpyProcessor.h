@@ -41,7 +41,6 @@ public:
     explicit SpyProcessor (int count = 8, int presetCount = 3) : parameterCount (count), presetsToCreate (presetCount)
     {
         dsp = &engine;
-        engine.processor = this;
         createParameters();
         parameterState.state = juce::ValueTree ("OK");
         createPresets();

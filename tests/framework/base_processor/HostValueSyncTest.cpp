@@ -5,6 +5,7 @@
 #include "product/Processor/MorvaneProcessor.h"
 #include "product/Processor/PluginEntry.h"
 #include "framework/base_processor/BaseProcessor.h"
+#include "tests/support/Gesture.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +154,7 @@ TEST_F (SyncFixture, ChangesOutsideTheWrappersCallbackReachTheHostAtOnce)
         EXPECT_LE (count, 2) << index;
 
     wrapper.told.clear();
-    processor.setParameterValue (P::trim, 0.2f);
+    Testing::setAsGesture (processor, P::trim, 0.2f);
     processor.hostSync.tellHost();
     EXPECT_TRUE (wrapper.outOfStep().empty());
     EXPECT_EQ (wrapper.told, (std::map<int, int> { { hostIndexOf (P::trim), 1 } }));
@@ -161,7 +162,7 @@ TEST_F (SyncFixture, ChangesOutsideTheWrappersCallbackReachTheHostAtOnce)
     // The gain-trim link moves the other parameter within the same gesture.
     auto& morvane = dynamic_cast<MorvaneProcessor&> (*instance);
     morvane.link->enabled = true;
-    processor.setParameterValue (P::preGain, 0.7f);
+    Testing::setAsGesture (processor, P::preGain, 0.7f);
     morvane.link->enabled = false;
     EXPECT_NEAR (instance->getParameters()[hostIndexOf (P::trim)]->getValue(), 0.2f - (0.7f - 1.0f), 1e-6f) << "Killing Spree has Pre Gain at 1";
     processor.hostSync.tellHost();

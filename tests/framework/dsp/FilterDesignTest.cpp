@@ -12,7 +12,7 @@ namespace
 {
 constexpr double fs = 48000.0;
 
-std::array<double, 5> design (decltype (&prototype) designer, PrototypeFilterType type, double rate, double f, double q, double g, double q2)
+std::array<double, 5> design (decltype (&prewarped) designer, PrototypeFilterType type, double rate, double f, double q, double g, double q2)
 {
     std::array<double, 5> c {};
     designer (c.data(), type, rate, f, q, g, q2);
@@ -24,34 +24,34 @@ double dcGain (const std::array<double, 5>& c) { return (c[bq::b0] + c[bq::b1] +
 double nyquistGain (const std::array<double, 5>& c) { return std::abs ((c[bq::b0] - c[bq::b1] + c[bq::b2]) / (1 - c[bq::a1] + c[bq::a2])); }
 } // namespace
 
-TEST (Prototype, FrequencyAboveNearNyquistIsDesignedAtTheLimit)
+TEST (Prewarped, FrequencyAboveNearNyquistIsDesignedAtTheLimit)
 {
     const double limit = 0.995 * fs / 2;
     for (auto type : { PrototypeFilterType::LowPass1, PrototypeFilterType::HighPass2, PrototypeFilterType::HighShelf2 })
-        EXPECT_EQ (design (prototype, type, fs, 30000, 0.7, 2.0, 0), design (prototype, type, fs, limit, 0.7, 2.0, 0));
+        EXPECT_EQ (design (prewarped, type, fs, 30000, 0.7, 2.0, 0), design (prewarped, type, fs, limit, 0.7, 2.0, 0));
 }
 
-TEST (Prototype, FirstOrderSectionsAreTheirBilinearTransforms)
+TEST (Prewarped, FirstOrderSectionsAreTheirBilinearTransforms)
 {
     const double f = 1000, g = 2.5;
     const double K = std::tan (M_PI * f / fs);
-    const auto lp = design (prototype, PrototypeFilterType::LowPass1, fs, f, 0.7, g, 0);
-    const auto hs = design (prototype, PrototypeFilterType::HighShelf1, fs, f, 0.7, g, 0);
-    const auto ap = design (prototype, PrototypeFilterType::AllPass1, fs, f, 0.7, 1.0, 0);
+    const auto lp = design (prewarped, PrototypeFilterType::LowPass1, fs, f, 0.7, g, 0);
+    const auto hp = design (prewarped, PrototypeFilterType::HighPass1, fs, f, 0.7, g, 0);
     EXPECT_NEAR (dcGain (lp), g, 1e-12);
     EXPECT_NEAR (nyquistGain (lp), 0.0, 1e-12);
-    EXPECT_NEAR (dcGain (hs), 1.0, 1e-12);
-    EXPECT_NEAR (nyquistGain (hs), g, 1e-12);
-    EXPECT_NEAR (magnitudeAt (ap.data(), fs, 3000), 1.0, 1e-12);
+    EXPECT_NEAR (dcGain (hp), 0.0, 1e-12);
+    EXPECT_NEAR (nyquistGain (hp), g, 1e-12);
+    EXPECT_NEAR (magnitudeAt (hp.data(), fs, f), g / std::sqrt (2.0), 1e-12);
     EXPECT_NEAR (lp[bq::a1], (K - 1) / (K + 1), 1e-12);
+    EXPECT_NEAR (hp[bq::a1], (K - 1) / (K + 1), 1e-12);
 }
 
-TEST (Prototype, ShelfQualityFactorsSwapForCuts)
+TEST (Prewarped, ShelfQualityFactorsSwapForCuts)
 {
     const double w = 2 * M_PI * 1000 / fs;
     for (double gain : { 0.5, 2.0 })
     {
-        const auto c = design (prototype, PrototypeFilterType::HighShelf2, fs, 1000, 0.7, gain, 1.0);
+        const auto c = design (prewarped, PrototypeFilterType::HighShelf2, fs, 1000, 0.7, gain, 1.0);
         const double A = std::sqrt (gain);
         const double alphaDen = std::sin (w) / (2 * (gain < 1 ? 1.0 : 0.7));
         const double a0 = (A + 1) - (A - 1) * std::cos (w) + 2 * std::sqrt (A) * alphaDen;
@@ -60,9 +60,9 @@ TEST (Prototype, ShelfQualityFactorsSwapForCuts)
     }
 }
 
-TEST (Prototype, HighPassMatchesTheTextbookFormulas)
+TEST (Prewarped, HighPassMatchesTheTextbookFormulas)
 {
-    const auto c = design (prototype, PrototypeFilterType::HighPass2, fs, 80, 0.7071067811865475, 1.0, 0);
+    const auto c = design (prewarped, PrototypeFilterType::HighPass2, fs, 80, 0.7071067811865475, 1.0, 0);
     const double w = 80 * 2 * M_PI / fs, alpha = std::sin (w) / (2 * 0.7071067811865475);
     EXPECT_DOUBLE_EQ (c[bq::b0], (1 + std::cos (w)) / 2 / (1 + alpha));
     EXPECT_DOUBLE_EQ (c[bq::b1], -(1 + std::cos (w)) / (1 + alpha));
@@ -70,18 +70,15 @@ TEST (Prototype, HighPassMatchesTheTextbookFormulas)
     EXPECT_DOUBLE_EQ (c[bq::a2], (1 - alpha) / (1 + alpha));
 }
 
-TEST (Prewarped, OtherTypesAreExactlyThePrototype)
+TEST (Prototype, OtherTypesAreExactlyTheBilinearDesign)
 {
-    for (int t : { 2, 3, 4, 5, 8, 9, 10, 11 })
-    {
-        const auto type = (PrototypeFilterType) t;
-        EXPECT_EQ (design (prewarped, type, fs, 1234, 0.8, 1.7, 0.6), design (prototype, type, fs, 1234, 0.8, 1.7, 0.6)) << "type " << t;
-    }
+    for (auto type : { PrototypeFilterType::HighPass1, PrototypeFilterType::HighPass2 })
+        EXPECT_EQ (design (prototype, type, fs, 1234, 0.8, 1.7, 0.6), design (prewarped, type, fs, 1234, 0.8, 1.7, 0.6)) << (int) type;
 }
 
-TEST (Prewarped, BandLimitLowPassAt48k)
+TEST (Prototype, BandLimitLowPassAt48k)
 {
-    const auto c = design (prewarped, PrototypeFilterType::LowPass1, fs, 39500, 0, 1, 0);
+    const auto c = design (prototype, PrototypeFilterType::LowPass1, fs, 39500, 0, 1, 0);
     EXPECT_NEAR (c[bq::b0], 0.945636, 5e-7);
     EXPECT_NEAR (c[bq::b1], 0.306493, 5e-7);
     EXPECT_NEAR (c[bq::a1], 0.252128, 5e-7);
@@ -90,9 +87,9 @@ TEST (Prewarped, BandLimitLowPassAt48k)
     EXPECT_NEAR (nyquistGain (c), 0.854616, 5e-7);
 }
 
-TEST (Prewarped, FlatShelfIsExactlyFlat)
+TEST (Prototype, FlatShelfIsExactlyFlat)
 {
-    const auto c = design (prewarped, PrototypeFilterType::HighShelf2, fs, 1044.18, 0.43, 1.0, 0.43);
+    const auto c = design (prototype, PrototypeFilterType::HighShelf2, fs, 1044.18, 0.43, 1.0, 0.43);
     EXPECT_DOUBLE_EQ (c[bq::b0], 1.0);
     EXPECT_DOUBLE_EQ (c[bq::b1], c[bq::a1]);
     EXPECT_DOUBLE_EQ (c[bq::b2], c[bq::a2]);
@@ -103,26 +100,15 @@ struct ShelfCase
     double frequency, q, gain, q2, nyquist, cornerGain;
 };
 
-TEST (Prewarped, MatchedShelfAgreesWithTheAnalogShelf)
+TEST (Prototype, MatchedShelfAgreesWithTheAnalogShelf)
 {
     // The engine's largest boost and cut at 48 kHz.
     for (const auto& s : { ShelfCase { 2124.901, 0.253554, 6.882353, 0.665180, 6.544286, 1.795706 },
                            ShelfCase { 809.972, 0.665180, 0.145299, 0.253554, 0.152805, 1.150316 } })
     {
-        const auto c = design (prewarped, PrototypeFilterType::HighShelf2, fs, s.frequency, s.q, s.gain, s.q2);
+        const auto c = design (prototype, PrototypeFilterType::HighShelf2, fs, s.frequency, s.q, s.gain, s.q2);
         EXPECT_NEAR (dcGain (c), 1.0, 1e-9);
         EXPECT_NEAR (nyquistGain (c), s.nyquist, 2e-6);
         EXPECT_NEAR (magnitudeAt (c.data(), fs, s.frequency), s.cornerGain, 2e-6);
     }
-}
-
-TEST (Prewarped, SecondOrderPassesKeepTheirDcGain)
-{
-    const auto lp = design (prewarped, PrototypeFilterType::LowPass2, fs, 5000, 0.5, 1.3, 0);
-    EXPECT_NEAR (dcGain (lp), 1.3, 1e-12);
-    const auto resonant = design (prewarped, PrototypeFilterType::LowPass2, fs, 5000, 2.0, 1.0, 0);
-    EXPECT_NEAR (dcGain (resonant), 1.0, 1e-12);
-    EXPECT_NEAR (magnitudeAt (resonant.data(), fs, 5000 * std::sqrt (1 - 1 / 8.0)), 2.0 / std::sqrt (1 - 1 / 16.0), 0.05);
-    const auto hp = design (prewarped, PrototypeFilterType::HighPass2, fs, 200, 0.7071, 1.0, 0);
-    EXPECT_NEAR (dcGain (hp), 0.0, 1e-15);
 }

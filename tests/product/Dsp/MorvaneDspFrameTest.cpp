@@ -90,7 +90,6 @@ TEST_F (PreparedEngine, MeterValueMapsMinus60To0dBFSOnto0To1)
         EXPECT_NEAR (engine.getMeterValue (0), c.value, 1e-5) << c.level;
         EXPECT_EQ (engine.getMeterValue (0), (double) (float) engine.getMeterValue (0)) << "single precision";
         EXPECT_EQ (engine.getMeterValue (1), 0.0);
-        EXPECT_EQ (engine.getHostMeterValue (0), 0.0);
     }
 }
 
@@ -232,19 +231,19 @@ TEST_F (PreparedEngine, UnchangedPreparationKeepsTargetsAndClearsAudio)
     engine.parameterChanged (P::preGain, 0.8f);
     const auto x = sine (50, 0.9, 48000, 4800);
     runEngine (engine, { x, x });
-    const auto* up = engine.drive.oversampler.upsamplerHistory.get();
+    const auto* up = engine.drive.oversampling().upsamplerHistory.get();
     const auto changedTargets = targets();
 
     engine.prepareToPlay (48000, 64, 2, 2);
-    EXPECT_EQ (engine.drive.oversampler.upsamplerHistory.get(), up) << "nothing redesigned";
+    EXPECT_EQ (engine.drive.oversampling().upsamplerHistory.get(), up) << "nothing redesigned";
     EXPECT_EQ (targets(), changedTargets);
     EXPECT_EQ (glideValues (engine), changedTargets);
     EXPECT_EQ (engine.inputTransformer.flux[0], 0.0);
     EXPECT_EQ (engine.outputTransformer.couplingState[1], 0.0);
     EXPECT_EQ (engine.tone.highPassState[1][0], 0.0);
     EXPECT_EQ (engine.meter.level, 0.0);
-    for (int k = 0; k < 2 * engine.drive.oversampler.downsamplerHistory->length; ++k)
-        ASSERT_EQ (engine.drive.oversampler.downsamplerHistory->data[1][k], 0.0);
+    for (int k = 0; k < 2 * engine.drive.oversampling().downsamplerHistory->length; ++k)
+        ASSERT_EQ (engine.drive.oversampling().downsamplerHistory->data[1][k], 0.0);
 }
 
 TEST_F (PreparedEngine, BlockSizeChangeIsAChangedPreparation)
@@ -263,7 +262,9 @@ TEST (MorvaneDspFrame, ChangedPreparationsKeepOnePredecessorPerBuffer)
     engine.prepareToPlay (44100, 64, 2, 2);
     engine.prepareToPlay (96000, 64, 2, 2);
     engine.prepareToPlay (192000, 64, 1, 1);
-    for (auto* slot : { &engine.drive.oversampler.upsamplerHistory, &engine.drive.oversampler.downsamplerHistory, &engine.dryDelay.buffer })
+    const std::unique_ptr<DSP::CircularBuffer>* slots[] = { &engine.drive.oversampling().upsamplerHistory,
+                                                            &engine.drive.oversampling().downsamplerHistory, &engine.dryDelay.buffer };
+    for (auto* slot : slots)
     {
         ASSERT_NE ((*slot)->previous, nullptr);
         EXPECT_EQ ((*slot)->previous->previous, nullptr);
@@ -271,8 +272,8 @@ TEST (MorvaneDspFrame, ChangedPreparationsKeepOnePredecessorPerBuffer)
     }
     // The decimator's window (32 L + 1) and the phases of the samples it runs behind (32 L),
     // rounded up to a multiple of L.
-    EXPECT_EQ (engine.drive.oversampler.downsamplerHistory->length, 65);
-    EXPECT_EQ (engine.drive.oversampler.downsamplerHistory->previous->length, 130);
+    EXPECT_EQ (engine.drive.oversampling().downsamplerHistory->length, 65);
+    EXPECT_EQ (engine.drive.oversampling().downsamplerHistory->previous->length, 130);
 }
 
 TEST (MorvaneDspFrame, NaNSampleRateCountsAsAChange)

@@ -198,21 +198,21 @@ TEST (MorvaneSound, DriveStageDesignAt48k)
 {
     MorvaneDsp engine;
     engine.prepareToPlay (48000, 64, 2, 2);
-    EXPECT_EQ (engine.drive.oversampler.oversampling, 4);
+    EXPECT_EQ (engine.drive.oversampling().oversampling, 4);
     EXPECT_NEAR (engine.inputTransformer.coupling[bq::b0], 0.999901834867, 1e-12);
     EXPECT_EQ (engine.inputTransformer.coupling[bq::b1], -engine.inputTransformer.coupling[bq::b0]);
     EXPECT_NEAR (engine.inputTransformer.coupling[bq::a1], -0.999803669733, 1e-12);
     EXPECT_NEAR (engine.drive.shaperMin, -0.8834432266, 1e-9);
     EXPECT_NEAR (engine.drive.shaperMax, 0.8897622435, 1e-9);
-    EXPECT_NEAR (engine.drive.oversampler.downsamplerCoeffs[64], 0.2375, 1e-12);
+    EXPECT_NEAR (engine.drive.oversampling().downsamplerCoeffs[64], 0.2375, 1e-12);
     EXPECT_NEAR (engine.inputTransformer.fluxScale, 45.68851330249097, 1e-12);
     EXPECT_NEAR (engine.outputTransformer.fluxScale, 32.757801990465225, 1e-12);
-    EXPECT_EQ (engine.drive.oversampler.upsamplerHistory->length, 33);
-    EXPECT_EQ (engine.drive.oversampler.downsamplerHistory->length, 260);
+    EXPECT_EQ (engine.drive.oversampling().upsamplerHistory->length, 33);
+    EXPECT_EQ (engine.drive.oversampling().downsamplerHistory->length, 260);
 
     // The band limit is the coupling high-pass times the 39.5 kHz low-pass.
     double lowPass[5];
-    DSP::prewarped (lowPass, DSP::PrototypeFilterType::LowPass1, 48000, 39500, 0, 1, 0);
+    DSP::prototype (lowPass, DSP::PrototypeFilterType::LowPass1, 48000, 39500, 0, 1, 0);
     EXPECT_EQ (engine.tone.bandLimit[bq::b0], engine.inputTransformer.coupling[bq::b0] * lowPass[bq::b0]);
     EXPECT_EQ (engine.tone.bandLimit[bq::a2], engine.inputTransformer.coupling[bq::a1] * lowPass[bq::a1]);
 }
@@ -258,7 +258,7 @@ TEST (MorvaneSound, HighPassCornerFollowsTheTable)
     {
         engine.parameterChanged (P::hpFreq, c.value);
         double expected[5];
-        DSP::prototype (expected, DSP::PrototypeFilterType::HighPass2, 48000, c.frequency, 0.7071067811865475, 1, 0);
+        DSP::prewarped (expected, DSP::PrototypeFilterType::HighPass2, 48000, c.frequency, 0.7071067811865475, 1, 0);
         for (int k = 0; k < 5; ++k)
             EXPECT_EQ (engine.tone.glide.targets[ToneStage::highPass + k], expected[k]) << c.value;
     }

@@ -1,3 +1,4 @@
+#include "tests/support/Gesture.h"
 #include "tests/support/MorvaneInstance.h"
 #include "tests/support/Signals.h"
 #include "product/Processor/MorvaneParameters.h"
@@ -145,13 +146,13 @@ TEST (MorvaneLink, GainAndTrimMoveByOpposedDecibels)
     // As the editor moves a knob: one gesture.
     MorvaneInstance instance;
     instance.processor.link->enabled = true;
-    instance.processor.setParameterValue (Kestrune::MorvaneParameters::preGain, 0.6f);
+    Kestrune::Testing::setAsGesture (instance.processor, Kestrune::MorvaneParameters::preGain, 0.6f);
     EXPECT_EQ (instance.text ("Pre Gain"), "54.00 dB");
     EXPECT_EQ (instance.text ("Trim"), "-6.00 dB");
     instance.set ("Pre Gain", 0.55f); // automation, outside a gesture, moves only its own
     EXPECT_EQ (instance.text ("Trim"), "-6.00 dB");
     instance.processor.link->enabled = false;
-    instance.processor.setParameterValue (Kestrune::MorvaneParameters::preGain, 0.5f);
+    Kestrune::Testing::setAsGesture (instance.processor, Kestrune::MorvaneParameters::preGain, 0.5f);
     EXPECT_EQ (instance.text ("Trim"), "-6.00 dB");
 }
 

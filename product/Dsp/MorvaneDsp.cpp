@@ -89,10 +89,11 @@ template <int L, bool eightLanes, bool gliding, typename Frame, typename Sample>
 KESTRUNE_VECTOR_INLINE void MorvaneDsp::processChain (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
     // The stages that go sample by sample run fused on either side of the decimation, which
-    // goes a chunk at a time (at 1x, where the drive goes sample by sample too, the whole chain
-    // runs in one loop): so the transformers' and filters' recursions run beside each other and
-    // beside the oversampler's multiplies. One loop a stage ran 0.8 times as fast at 48 kHz and
-    // half as fast at 192 kHz.
+    // goes a chunk at a time, so that the transformers' and filters' recursions (each waiting on
+    // its own previous sample) run beside each other and beside the oversampler's multiplies.
+    // Measured on one core: a loop a stage ran 0.8 times as fast at 48 kHz and half as fast at
+    // 192 kHz; at 1x, where the drive goes sample by sample too, one loop for the whole chain
+    // runs 1.3 times as fast as two.
     Frame signal[chunkLength], dry[chunkLength];
     const auto output = [outputs] (int start) {
         return [outputs, start] (Frame y, int i) KESTRUNE_VECTOR_INLINE_LAMBDA {

@@ -1,5 +1,7 @@
 #include "framework/base_processor/BaseProcessor.h"
 
+#include "framework/ProductInfo.h"
+
 #include "framework/dsp/Approximately.h"
 #include "framework/base_processor/StateChunk.h"
 #include "framework/base_processor/ValueText.h"
@@ -27,7 +29,7 @@ BaseProcessor::~BaseProcessor() = default;
 
 const juce::String BaseProcessor::getName() const
 {
-    return JucePlugin_Name;
+    return productInfo().name;
 }
 
 juce::AudioProcessorEditor* BaseProcessor::createEditor()

@@ -1,6 +1,6 @@
 #include "framework/gui/About.h"
 
-#include "framework/gui/ProductInfo.h"
+#include "framework/ProductInfo.h"
 #include "resources/EmbeddedResources.h"
 
 #include <cmath>
@@ -14,7 +14,7 @@ About::About() : juce::Component ("About")
     aboutImage.addMouseListener (this, false);
     addAndMakeVisible (aboutImage);
 
-    versionText = "VERSION " + ProductInfo::version() + " BUILD " + juce::String (ProductInfo::buildNumber);
+    versionText = "VERSION " + juce::String (productInfo().version) + " BUILD " + juce::String (productInfo().buildNumber);
 
     const auto face = Resources::typeface (Resources::Table::common, "source_sans_pro_otf");
     const auto small = face != nullptr ? juce::Font (face).withHeight (14.0f) : juce::Font (14.0f);

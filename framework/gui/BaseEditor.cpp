@@ -1,8 +1,7 @@
 #include "framework/gui/BaseEditor.h"
 #include "framework/gui/ManualLocations.h"
-#include "framework/gui/ProductInfo.h"
 
-#include "framework/gui/ProductInfo.h"
+#include "framework/ProductInfo.h"
 #include "framework/preferences/SettingsFile.h"
 #include "framework/base_processor/BaseProcessor.h"
 #include "resources/EmbeddedResources.h"
@@ -14,8 +13,8 @@ BaseEditor::BaseEditor (BaseProcessor& owner)
 {
     setOpaque (true);
     useSystemPlatform();
-    manualLocations = Kestrune::manualLocations (ProductInfo::name(), juce::File::getSpecialLocation (juce::File::currentExecutableFile),
-                                                 juce::File (KESTRUNE_BUILD_TREE));
+    manualLocations = Kestrune::manualLocations (productInfo().name, juce::File::getSpecialLocation (juce::File::currentExecutableFile),
+                                                 juce::File (productInfo().buildTree));
 
     const auto panel = Resources::image (Resources::Table::plugin, "Background_png");
     editorWidth = panel.getWidth() / 2;
@@ -28,7 +27,7 @@ BaseEditor::BaseEditor (BaseProcessor& owner)
 
     addAndMakeVisible (bannerButton);
     bannerButton.setImage (Resources::image (Resources::Table::common, "banner_png"), 2);
-    bannerButton.onClick = [this] { platform.openUrl (juce::URL (ProductInfo::homePage())); };
+    bannerButton.onClick = [this] { platform.openUrl (juce::URL (productInfo().homePage)); };
 
     addAndMakeVisible (settingsButton);
     settingsButton.setImage (Resources::image (Resources::Table::common, "settings_png"), 2);

@@ -6,7 +6,7 @@
 #include "framework/gui/Menu.h"
 #include "framework/gui/PluginReport.h"
 #include "framework/gui/PresetSummary.h"
-#include "framework/gui/ProductInfo.h"
+#include "framework/ProductInfo.h"
 
 namespace Kestrune
 {
@@ -56,14 +56,14 @@ void BaseEditor::handleMenuChoice (int id)
 
 void BaseEditor::openUpdatePage()
 {
-    platform.openUrl (juce::URL (ProductInfo::updatePage()));
+    platform.openUrl (juce::URL (productInfo().updatePage));
 }
 
 juce::File BaseEditor::manualFile() const { return firstExisting (manualLocations); }
 
 juce::String BaseEditor::manualUrl() const
 {
-    return ProductInfo::manualPrefix() + ProductInfo::name() + "_Manual.pdf";
+    return juce::String (productInfo().manualPrefix) + productInfo().name + "_Manual.pdf";
 }
 
 void BaseEditor::openManual()
@@ -77,7 +77,7 @@ void BaseEditor::openManual()
 
 void BaseEditor::showPluginInfo()
 {
-    platform.showMessage (ProductInfo::name(), pluginReport (processor, currentHostFacts()));
+    platform.showMessage (productInfo().name, pluginReport (processor, currentHostFacts()));
 }
 
 juce::String BaseEditor::presetSummaryText() const
@@ -92,7 +92,7 @@ juce::String BaseEditor::presetSummaryText() const
             line.choiceText = choice->choices[line.state];
         lines.push_back (line);
     }
-    return presetSummary (ProductInfo::name(), lines);
+    return presetSummary (productInfo().name, lines);
 }
 
 juce::Result BaseEditor::writePresetSummary (const juce::File& file) const

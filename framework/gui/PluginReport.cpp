@@ -1,6 +1,6 @@
 #include "framework/gui/PluginReport.h"
 
-#include "framework/gui/ProductInfo.h"
+#include "framework/ProductInfo.h"
 #include "framework/base_processor/BaseProcessor.h"
 
 #if JUCE_LINUX
@@ -86,8 +86,8 @@ juce::String formatName (juce::AudioProcessor::WrapperType wrapper)
 juce::String pluginReport (const BaseProcessor& processor, const HostFacts& facts)
 {
     juce::String text;
-    text << "Plugin: " << ProductInfo::name()
-         << "\nVersion: " << ProductInfo::version() << " BUILD " << ProductInfo::buildNumber
+    text << "Plugin: " << productInfo().name
+         << "\nVersion: " << productInfo().version << " BUILD " << productInfo().buildNumber
          << "\nFormat: " << formatName (processor.wrapperType)
          << "\n\nOS: " << facts.operatingSystem << " (" << facts.cpuModel << " " << facts.cpuVendor << ")"
          << "\n\nHost: " << facts.hostDescription

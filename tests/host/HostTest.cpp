@@ -83,7 +83,9 @@ TEST_P (HostedPlugin, ContractAsTheHostSeesIt)
     // The latency is a constant: the VST3 reports it from the start, before its message thread
     // has run; LV2 from its first audio processing.
     if (format == "VST3")
+    {
         EXPECT_EQ (plugin->getLatencySamples(), 32) << "right after prepareToPlay";
+    }
     juce::AudioBuffer<float> silence (2, 512);
     silence.clear();
     process (*plugin, silence, 512);

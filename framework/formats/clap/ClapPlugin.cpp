@@ -1,5 +1,6 @@
 #include "framework/formats/clap/ClapPlugin.h"
 
+#include "framework/ProductInfo.h"
 #include "framework/base_processor/StateChunk.h"
 #include "framework/base_processor/ValueTextCheck.h"
 #include "framework/formats/clap/ClapState.h"
@@ -485,16 +486,17 @@ const clap_plugin_descriptor_t& descriptor()
 {
     static const char* features[] = { CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUGIN_FEATURE_DISTORTION, CLAP_PLUGIN_FEATURE_STEREO,
                                       CLAP_PLUGIN_FEATURE_MONO, nullptr };
+    const auto& product = productInfo();
     static const clap_plugin_descriptor_t d {
         CLAP_VERSION_INIT,
-        KESTRUNE_CLAP_ID,
-        JucePlugin_Name,
-        JucePlugin_Manufacturer,
-        JucePlugin_ManufacturerWebsite,
+        product.bundleId,
+        product.name,
+        product.manufacturer,
+        product.manufacturerWebsite,
         "",
-        JucePlugin_ManufacturerWebsite,
-        JucePlugin_VersionString,
-        JucePlugin_Desc,
+        product.manufacturerWebsite,
+        product.version,
+        product.description,
         features,
     };
     return d;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ProductInfo.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -41,7 +43,7 @@ inline juce::String portSymbol (const juce::String& id)
 }
 
 /** The URIs of the plug-in's parts. */
-inline juce::String pluginUri() { return JucePlugin_LV2URI; }
+inline juce::String pluginUri() { return productInfo().lv2Uri; }
 inline juce::String uiUri() { return pluginUri() + ":UI"; }
 /** The state key: the chunk as text, as earlier versions of the plug-in stored it. */
 inline juce::String stateKeyUri() { return pluginUri() + ":StateString"; }

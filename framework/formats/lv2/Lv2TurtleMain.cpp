@@ -1,6 +1,7 @@
 // Writes the Turtle files of the LV2 bundle (manifest, plug-in and ports, UI, presets) from
 // the plug-in's own parameter and preset tables. Run by the build: lv2-turtle <bundle folder>
 // <binary file name>.
+#include "framework/ProductInfo.h"
 #include "framework/formats/HostedProcessor.h"
 #include "framework/formats/lv2/Lv2Ports.h"
 #include "framework/files/AtomicFile.h"
@@ -77,13 +78,13 @@ juce::String plugin (HostedProcessor& hosted)
     juce::String t (prefixes);
     t << "<" << Lv2::pluginUri() << ">\n"
       << "    a lv2:Plugin, lv2:SimulatorPlugin, doap:Project ;\n"
-      << "    doap:name " << quoted (JucePlugin_Name) << " ;\n"
-      << "    rdfs:comment " << quoted (JucePlugin_Desc) << " ;\n"
-      << "    doap:license <" << KESTRUNE_LICENSE_URI << "> ;\n"
-      << "    doap:maintainer [ foaf:name " << quoted (JucePlugin_Manufacturer) << " ; foaf:homepage <" << JucePlugin_ManufacturerWebsite
-      << "> ; foaf:mbox <mailto:" << KESTRUNE_MAINTAINER_EMAIL << "> ] ;\n"
-      << "    lv2:minorVersion " << JucePlugin_VersionCode / 0x100 % 0x100 << " ;\n"
-      << "    lv2:microVersion " << JucePlugin_VersionCode % 0x100 << " ;\n"
+      << "    doap:name " << quoted (Kestrune::productInfo().name) << " ;\n"
+      << "    rdfs:comment " << quoted (Kestrune::productInfo().description) << " ;\n"
+      << "    doap:license <" << Kestrune::productInfo().licenseUri << "> ;\n"
+      << "    doap:maintainer [ foaf:name " << quoted (Kestrune::productInfo().manufacturer) << " ; foaf:homepage <" << Kestrune::productInfo().manufacturerWebsite
+      << "> ; foaf:mbox <mailto:" << Kestrune::productInfo().maintainerEmail << "> ] ;\n"
+      << "    lv2:minorVersion " << Kestrune::productInfo().versionCode / 0x100 % 0x100 << " ;\n"
+      << "    lv2:microVersion " << Kestrune::productInfo().versionCode % 0x100 << " ;\n"
       << "    lv2:requiredFeature urid:map ;\n"
       << "    lv2:optionalFeature lv2:hardRTCapable, opts:options, bufsz:boundedBlockLength ;\n"
       << "    opts:supportedOption bufsz:maxBlockLength ;\n"

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace Kestrune
+{
+/** Who the plug-in is: everything the framework shows or tells hosts about the product. The
+    framework learns it here and nowhere else; the product defines `productInfo()` once. */
+struct ProductInfo
+{
+    const char* name;            // "Morvane"
+    const char* description;     // one line, for hosts' plug-in lists
+    const char* manufacturer;
+    const char* manufacturerWebsite;
+    const char* version;         // "3.0.0"
+    int versionCode;             // 0x030000
+    int buildNumber;
+    const char* bundleId;        // reverse domain, also the CLAP id
+    const char* lv2Uri;
+    const char* maintainerEmail; // in the LV2 description
+    const char* licenseUri;      // of the whole plug-in, JUCE's GPL included
+    const char* homePage;        // the banner button
+    const char* updatePage;      // "Check for Updates"
+    const char* manualPrefix;    // web folder of the manuals; the name and _Manual.pdf follow
+    const char* buildTree;       // the build folder this binary came from, for its manual
+};
+
+const ProductInfo& productInfo();
+
+} // namespace Kestrune

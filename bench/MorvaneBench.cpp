@@ -3,7 +3,7 @@
 #include "product/Dsp/MorvaneDsp.h"
 #include "product/Processor/MorvaneParameters.h"
 #include "product/Processor/MorvanePresets.h"
-#include "product/Processor/PluginEntry.h"
+#include "framework/base_processor/PluginInstance.h"
 #include "framework/base_processor/BaseProcessor.h"
 #include "tests/support/Signals.h"
 
@@ -120,12 +120,10 @@ void engineAutomated (benchmark::State& state)
 //==============================================================================
 std::unique_ptr<juce::AudioProcessor> preparedProcessor (double sampleRate, const Row& preset)
 {
-    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
-    auto& base = dynamic_cast<Kestrune::BaseProcessor&> (*processor);
+    auto processor = Kestrune::createPluginInstance();
     for (const auto& setting : preset.settings)
-        base.parameterState.getParameter (base.parameterIds[setting.parameter])->setValueNotifyingHost (setting.value);
-    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor->prepareToPlay (sampleRate, blockSize);
+        processor->parameterState.getParameter (processor->parameterIds[setting.parameter])->setValueNotifyingHost (setting.value);
+    Kestrune::prepareAsHost (*processor, { channels, sampleRate, blockSize });
     return processor;
 }
 
@@ -188,7 +186,7 @@ long peakResidentKilobytes()
 void restoreBenchmark (benchmark::State& state, std::function<std::string (size_t)> element, size_t bytes)
 {
     const auto chunk = damagedChunk (element, bytes);
-    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    const auto processor = Kestrune::createPluginInstance();
     const long peakBefore = peakResidentKilobytes();
     for (auto _ : state)
         processor->setStateInformation (chunk.data(), (int) chunk.size());

@@ -1,27 +1,12 @@
 #include "framework/formats/HostedProcessor.h"
 
-#include <cstring>
+#include "framework/base_processor/PluginInstance.h"
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+#include <cstring>
 
 namespace Kestrune::Formats
 {
-namespace
-{
-std::unique_ptr<BaseProcessor> createPlugin (juce::AudioProcessor::WrapperType format)
-{
-    juce::AudioProcessor::setTypeOfNextNewPlugin (format);
-    std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    auto* base = dynamic_cast<BaseProcessor*> (created.get());
-    if (base == nullptr)
-        return {};
-    created.release();
-    return std::unique_ptr<BaseProcessor> (base);
-}
-} // namespace
-
-HostedProcessor::HostedProcessor (juce::AudioProcessor::WrapperType format) : plugin (createPlugin (format))
+HostedProcessor::HostedProcessor (juce::AudioProcessor::WrapperType format) : plugin (createPluginInstance (format))
 {
     jassert (plugin != nullptr);
     plugin->addListener (this);
@@ -94,16 +79,8 @@ void HostedProcessor::deliverHostValues()
 //==============================================================================
 bool HostedProcessor::prepare (double sampleRate, int maxBlockSize, int channels)
 {
-    if (channels < 1 || channels > maxChannels || ! BaseProcessor::isSupportedSampleRate (sampleRate) || maxBlockSize < 1)
+    if (channels < 1 || channels > maxChannels || prepareAsHost (*plugin, { channels, sampleRate, maxBlockSize }).isNotEmpty())
         return false;
-    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    if (! plugin->setBusesLayout (layout))
-        return false;
-    plugin->setRateAndBufferSizeDetails (sampleRate, maxBlockSize);
-    plugin->prepareToPlay (sampleRate, maxBlockSize);
     crossedInputs.setSize (channels, maxBlockSize);
     numChannels = channels;
     return true;

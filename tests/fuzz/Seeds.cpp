@@ -1,6 +1,6 @@
 // morvane-fuzz-seeds OUT_DIR: writes the seed corpora OUT_DIR/state and OUT_DIR/settings.
 #include "framework/base_processor/BaseProcessor.h"
-#include "product/Processor/PluginEntry.h"
+#include "framework/base_processor/PluginInstance.h"
 
 #include <juce_events/juce_events.h>
 
@@ -27,7 +27,7 @@ int main (int argc, char* argv[])
     if (! state.createDirectory() || ! settings.createDirectory())
         return 2;
 
-    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    std::unique_ptr<juce::AudioProcessor> processor = Kestrune::createPluginInstance();
     auto& base = dynamic_cast<Kestrune::BaseProcessor&> (*processor);
     for (int preset = 0; preset < base.numPresets; ++preset)
     {

@@ -3,7 +3,7 @@
 #include "product/Dsp/MorvaneDsp.h"
 #include "product/Processor/MorvanePresets.h"
 #include "product/Processor/MorvaneProcessor.h"
-#include "product/Processor/PluginEntry.h"
+#include "framework/base_processor/PluginInstance.h"
 
 #include <memory>
 
@@ -12,7 +12,7 @@ namespace Kestrune::Testing
 /** A complete plug-in instance as a host gets it from the factory function. */
 struct MorvaneInstance
 {
-    std::unique_ptr<juce::AudioProcessor> owner { createPluginFilter() };
+    std::unique_ptr<juce::AudioProcessor> owner = Kestrune::createPluginInstance();
     MorvaneProcessor& processor = dynamic_cast<MorvaneProcessor&> (*owner);
     MorvaneDsp& engine = dynamic_cast<MorvaneDsp&> (*processor.dsp);
 
@@ -29,14 +29,7 @@ struct MorvaneInstance
 
     juce::String text (const juce::String& id) { return parameter (id)->getCurrentValueAsText(); }
 
-    void setLayout (int channels)
-    {
-        const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.outputBuses.add (set);
-        processor.setBusesLayout (layout);
-    }
+    void setLayout (int channels) { setChannelLayout (processor, channels); }
 
     /** Runs `channels` copies of x through processBlock (or the bypass path) in blocks. */
     template <typename Sample = float>

@@ -1,4 +1,4 @@
-#include "product/Processor/PluginEntry.h"
+#include "framework/base_processor/PluginInstance.h"
 #include "framework/base_processor/NumberText.h"
 #include "tools/render/RenderOptions.h"
 #include "tools/render/Renderer.h"
@@ -126,7 +126,7 @@ TEST (RenderOptions, NumberSyntax)
 
 TEST (RenderOptions, TypedValuesMustBeReadable)
 {
-    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    std::unique_ptr<juce::AudioProcessor> processor = Kestrune::createPluginInstance();
     auto& base = dynamic_cast<Kestrune::BaseProcessor&> (*processor);
     const auto parameter = [&] (const char* id) -> const juce::RangedAudioParameter& { return *base.parameterState.getParameter (id); };
 

@@ -1,13 +1,13 @@
 #include "tools/analyze/Probe.h"
 
-#include "product/Processor/PluginEntry.h"
+#include "framework/base_processor/PluginInstance.h"
 
 #include <cmath>
 
 namespace Kestrune::Analyze
 {
 Probe::Probe (double sampleRate, int preset, const std::vector<Setting>& settings)
-    : plugin (dynamic_cast<BaseProcessor*> (createPluginFilter())), rate (sampleRate)
+    : plugin (createPluginInstance()), rate (sampleRate)
 {
     jassert (plugin != nullptr);
     if (preset >= 0)
@@ -15,8 +15,9 @@ Probe::Probe (double sampleRate, int preset, const std::vector<Setting>& setting
     for (const auto& s : settings)
         if (auto* p = plugin->parameterState.getParameter (s.id))
             p->setValueNotifyingHost (s.value);
-    plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    plugin->prepareToPlay (sampleRate, blockSize);
+    const auto refused = prepareAsHost (*plugin, { 2, sampleRate, blockSize });
+    jassert (refused.isEmpty());
+    juce::ignoreUnused (refused);
 }
 
 std::vector<double> Probe::run (const std::vector<double>& input)

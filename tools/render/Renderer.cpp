@@ -1,9 +1,9 @@
 #include "tools/render/Renderer.h"
 
 #include "tools/render/InputProbe.h"
+#include "framework/base_processor/PluginInstance.h"
 #include "framework/base_processor/ValueTextCheck.h"
 #include "tools/render/OutputFile.h"
-#include "product/Processor/PluginEntry.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -32,11 +32,6 @@ juce::String applySetting (BaseProcessor& processor, const Setting& setting)
     const float value = setting.kind == Setting::Kind::value ? setting.value : parameter->getValueForText (setting.text);
     parameter->setValueNotifyingHost (value);
     return {};
-}
-
-juce::AudioChannelSet channelSetFor (int channels)
-{
-    return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
 }
 
 /** Runs one block through the processor in the chosen precision; `block` holds the audio in
@@ -155,22 +150,14 @@ juce::String renderFile (const Options& options, const Report& report)
         report.warning ("input '" + options.input + "' holds " + juce::String (length) + " frames, not the "
                         + juce::String (layout.framesDeclared) + " its header claims (cut short or damaged); rendering what it holds");
 
-    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
-    auto& base = dynamic_cast<BaseProcessor&> (*processor);
-
-    juce::AudioProcessor::BusesLayout buses;
-    buses.inputBuses.add (channelSetFor (channels));
-    buses.outputBuses.add (channelSetFor (channels));
-    if (! processor->setBusesLayout (buses))
+    const auto processor = createPluginInstance();
+    auto& base = *processor;
+    if (! setChannelLayout (base, channels))
         return "the plug-in does not accept " + juce::String (channels) + " channels";
-
     if (auto error = applySettings (base, options.settings); error.isNotEmpty())
         return error;
-
-    processor->setProcessingPrecision (options.doublePrecision ? juce::AudioProcessor::doublePrecision
-                                                               : juce::AudioProcessor::singlePrecision);
-    processor->setRateAndBufferSizeDetails (sampleRate, options.blockSize);
-    processor->prepareToPlay (sampleRate, options.blockSize);
+    if (auto error = prepareAsHost (base, { channels, sampleRate, options.blockSize, options.doublePrecision }); error.isNotEmpty())
+        return error;
 
     const juce::int64 skip = options.compensateLatency ? processor->getLatencySamples() : 0;
     const juce::int64 total = length + skip; // the skipped head is made up by a flushed tail

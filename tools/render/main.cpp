@@ -2,7 +2,7 @@
 #include "tools/render/OutputFile.h"
 #include "tools/render/Renderer.h"
 
-#include "product/Processor/PluginEntry.h"
+#include "framework/base_processor/PluginInstance.h"
 
 #include <juce_events/juce_events.h>
 
@@ -37,8 +37,8 @@ int main (int argc, char* argv[])
 
     if (options.list)
     {
-        std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
-        auto& base = dynamic_cast<Kestrune::BaseProcessor&> (*processor);
+        const auto processor = Kestrune::createPluginInstance();
+        auto& base = *processor;
         if (auto error = Kestrune::Render::applySettings (base, options.settings); error.isNotEmpty())
             return fail (error);
         std::fputs (Kestrune::Render::describe (base).toRawUTF8(), stdout);

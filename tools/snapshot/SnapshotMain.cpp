@@ -5,7 +5,7 @@
 // writes editor-default.png, editor-about.png and editor-tiny-monster.png (the preset applied,
 // loud audio processed, the lamp lit). No display is needed.
 #include "framework/gui/BaseEditor.h"
-#include "product/Processor/PluginEntry.h"
+#include "framework/base_processor/PluginInstance.h"
 #include "tools/common/AtomicFiles.h"
 
 #include <juce_events/juce_events.h>
@@ -53,7 +53,7 @@ int main (int argc, char* argv[])
         return 2;
     }
 
-    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    std::unique_ptr<juce::AudioProcessor> processor = Kestrune::createPluginInstance();
     bool ok = true;
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());

@@ -3,7 +3,7 @@
 // change from the host, as JUCE's VST3 wrapper does.
 #include "product/Processor/MorvaneParameters.h"
 #include "product/Processor/MorvaneProcessor.h"
-#include "product/Processor/PluginEntry.h"
+#include "framework/base_processor/PluginInstance.h"
 #include "framework/base_processor/BaseProcessor.h"
 #include "tests/support/Gesture.h"
 #include "tests/support/MessagePump.h"
@@ -72,7 +72,7 @@ struct Wrapper : juce::AudioProcessorListener
 
 struct SyncFixture : ::testing::Test
 {
-    std::unique_ptr<juce::AudioProcessor> instance { createPluginFilter() };
+    std::unique_ptr<juce::AudioProcessor> instance = Kestrune::createPluginInstance();
     BaseProcessor& processor = dynamic_cast<BaseProcessor&> (*instance);
     Wrapper wrapper { *instance };
 

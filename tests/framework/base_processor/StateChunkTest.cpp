@@ -1,5 +1,5 @@
 #include "tests/support/SpyProcessor.h"
-#include "product/Processor/PluginEntry.h"
+#include "framework/base_processor/PluginInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ juce::MemoryBlock chunkFromXml (const std::string& xml, int lengthAdjust = 0)
 
 struct StateFixture : ::testing::Test
 {
-    std::unique_ptr<juce::AudioProcessor> instance { createPluginFilter() };
+    std::unique_ptr<juce::AudioProcessor> instance = Kestrune::createPluginInstance();
     BaseProcessor& processor = dynamic_cast<BaseProcessor&> (*instance);
 
     juce::RangedAudioParameter* parameter (const juce::String& id) { return processor.parameterState.getParameter (id); }
@@ -79,7 +79,7 @@ TEST_F (StateFixture, RoundTripRestoresEveryValueInAFreshInstance)
     juce::MemoryBlock chunk;
     processor.getStateInformation (chunk);
 
-    std::unique_ptr<juce::AudioProcessor> other (createPluginFilter());
+    std::unique_ptr<juce::AudioProcessor> other = Kestrune::createPluginInstance();
     other->setStateInformation (chunk.getData(), (int) chunk.getSize());
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (other->getParameters()[i]->getValue(), processor.getParameters()[i]->getValue()) << i;

@@ -3,7 +3,7 @@
 // restore again to the same values.
 #include "framework/base_processor/BaseProcessor.h"
 #include "framework/base_processor/StateChunk.h"
-#include "product/Processor/PluginEntry.h"
+#include "framework/base_processor/PluginInstance.h"
 
 #include <juce_events/juce_events.h>
 
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // Made once and never destroyed: JUCE's shutdown must not race the exit-time destruction
     // of its own statics.
     static auto* juceRuntime = new juce::ScopedJuceInitialiser_GUI();
-    static auto* processor = createPluginFilter();
+    static auto* processor = Kestrune::createPluginInstance().release();
     juce::ignoreUnused (juceRuntime);
     auto& base = dynamic_cast<Kestrune::BaseProcessor&> (*processor);
 

@@ -31,11 +31,11 @@ MorvaneEditor::MorvaneEditor (MorvaneProcessor& owner) : BaseEditor (owner)
         }
         addKnob (knob, parameter);
     };
-    addRotary ("KnobLeft_png", L::gainKnob, P::preGain, true);
-    addRotary ("KnobLeft_png", L::driveKnob, P::preDrive, false);
-    addRotary ("KnobRightA_png", L::shelfKnob, P::hfGain, false);
+    addRotary ("KnobLeft_png", L::preGainKnob, P::preGain, true);
+    addRotary ("KnobLeft_png", L::preDriveKnob, P::preDrive, false);
+    addRotary ("KnobRightA_png", L::hfGainKnob, P::hfGain, false);
     addRotary ("KnobRightB_png", L::trimKnob, P::trim, true);
-    addRotary ("KnobCenter_png", L::frequencyKnob, P::hpFreq, false);
+    addRotary ("KnobCenter_png", L::hpFreqKnob, P::hpFreq, false);
 
     addMeter (new ImageMeter ("SignalLED_png", 15, L::signalLamp), 0);
 

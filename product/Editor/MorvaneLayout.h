@@ -13,11 +13,11 @@ constexpr int pictureScale = 2;
 inline const juce::Rectangle<int> highPassSwitch { 505, 165, 50, 54 };
 inline const juce::Rectangle<int> phaseSwitch { 554, 165, 50, 54 };
 inline const juce::Rectangle<int> powerSwitch { 603, 165, 50, 54 };
-inline const juce::Rectangle<int> gainKnob { 152, 37, 148, 148 };
-inline const juce::Rectangle<int> driveKnob { 316, 37, 148, 148 };
-inline const juce::Rectangle<int> shelfKnob { 693, 37, 148, 148 };
+inline const juce::Rectangle<int> preGainKnob { 152, 37, 148, 148 };
+inline const juce::Rectangle<int> preDriveKnob { 316, 37, 148, 148 };
+inline const juce::Rectangle<int> hfGainKnob { 693, 37, 148, 148 };
 inline const juce::Rectangle<int> trimKnob { 865, 37, 148, 148 };
-inline const juce::Rectangle<int> frequencyKnob { 525, 44, 110, 109 };
+inline const juce::Rectangle<int> hpFreqKnob { 525, 44, 110, 109 };
 inline const juce::Rectangle<int> signalLamp { 103, 102, 22, 22 };
 inline const juce::Rectangle<int> logoHotspot { 1030, 50, 40, 150 };
 

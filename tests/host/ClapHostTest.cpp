@@ -1,5 +1,6 @@
 // Loads the built Morvane.clap as a CLAP host does, through the CLAP headers alone, and checks
 // what such a host sees, sends and hears.
+#include "product/Processor/MorvaneParameters.h"
 #include "tests/host/HostSupport.h"
 #include "tests/host/RenderReference.h"
 
@@ -232,7 +233,7 @@ TEST_F (ClapHostTest, StateRoundTripAndTheSameChunkAsTheOtherFormats)
     // The bytes are the chunk the VST3 and LV2 keep: their values read from it directly.
     juce::MemoryBlock chunk (saved.data(), saved.size());
     const auto values = chunkValues (chunk);
-    ASSERT_EQ (values.size(), 8u);
+    ASSERT_EQ (values.size(), (size_t) Kestrune::MorvaneParameters::count);
     EXPECT_NEAR (values.at ("HF Gain"), 0.8f, 1e-6f);
     EXPECT_NEAR (values.at ("Phase"), 1.0f, 1e-6f);
 
@@ -317,7 +318,7 @@ TEST_F (ClapHostTest, BypassComesBackWithTheSessionAndOlderStatesRestoreActive)
     // such a state (or one from another format) restores active, whatever the instance was.
     a.flushValues ({ { "Bypass", 0.0 } });
     const auto activeState = a.save();
-    EXPECT_EQ (chunkValues (juce::MemoryBlock (activeState.data(), activeState.size())).size(), 8u);
+    EXPECT_EQ (chunkValues (juce::MemoryBlock (activeState.data(), activeState.size())).size(), (size_t) Kestrune::MorvaneParameters::count);
     EXPECT_EQ (activeState.size() + sizeof ("CLAP bypass"), bypassedState.size());
     ASSERT_TRUE (b.load (activeState));
     EXPECT_EQ (b.value ("Bypass"), 0.0);

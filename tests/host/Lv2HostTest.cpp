@@ -1,5 +1,6 @@
 // Loads the built LV2 bundle through lilv, the library most Linux LV2 hosts are built on, and
 // checks what such a host reads from the control ports against what the plug-in holds.
+#include "product/Processor/MorvaneParameters.h"
 #include "tests/host/HostSupport.h"
 #include "tests/host/RenderReference.h"
 #include "tests/host/Lv2TestHost.h"
@@ -157,7 +158,7 @@ TEST_F (Lv2HostTest, StateMovesBetweenLv2AndVst3)
     lv2Host.runSilence();
     const auto lv2Chunk = lv2Host.chunk();
     const auto lv2Values = chunkValues (lv2Chunk);
-    ASSERT_EQ (lv2Values.size(), 8u);
+    ASSERT_EQ (lv2Values.size(), (size_t) Kestrune::MorvaneParameters::count);
 
     auto vst3 = loadPlugin ("VST3", 48000, 256);
     ASSERT_NE (vst3, nullptr);

@@ -2,6 +2,7 @@
 
 // An LV2 host on lilv, the library most Linux LV2 hosts are built on: it loads the built bundle,
 // keeps the control ports' values as a host does, and saves and restores states.
+#include "product/Processor/MorvaneParameters.h"
 #include "tests/host/Artefacts.h"
 #include "tests/host/HostSupport.h"
 #include "tests/host/RenderReference.h"
@@ -316,7 +317,7 @@ struct Lv2Instance
             if (std::abs (hostValue - own.at (name)) > 1e-6f)
                 first = juce::String (name) + ": port " + juce::String (ports[i]) + ", plug-in " + juce::String (own.at (name));
         }
-        return own.size() == 8 ? first : "the chunk holds " + juce::String ((int) own.size()) + " values";
+        return own.size() == (size_t) Kestrune::MorvaneParameters::count ? first : "the chunk holds " + juce::String ((int) own.size()) + " values";
     }
 };
 

@@ -145,7 +145,7 @@ juce::Image paintBackground (const Fonts& fonts)
         std::vector<Mark> marks;
         for (int db = 18; db <= 78; db += 10)
             marks.push_back ({ (db - 18) / 60.0, juce::String (db) });
-        const auto c = centreOf (Layout::gainKnob);
+        const auto c = centreOf (Layout::preGainKnob);
         paintScale (g, fonts, c, knobBody, false, 30, marks, knobBody + 19.0f, 11.5f);
         engraveTextAt (g, "GAIN", fonts.boldAt (15.0f), c.translated (0, knobBody + 26.0f), ink);
     }
@@ -154,14 +154,14 @@ juce::Image paintBackground (const Fonts& fonts)
         std::vector<Mark> marks;
         for (int x = 1; x <= 5; ++x)
             marks.push_back ({ (x - 1) / 4.0, juce::String (x) + "X" });
-        const auto c = centreOf (Layout::driveKnob);
+        const auto c = centreOf (Layout::preDriveKnob);
         paintScale (g, fonts, c, knobBody, false, 16, marks, knobBody + 19.0f, 11.5f);
         engraveTextAt (g, "CRANK", fonts.boldAt (15.0f), c.translated (0, knobBody + 26.0f), ink);
     }
     // FREQ OFF..320 Hz over the three switches
     {
         const std::vector<Mark> marks { { 0.0, "OFF" }, { 0.25, "40" }, { 0.5, "80" }, { 0.75, "160" }, { 1.0, "320" } };
-        const auto c = centreOf (Layout::frequencyKnob);
+        const auto c = centreOf (Layout::hpFreqKnob);
         paintScale (g, fonts, c, smallBody, false, 16, marks, smallBody + 18.0f, 10.5f);
         engraveTextAt (g, "FREQ", fonts.boldAt (13.0f), c.translated (0, -(smallBody + 31.0f)), ink);
     }
@@ -179,7 +179,7 @@ juce::Image paintBackground (const Fonts& fonts)
     {
         const std::vector<Mark> marks { { 0.0, juce::CharPointer_UTF8 ("\xe2\x88\x92") }, { 1.0 / 6, "10" }, { 2.0 / 6, "5" }, { 0.5, "0" },
                                         { 4.0 / 6, "5" }, { 5.0 / 6, "10" }, { 1.0, "+" } };
-        const auto c = centreOf (Layout::shelfKnob);
+        const auto c = centreOf (Layout::hfGainKnob);
         paintScale (g, fonts, c, knobBody, true, 12, marks, knobBody + 19.0f, 12.5f);
         engraveTextAt (g, "SHELF", fonts.boldAt (15.0f), c.translated (0, -(knobBody + 27.0f)), ink);
     }

@@ -1,3 +1,4 @@
+#include "product/Processor/MorvaneParameters.h"
 #include "tests/support/SpyProcessor.h"
 #include "framework/base_processor/PluginInstance.h"
 
@@ -81,7 +82,7 @@ TEST_F (StateFixture, RoundTripRestoresEveryValueInAFreshInstance)
 
     std::unique_ptr<juce::AudioProcessor> other = Kestrune::createPluginInstance();
     other->setStateInformation (chunk.getData(), (int) chunk.getSize());
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < Kestrune::MorvaneParameters::count; ++i)
         EXPECT_EQ (other->getParameters()[i]->getValue(), processor.getParameters()[i]->getValue()) << i;
 }
 

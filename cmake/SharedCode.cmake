@@ -40,3 +40,13 @@ function (morvane_use_shared_code target)
     target_compile_definitions (${target} PRIVATE $<TARGET_PROPERTY:Morvane,COMPILE_DEFINITIONS>)
     target_compile_options (${target} PRIVATE ${MORVANE_WARNINGS})
 endfunction ()
+
+# A tool: its code as a library over the shared code (which the tests link too) and a program
+# made of `main` and that library.
+function (morvane_add_tool program library main)
+    add_library (${library} STATIC ${ARGN})
+    morvane_use_shared_code (${library})
+    add_executable (${program} ${main})
+    morvane_use_shared_code (${program})
+    target_link_libraries (${program} PRIVATE ${library})
+endfunction ()

@@ -37,26 +37,21 @@ std::vector<std::vector<double>> runEngine (MorvaneDsp& engine, const std::vecto
     return output;
 }
 
-/** Every glide of the engine's stages, target by target or value by value, in one list. */
-inline std::vector<double> glideTargets (const MorvaneDsp& engine)
+/** Every glide of the engine's stages in one list: their targets, or (`values`) where they stand. */
+inline std::vector<double> glideTargets (const MorvaneDsp& engine, bool values = false)
 {
     std::vector<double> all;
-    const auto add = [&all] (const auto& glide) { all.insert (all.end(), std::begin (glide.targets), std::end (glide.targets)); };
+    const auto add = [&all, values] (const auto& glide) {
+        const double* first = values ? glide.values : glide.targets;
+        all.insert (all.end(), first, first + glide.size);
+    };
     add (engine.power.glide);
     add (engine.drive.glide);
     add (engine.tone.glide);
     return all;
 }
 
-inline std::vector<double> glideValues (const MorvaneDsp& engine)
-{
-    std::vector<double> all;
-    const auto add = [&all] (const auto& glide) { all.insert (all.end(), std::begin (glide.values), std::end (glide.values)); };
-    add (engine.power.glide);
-    add (engine.drive.glide);
-    add (engine.tone.glide);
-    return all;
-}
+inline std::vector<double> glideValues (const MorvaneDsp& engine) { return glideTargets (engine, true); }
 
 /** Applies a value and lets it take effect at once: an unchanged preparation copies the targets
     into the smoothed values (and clears the audio state). */

@@ -5,7 +5,7 @@
 #include <string>
 
 // Every test runs with a fresh home folder of its own, so that nothing reads or writes the real
-// user's settings file (~/.config/Kestrune/settings.json). JUCE's message manager is needed by
+// user's settings file (~/.config/Kestrune/settings.json, or under XDG_CONFIG_HOME). JUCE's message manager is needed by
 // the parameter state and the editor; no display is used unless a test asks for one.
 int main (int argc, char** argv)
 {
@@ -13,6 +13,7 @@ int main (int argc, char** argv)
     if (mkdtemp (home.data()) == nullptr)
         return 1;
     setenv ("HOME", home.c_str(), 1);
+    unsetenv ("XDG_CONFIG_HOME"); // the settings file follows it
 
     int result = 0;
     {

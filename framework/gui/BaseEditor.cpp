@@ -52,7 +52,7 @@ BaseEditor::~BaseEditor()
 
 void BaseEditor::loadPreferences()
 {
-    applyPreferences (SettingsFile::load (settingsFile));
+    applyPreferences (SettingsFile::load (SettingsFile::readLocation()));
 }
 
 void BaseEditor::applyPreferences (const Preferences& chosen)

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -65,10 +66,29 @@ juce::File finalTarget (juce::File file)
 }
 } // namespace
 
+juce::File location (const juce::File& home, const char* xdgConfigHome)
+{
+    // A relative or empty value is not valid: the rules say to ignore it.
+    const juce::String configHome (juce::CharPointer_UTF8 (xdgConfigHome != nullptr ? xdgConfigHome : ""));
+    const auto folder = configHome.startsWithChar ('/') ? juce::File (configHome) : home.getChildFile (".config");
+    return folder.getChildFile ("Kestrune").getChildFile ("settings.json");
+}
+
+juce::File readLocation (const juce::File& home, const char* xdgConfigHome)
+{
+    const auto current = location (home, xdgConfigHome);
+    const auto earlier = location (home, nullptr);
+    return ! current.exists() && earlier.existsAsFile() ? earlier : current;
+}
+
 juce::File location()
 {
-    return juce::File (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName()
-                       + "/Kestrune/settings.json");
+    return location (juce::File::getSpecialLocation (juce::File::userHomeDirectory), std::getenv ("XDG_CONFIG_HOME"));
+}
+
+juce::File readLocation()
+{
+    return readLocation (juce::File::getSpecialLocation (juce::File::userHomeDirectory), std::getenv ("XDG_CONFIG_HOME"));
 }
 
 bool holdsObject (const void* data, size_t size)

@@ -9,8 +9,17 @@ namespace Kestrune::SettingsFile
 /** The file never holds more than three short lines; anything longer is not ours. */
 constexpr size_t maxFileBytes = 64 * 1024;
 
-/** Where the preferences are kept: the application-data folder + "/Kestrune/settings.json". */
+/** Where the preferences are kept: "Kestrune/settings.json" in $XDG_CONFIG_HOME when that holds
+    an absolute path, otherwise in ~/.config, as the XDG base directory rules say. */
 juce::File location();
+
+/** The file to read the preferences from: location(), or the file at the place earlier versions
+    used (~/.config) while none exists at the new one. Saving always goes to location(). */
+juce::File readLocation();
+
+/** The same for a given home and XDG_CONFIG_HOME value (null or empty: not set). */
+juce::File location (const juce::File& home, const char* xdgConfigHome);
+juce::File readLocation (const juce::File& home, const char* xdgConfigHome);
 
 /** Whether the bytes are one JSON object (RFC 8259, UTF-8, an optional byte-order mark). */
 bool holdsObject (const void* data, size_t size);

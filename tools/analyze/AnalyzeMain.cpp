@@ -4,10 +4,30 @@
 #include "tools/analyze/PlotPainter.h"
 #include "tools/analyze/PresetTable.h"
 #include "tools/common/AtomicFiles.h"
+#include "tools/common/ProgramVersion.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
+
+namespace
+{
+const char* const usage = "usage: morvane-analyze OUT_DIR [--quick]\n";
+
+const char* const help = "\n"
+                         "Measures the Morvane processor (frequency responses, harmonics, transfer curves,\n"
+                         "aliasing) and writes each figure as OUT_DIR/<figure>.png and OUT_DIR/<figure>.csv,\n"
+                         "and the factory presets as OUT_DIR/presets.html. Each file is replaced only once\n"
+                         "it has been written whole.\n"
+                         "\n"
+                         "Options:\n"
+                         "  --quick     measure more coarsely (for a quick look)\n"
+                         "  --help      print this help\n"
+                         "  --version   print the version\n"
+                         "\n"
+                         "Exit status: 0 on success, 1 when a file cannot be written, 2 when the command\n"
+                         "line is wrong or OUT_DIR cannot be made.\n";
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -15,14 +35,22 @@ int main (int argc, char** argv)
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
+    if (args.contains ("--help") || args.contains ("-h"))
+    {
+        std::cout << usage << help;
+        return 0;
+    }
+    if (args.contains ("--version"))
+    {
+        std::cout << Kestrune::Tools::versionText ("morvane-analyze");
+        return 0;
+    }
     const bool quick = args.contains ("--quick");
     args.removeString ("--quick");
     if (args.size() != 1 || args[0].startsWith ("-"))
     {
-        std::cerr << "usage: morvane-analyze OUT_DIR [--quick]\n"
-                     "Measures the processor (responses, harmonics, transfer, aliasing) and writes\n"
-                     "OUT_DIR/<figure>.png and OUT_DIR/<figure>.csv, and the factory presets as\n"
-                     "OUT_DIR/presets.html. --quick measures more coarsely.\n";
+        std::cerr << "morvane-analyze: error: " << (args.isEmpty() ? juce::String ("an OUT_DIR is needed") : args.size() > 1 ? juce::String ("one OUT_DIR only") : "unknown option " + args[0]) << "\n"
+                  << usage << "Try 'morvane-analyze --help' for more.\n";
         return 2;
     }
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);

@@ -36,6 +36,29 @@ juce::String usage()
            "       morvane-render --list\n";
 }
 
+juce::String helpText()
+{
+    return usage()
+           + "\n"
+             "Runs INPUT (WAV, AIFF, FLAC; mono or stereo) through the Morvane preamplifier, as a host\n"
+             "would, and writes OUTPUT as a 32-bit float WAV at the input's rate. Nothing is written\n"
+             "over OUTPUT until the whole render has succeeded.\n"
+             "\n"
+             "Options:\n"
+             "  --preset NAME|NUMBER   start from a factory preset (see --list)\n"
+             "  --set ID=VALUE         set a parameter to a normalised value from 0 to 1\n"
+             "  --text ID=TEXT         set a parameter as its value text reads (\"54 dB\", \"On\")\n"
+             "  --block N              process in blocks of N samples (default 512)\n"
+             "  --double               process in double precision\n"
+             "  --bypass               render the host-bypass path (the input, 32 samples late)\n"
+             "  --compensate-latency   drop the 32-sample latency, so OUTPUT lines up with INPUT\n"
+             "  --list                 print the parameters, their values and the presets\n"
+             "  --help                 print this help\n"
+             "  --version              print the version\n"
+             "\n"
+             "Exit status: 0 on success, 2 when the command line, a file or a setting is wrong.\n";
+}
+
 ParsedArguments parseArguments (const juce::StringArray& arguments)
 {
     ParsedArguments parsed;
@@ -56,6 +79,16 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
         };
 
         juce::String value;
+        if (argument == "--help" || argument == "-h")
+        {
+            options.help = true;
+            return parsed;
+        }
+        if (argument == "--version")
+        {
+            options.version = true;
+            return parsed;
+        }
         if (argument == "--list")
             options.list = true;
         else if (argument == "--double")

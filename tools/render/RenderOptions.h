@@ -32,6 +32,8 @@ struct Options
     bool bypass = false;
     bool compensateLatency = false;
     bool list = false;
+    bool help = false;    // --help: print helpText() and stop
+    bool version = false; // --version
 };
 
 /** Parses the arguments after the program name. On failure `error` says what is wrong. */
@@ -45,5 +47,8 @@ struct ParsedArguments
 ParsedArguments parseArguments (const juce::StringArray& arguments);
 
 juce::String usage();
+
+/** What --help prints: the usage, then what the program does and every option. */
+juce::String helpText();
 
 } // namespace Kestrune::Render

@@ -3,6 +3,7 @@
 #include "tools/render/Renderer.h"
 
 #include "framework/base_processor/PluginInstance.h"
+#include "tools/common/ProgramVersion.h"
 
 #include <juce_events/juce_events.h>
 
@@ -34,6 +35,11 @@ int main (int argc, char* argv[])
     if (! parsed.ok())
         return fail (parsed.error, true);
     const auto& options = parsed.options;
+    if (options.help || options.version)
+    {
+        std::fputs ((options.help ? Kestrune::Render::helpText() : Kestrune::Tools::versionText ("morvane-render")).toRawUTF8(), stdout);
+        return 0;
+    }
 
     if (options.list)
     {

@@ -199,3 +199,36 @@ TEST (SettingsFileText, EveryCombinationWritesTheExactTextAndReadsBack)
             }
     EXPECT_EQ (format ({}), "{\r\n  \"knob_mode\": \"linear\",\r\n  \"knob_sensitivity\": \"normal\",\r\n  \"gui_size\": \"m\"\r\n}");
 }
+
+// Where the file is: XDG_CONFIG_HOME when it holds an absolute path, ~/.config otherwise; a
+// file at the old place is read while none exists at the new one, and saving goes to the new.
+TEST_F (SettingsFolder, FollowsXdgConfigHomeAndStillReadsTheOldPlace)
+{
+    const auto home = folder.getChildFile ("home");
+    const auto custom = folder.getChildFile ("custom-config");
+    const auto atHome = home.getChildFile (".config/Kestrune/settings.json");
+    const auto atCustom = custom.getChildFile ("Kestrune/settings.json");
+    const auto customPath = custom.getFullPathName();
+
+    const struct { const char* xdg; juce::File expected; } cases[] = {
+        { nullptr, atHome }, { "", atHome }, { "relative/config", atHome }, { customPath.toRawUTF8(), atCustom },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (location (home, c.xdg), c.expected) << (c.xdg != nullptr ? c.xdg : "(not set)");
+
+    // Only the old place holds a file: it is read, and a store writes the new one with its keys.
+    ASSERT_TRUE (atHome.getParentDirectory().createDirectory());
+    ASSERT_TRUE (atHome.replaceWithText (xlFile));
+    EXPECT_EQ (readLocation (home, customPath.toRawUTF8()), atHome);
+    const auto loaded = load (readLocation (home, customPath.toRawUTF8()));
+    EXPECT_EQ (loaded.interfaceSize, xl);
+    auto changed = loaded;
+    changed.knobSensitivity = Preferences::KnobSensitivity::low;
+    ASSERT_TRUE (store (location (home, customPath.toRawUTF8()), changed, Preferences::Key::knobSensitivity));
+    EXPECT_EQ (load (atCustom).interfaceSize, xl) << "what the old file held carries over";
+    EXPECT_EQ (load (atCustom).knobSensitivity, Preferences::KnobSensitivity::low);
+    EXPECT_EQ (atHome.loadFileAsString(), xlFile) << "the old file is left as it was";
+
+    // Once the new place holds a file, it is the one read.
+    EXPECT_EQ (readLocation (home, customPath.toRawUTF8()), atCustom);
+}

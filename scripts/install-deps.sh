@@ -12,6 +12,8 @@ packages=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     sox xvfb xauth matchbox-window-manager
     locales valgrind
+    help2man bash-completion libjack-jackd2-dev
+    lintian appstream desktop-file-utils devscripts jackd2 x11-utils
     fonts-liberation2
     clang libclang-rt-14-dev
 )

@@ -29,11 +29,11 @@ TEST (CommandLine, HelpAndVersionGoToStandardOutputAndSucceed)
 {
     const auto version = juce::String (Kestrune::productInfo().version);
     const struct { const char* program; const char* argument; int exitCode; const char* stdoutHolds; } cases[] = {
-        { MORVANE_RENDER_PATH, "--help", 0, "usage: morvane-render INPUT OUTPUT" },
+        { MORVANE_RENDER_PATH, "--help", 0, "Usage: morvane-render INPUT OUTPUT" },
         { MORVANE_RENDER_PATH, "--help", 0, "--compensate-latency" },
         { MORVANE_RENDER_PATH, "-h", 0, "Options:" },
         { MORVANE_RENDER_PATH, "--version", 0, "morvane-render " },
-        { MORVANE_ANALYZE_PATH, "--help", 0, "usage: morvane-analyze OUT_DIR" },
+        { MORVANE_ANALYZE_PATH, "--help", 0, "Usage: morvane-analyze OUT_DIR" },
         { MORVANE_ANALYZE_PATH, "--help", 0, "--quick" },
         { MORVANE_ANALYZE_PATH, "--version", 0, "morvane-analyze " },
         { MORVANE_RENDER_PATH, "--frobnicate", 2, "" },

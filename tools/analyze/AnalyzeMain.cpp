@@ -12,7 +12,7 @@
 
 namespace
 {
-const char* const usage = "usage: morvane-analyze OUT_DIR [--quick]\n";
+const char* const usage = "Usage: morvane-analyze OUT_DIR [--quick]\n";
 
 const char* const help = "\n"
                          "Measures the Morvane processor (frequency responses, harmonics, transfer curves,\n"
@@ -25,8 +25,9 @@ const char* const help = "\n"
                          "  --help      print this help\n"
                          "  --version   print the version\n"
                          "\n"
-                         "Exit status: 0 on success, 1 when a file cannot be written, 2 when the command\n"
-                         "line is wrong or OUT_DIR cannot be made.\n";
+                         "Exit status:\n"
+                         "  0 on success, 1 when a file cannot be written, 2 when the command line is\n"
+                         "  wrong or OUT_DIR cannot be made.\n";
 } // namespace
 
 int main (int argc, char** argv)

@@ -31,9 +31,8 @@ bool splitAssignment (const juce::String& text, juce::String& id, juce::String& 
 
 juce::String usage()
 {
-    return "usage: morvane-render INPUT OUTPUT [--preset NAME|NUMBER] [--set ID=VALUE]... [--text ID=TEXT]...\n"
-           "                      [--block N] [--double] [--bypass] [--compensate-latency]\n"
-           "       morvane-render --list\n";
+    return "Usage: morvane-render INPUT OUTPUT [OPTION]...\n"
+           "  or:  morvane-render --list\n";
 }
 
 juce::String helpText()
@@ -56,7 +55,10 @@ juce::String helpText()
              "  --help                 print this help\n"
              "  --version              print the version\n"
              "\n"
-             "Exit status: 0 on success, 2 when the command line, a file or a setting is wrong.\n";
+             "Parameter ids and preset names with spaces are quoted: --set \"Pre Gain=0.6\".\n"
+             "\n"
+             "Exit status:\n"
+             "  0 on success, 2 when the command line, a file or a setting is wrong.\n";
 }
 
 ParsedArguments parseArguments (const juce::StringArray& arguments)

@@ -17,7 +17,8 @@ constexpr int exitUsage = 2;
 /** Every error a user can meet: a message, and the usage when the command line was wrong. */
 int fail (const juce::String& message, bool showUsage = false)
 {
-    std::fprintf (stderr, "morvane-render: error: %s\n%s", message.toRawUTF8(), showUsage ? Kestrune::Render::usage().toRawUTF8() : "");
+    std::fprintf (stderr, "morvane-render: error: %s\n%s", message.toRawUTF8(),
+                  showUsage ? (Kestrune::Render::usage() + "Try 'morvane-render --help' for more.\n").toRawUTF8() : "");
     return exitUsage;
 }
 } // namespace

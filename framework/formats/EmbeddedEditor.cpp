@@ -8,8 +8,8 @@ EmbeddedEditor::EmbeddedEditor (juce::AudioProcessor& p, ResizeRequest resizeReq
     if (editor == nullptr)
         return;
     frame.setOpaque (true);
-    frame.setSize (editor->getWidth(), editor->getHeight());
     frame.addAndMakeVisible (*editor);
+    fitFrame();
     editor->addComponentListener (this);
 }
 
@@ -39,12 +39,23 @@ void* EmbeddedEditor::nativeWindow() const { return frame.getWindowHandle(); }
 
 namespace
 {
-float interfaceScale() { return juce::Desktop::getInstance().getGlobalScaleFactor(); }
+/** The size menu's scale, applied by JUCE to every window. */
+double interfaceScale() { return juce::Desktop::getInstance().getGlobalScaleFactor(); }
+
+/** The scale the desktop itself reports (Xft.dpi), which JUCE applies on top. */
+double desktopScale()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    return display != nullptr && display->scale > 0.0 ? display->scale / interfaceScale() : 1.0;
+}
+
+/** Screen pixels per unit of the frame. */
+double windowScale() { return interfaceScale() * desktopScale(); }
 } // namespace
 
 juce::Rectangle<int> EmbeddedEditor::size() const
 {
-    return { juce::roundToInt ((float) frame.getWidth() * interfaceScale()), juce::roundToInt ((float) frame.getHeight() * interfaceScale()) };
+    return { juce::roundToInt (frame.getWidth() * windowScale()), juce::roundToInt (frame.getHeight() * windowScale()) };
 }
 
 void EmbeddedEditor::setSize (int width, int height)
@@ -52,9 +63,32 @@ void EmbeddedEditor::setSize (int width, int height)
     if (editor == nullptr)
         return;
     const juce::ScopedValueSetter<bool> fromHost (applyingHostSize, true);
-    editor->setSize (juce::roundToInt ((float) width / interfaceScale()), juce::roundToInt ((float) height / interfaceScale()));
-    frame.setSize (editor->getWidth(), editor->getHeight());
+    const auto scale = interfaceScale() * hostScale;
+    editor->setSize (juce::roundToInt (width / scale), juce::roundToInt (height / scale));
+    fitFrame();
     reported = size();
+}
+
+bool EmbeddedEditor::setHostScale (double scale)
+{
+    if (! (scale >= minHostScale && scale <= maxHostScale)) // NaN too
+        return false;
+    hostScale = scale;
+    if (editor == nullptr)
+        return true;
+    // The host's scale stands for the desktop's: JUCE already draws at the scale the desktop
+    // reports, so the editor adds only what the host asks beyond it.
+    editor->setScaleFactor ((float) (scale / desktopScale()));
+    fitFrame();
+    if (frame.isOnDesktop())
+        reportSize();
+    return true;
+}
+
+void EmbeddedEditor::fitFrame()
+{
+    const auto drawn = editor->getBoundsInParent();
+    frame.setSize (drawn.getRight(), drawn.getBottom());
 }
 
 void EmbeddedEditor::dispatchMessages()
@@ -78,7 +112,7 @@ void EmbeddedEditor::componentMovedOrResized (juce::Component&, bool, bool resiz
 {
     if (! resized || editor == nullptr)
         return;
-    frame.setSize (editor->getWidth(), editor->getHeight());
+    fitFrame();
     reportSize();
 }
 

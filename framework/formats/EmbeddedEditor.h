@@ -26,8 +26,16 @@ public:
     void* nativeWindow() const;
 
     /** The size in the host's pixels: the editor's own size times the interface scale (the
-        size menu scales every window). */
+        size menu scales every window) times the host's scale. */
     juce::Rectangle<int> size() const;
+
+    /** The display scale the host reports (LV2 ui:scaleFactor, CLAP set_scale), drawn on top of
+        the size menu's choice in place of the scale the desktop itself reports. Asks the host
+        to follow once the editor is in its window; false (and nothing changes) for a scale
+        outside [minHostScale, maxHostScale]. */
+    bool setHostScale (double scale);
+    static constexpr double minHostScale = 0.5;
+    static constexpr double maxHostScale = 4.0;
     /** The host sets the size in its pixels (the editor keeps the nearest it allows). */
     void setSize (int width, int height);
     void setVisible (bool visible);
@@ -43,6 +51,8 @@ private:
     };
 
     void componentMovedOrResized (juce::Component&, bool moved, bool resized) override;
+    /** The frame takes the editor's size as drawn, with the host's scale. */
+    void fitFrame();
     void reportSize();
 
     HostDrivenMessages messages; // before the editor: JUCE's message thread is the host's from here on
@@ -51,6 +61,7 @@ private:
     Frame frame;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     bool applyingHostSize = false;
+    double hostScale = 1.0;
     juce::Rectangle<int> reported;
 };
 

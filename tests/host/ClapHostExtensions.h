@@ -20,6 +20,11 @@ struct Host
     clap_host_t host {};
     int rescans = 0, flushRequests = 0, timersRegistered = 0;
     std::vector<int> descriptors;
+    struct Size
+    {
+        uint32_t width, height;
+    };
+    std::vector<Size> resizeRequests;
 
     clap_host_params_t params {
         [] (const clap_host_t* h, clap_param_rescan_flags) { ++self (h).rescans; },
@@ -36,7 +41,10 @@ struct Host
     };
     clap_host_gui_t gui {
         [] (const clap_host_t*) {},
-        [] (const clap_host_t*, uint32_t, uint32_t) { return true; },
+        [] (const clap_host_t* h, uint32_t width, uint32_t height) {
+            self (h).resizeRequests.push_back ({ width, height });
+            return true;
+        },
         [] (const clap_host_t*) { return true; },
         [] (const clap_host_t*) { return true; },
         [] (const clap_host_t*, bool) {},

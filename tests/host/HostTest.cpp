@@ -207,6 +207,17 @@ TEST_P (HostedPlugin, EditorOpensAndCloses)
     pumpMessages();
     EXPECT_EQ (editor->getWidth(), 1158);
     EXPECT_EQ (editor->getHeight(), 266);
+    if (format == juce::String ("VST3"))
+    {
+        // The host's display scale (IPlugViewContentScaleSupport): the editor grows by it.
+        for (const float scale : { 2.0f, 1.5f, 1.0f })
+        {
+            editor->setScaleFactor (scale);
+            pumpMessages();
+            EXPECT_NEAR (editor->getWidth(), 1158 * scale, 1.0) << scale;
+            EXPECT_NEAR (editor->getHeight(), 266 * scale, 1.0) << scale;
+        }
+    }
     editor.reset();
     pumpMessages();
 }

@@ -34,6 +34,29 @@ struct Lv2HostTest : ::testing::Test
     Lv2World lv2;
     void SetUp() override { ASSERT_NE (lv2.plugin, nullptr) << "the bundle in " << Artefacts::lv2Folder() << " was not found"; }
 };
+
+/** The UI in the plug-in's binary, as a host loads it. */
+struct UiLibrary
+{
+    UiLibrary()
+    {
+        library = dlopen (binary.toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return;
+        using UiEntry = const LV2UI_Descriptor* (*) (uint32_t);
+        if (auto entry = reinterpret_cast<UiEntry> (dlsym (library, "lv2ui_descriptor")))
+            ui = entry (0);
+    }
+    ~UiLibrary()
+    {
+        if (library != nullptr)
+            dlclose (library);
+    }
+
+    const juce::String binary = juce::File (Artefacts::lv2Folder()).getChildFile ("Morvane.lv2/Morvane.so").getFullPathName();
+    void* library = nullptr;
+    const LV2UI_Descriptor* ui = nullptr;
+};
 } // namespace
 
 TEST_F (Lv2HostTest, PortsAreDeclaredAsHostsNeedThem)
@@ -224,12 +247,10 @@ TEST_F (Lv2HostTest, TheEditorAsUiWritesThePlugInsChangesToThePortsAndFollowsThe
     host.runSilence();
 
     // The UI in the plug-in's binary, as a host loads it: instance access and a parent window.
-    const auto binary = juce::File (Artefacts::lv2Folder()).getChildFile ("Morvane.lv2/Morvane.so").getFullPathName();
-    void* library = dlopen (binary.toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE (library, nullptr);
-    using UiEntry = const LV2UI_Descriptor* (*) (uint32_t);
-    const auto* ui = reinterpret_cast<UiEntry> (dlsym (library, "lv2ui_descriptor")) (0);
+    UiLibrary library;
+    const auto* ui = library.ui;
     ASSERT_NE (ui, nullptr);
+    const auto& binary = library.binary;
     EXPECT_STREQ (ui->URI, MORVANE_LV2_URI ":UI");
 
     juce::Component window;
@@ -287,7 +308,77 @@ TEST_F (Lv2HostTest, TheEditorAsUiWritesThePlugInsChangesToThePortsAndFollowsThe
     EXPECT_EQ (writes.ports.count ((uint32_t) host.portIndex ("pre_drive")), 0u) << "the host's own value is not written back";
 
     ui->cleanup (handle);
-    dlclose (library);
+}
+
+TEST_F (Lv2HostTest, TheEditorIsDrawnAtTheScaleFactorTheHostGivesAndAsksForThatSize)
+{
+    Lv2Instance host (lv2, 48000, 256);
+    ASSERT_NE (host.instance, nullptr);
+    UiLibrary library;
+    const auto* ui = library.ui;
+    ASSERT_NE (ui, nullptr);
+
+    juce::Component window;
+    window.setSize (800, 400);
+    window.addToDesktop (0);
+    std::vector<std::pair<int, int>> requests;
+    LV2UI_Resize resize { &requests, [] (LV2UI_Feature_Handle h, int width, int height) {
+                             static_cast<std::vector<std::pair<int, int>>*> (h)->push_back ({ width, height });
+                             return 0;
+                         } };
+    const auto floatType = host.urids.idOf (LV2_ATOM__Float);
+    const auto scaleKey = host.urids.idOf (LV2_UI__scaleFactor);
+    const auto write = [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {};
+
+    // Opens the UI with the options given (none: no scale) and returns the size it asked for.
+    const auto open = [&] (const LV2_Options_Option* options) -> std::pair<LV2UI_Handle, std::pair<int, int>> {
+        LV2_Feature instanceAccess { "http://lv2plug.in/ns/ext/instance-access", lilv_instance_get_handle (host.instance) };
+        LV2_Feature parent { LV2_UI__parent, window.getWindowHandle() };
+        LV2_Feature resizeFeature { LV2_UI__resize, &resize };
+        LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
+        const LV2_Feature* features[] = { &instanceAccess, &parent, &resizeFeature, &host.mapFeature,
+                                          options != nullptr ? &optionsFeature : nullptr, nullptr };
+        LV2UI_Widget widget = nullptr;
+        requests.clear();
+        auto* handle = ui->instantiate (ui, MORVANE_LV2_URI, library.binary.toRawUTF8(), write, nullptr, &widget, features);
+        return { handle, requests.empty() ? std::pair<int, int>() : requests.back() };
+    };
+
+    const auto [plain, plainSize] = open (nullptr);
+    ASSERT_NE (plain, nullptr);
+    EXPECT_GT (plainSize.first, 100);
+    ui->cleanup (plain);
+
+    float two = 2.0f;
+    const LV2_Options_Option atTwo[] = { { LV2_OPTIONS_INSTANCE, 0, scaleKey, sizeof (float), floatType, &two }, {} };
+    const auto [scaled, scaledSize] = open (atTwo);
+    ASSERT_NE (scaled, nullptr);
+    EXPECT_EQ (scaledSize.first, 2 * plainSize.first);
+    EXPECT_EQ (scaledSize.second, 2 * plainSize.second);
+
+    // The host moves the window to a screen of another scale: through the options interface.
+    const auto* options = static_cast<const LV2_Options_Interface*> (ui->extension_data (LV2_OPTIONS__interface));
+    ASSERT_NE (options, nullptr);
+    float oneAndHalf = 1.5f;
+    const LV2_Options_Option atOneAndHalf[] = { { LV2_OPTIONS_INSTANCE, 0, scaleKey, sizeof (float), floatType, &oneAndHalf }, {} };
+    requests.clear();
+    EXPECT_EQ (options->set (scaled, atOneAndHalf), (uint32_t) LV2_OPTIONS_SUCCESS);
+    ASSERT_FALSE (requests.empty());
+    EXPECT_NEAR (requests.back().first, 1.5 * plainSize.first, 1.0);
+    EXPECT_NEAR (requests.back().second, 1.5 * plainSize.second, 1.0);
+
+    // Values no display has, or of the wrong type, are refused and change nothing.
+    float tooLarge = 40.0f;
+    int32_t asInteger = 2;
+    const LV2_Options_Option wrong[][2] = {
+        { { LV2_OPTIONS_INSTANCE, 0, scaleKey, sizeof (float), floatType, &tooLarge }, {} },
+        { { LV2_OPTIONS_INSTANCE, 0, scaleKey, sizeof (int32_t), host.urids.idOf (LV2_ATOM__Int), &asInteger }, {} },
+    };
+    requests.clear();
+    for (const auto& option : wrong)
+        EXPECT_EQ (options->set (scaled, option), (uint32_t) LV2_OPTIONS_ERR_BAD_VALUE);
+    EXPECT_TRUE (requests.empty());
+    ui->cleanup (scaled);
 }
 
 TEST_F (Lv2HostTest, AStateSavedBeforeTheFirstRunHoldsWhatThePortsHold)

@@ -406,7 +406,10 @@ const clap_plugin_gui_t guiExtension {
     },
     [] (const clap_plugin_t* p, const char* api, bool floating) { return self (p).guiSupported (api, floating) && self (p).createGui(); },
     [] (const clap_plugin_t* p) { self (p).destroyGui(); },
-    [] (const clap_plugin_t*, double) { return false; }, // the editor follows the desktop's scale itself
+    [] (const clap_plugin_t* p, double scale) {
+        auto* gui = self (p).gui();
+        return gui != nullptr && gui->setHostScale (scale);
+    },
     [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height) {
         auto* gui = self (p).gui();
         if (gui == nullptr || width == nullptr || height == nullptr)

@@ -140,8 +140,9 @@ juce::String plugin (HostedProcessor& hosted)
     t << "<" << Lv2::uiUri() << ">\n"
       << "    a ui:X11UI ;\n"
       << "    lv2:requiredFeature <http://lv2plug.in/ns/ext/instance-access>, ui:idleInterface, ui:parent ;\n"
-      << "    lv2:optionalFeature ui:resize, ui:touch, ui:noUserResize ;\n"
-      << "    lv2:extensionData ui:idleInterface .\n";
+      << "    lv2:optionalFeature ui:resize, ui:touch, ui:noUserResize, opts:options, urid:map ;\n"
+      << "    opts:supportedOption ui:scaleFactor ;\n"
+      << "    lv2:extensionData ui:idleInterface, opts:interface .\n";
     return t;
 }
 

@@ -4,7 +4,10 @@
 #include "framework/formats/lv2/Lv2Features.h"
 #include "framework/formats/lv2/Lv2Plugin.h"
 
+#include <lv2/atom/atom.h>
 #include <lv2/instance-access/instance-access.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
 
 #include <cstring>
 
@@ -24,6 +27,31 @@ public:
           touch (touchFeature),
           editor (p.hosted.processor(), [this] (int w, int h) { askHostToResize (w, h); })
     {
+    }
+
+    /** The host's options at instantiation or later: the display scale is the one we follow. */
+    LV2_Options_Status applyOptions (const LV2_Options_Option* options)
+    {
+        uint32_t status = LV2_OPTIONS_SUCCESS;
+        for (auto* o = options; o != nullptr && o->key != 0; ++o)
+        {
+            if (o->key != urids.scaleFactor)
+                continue;
+            if (o->type != urids.atomFloat || o->size != sizeof (float) || o->value == nullptr)
+                status |= LV2_OPTIONS_ERR_BAD_VALUE;
+            else if (! editor.setHostScale (*static_cast<const float*> (o->value)))
+                status |= LV2_OPTIONS_ERR_BAD_VALUE;
+        }
+        return (LV2_Options_Status) status;
+    }
+
+    /** Maps what the options speak of; without the host's map no option can be read. */
+    void mapUrids (const LV2_URID_Map* map)
+    {
+        if (map == nullptr)
+            return;
+        urids.scaleFactor = map->map (map->handle, LV2_UI__scaleFactor);
+        urids.atomFloat = map->map (map->handle, LV2_ATOM__Float);
     }
 
     bool attachTo (void* parent, LV2UI_Widget* widget)
@@ -74,6 +102,10 @@ private:
     const LV2UI_Resize* resize;
     const LV2UI_Touch* touch;
     EmbeddedEditor editor;
+    struct
+    {
+        LV2_URID scaleFactor = 0, atomFloat = 0; // 0: never a key or a type
+    } urids;
 };
 
 Lv2Ui& ui (LV2UI_Handle h) { return *static_cast<Lv2Ui*> (h); }
@@ -88,6 +120,8 @@ LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* uri, const char*,
         return nullptr;
     auto created = std::make_unique<Lv2Ui> (*instance, write, controller, findFeature<LV2UI_Resize> (features, LV2_UI__resize),
                                             findFeature<LV2UI_Touch> (features, LV2_UI__touch));
+    created->mapUrids (findFeature<LV2_URID_Map> (features, LV2_URID__map));
+    created->applyOptions (findFeature<LV2_Options_Option> (features, LV2_OPTIONS__options));
     if (! created->attachTo (parent, widget))
         return nullptr;
     return created.release();
@@ -96,7 +130,16 @@ LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* uri, const char*,
 const void* extensionData (const char* uri)
 {
     static const LV2UI_Idle_Interface idle { [] (LV2UI_Handle h) { return ui (h).idle(); } };
-    return std::strcmp (uri, LV2_UI__idleInterface) == 0 ? &idle : nullptr;
+    // Options the host changes later (a window moved to another screen); nothing to report back.
+    static const LV2_Options_Interface options {
+        [] (LV2_Handle, LV2_Options_Option*) { return (uint32_t) LV2_OPTIONS_ERR_UNKNOWN; },
+        [] (LV2_Handle h, const LV2_Options_Option* changed) { return (uint32_t) ui (h).applyOptions (changed); },
+    };
+    if (std::strcmp (uri, LV2_UI__idleInterface) == 0)
+        return &idle;
+    if (std::strcmp (uri, LV2_OPTIONS__interface) == 0)
+        return &options;
+    return nullptr;
 }
 } // namespace
 

@@ -39,7 +39,7 @@ juce::String helpText()
 {
     return usage()
            + "\n"
-             "Runs INPUT (WAV, AIFF, FLAC; mono or stereo) through the Morvane preamplifier, as a host\n"
+             "Runs INPUT (WAV or AIFF; mono or stereo) through the Morvane preamplifier, as a host\n"
              "would, and writes OUTPUT as a 32-bit float WAV at the input's rate. Nothing is written\n"
              "over OUTPUT until the whole render has succeeded.\n"
              "\n"
@@ -58,7 +58,8 @@ juce::String helpText()
              "Parameter ids and preset names with spaces are quoted: --set \"Pre Gain=0.6\".\n"
              "\n"
              "Exit status:\n"
-             "  0 on success, 2 when the command line, a file or a setting is wrong.\n";
+             "  0 on success; 2 when the command line, a file or a setting is wrong, or OUTPUT cannot\n"
+             "  be written whole (it is then left as it was).\n";
 }
 
 ParsedArguments parseArguments (const juce::StringArray& arguments)

@@ -1,5 +1,6 @@
 // Speed of the engine alone and of the whole processor, reported as x_realtime: seconds of
 // audio processed per second of CPU time on one core.
+#include "bench/EditorBench.h"
 #include "product/Dsp/MorvaneDsp.h"
 #include "product/Processor/MorvaneParameters.h"
 #include "product/Processor/MorvanePresets.h"
@@ -279,6 +280,7 @@ void registerAll()
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
+    Kestrune::Bench::registerEditorBenchmarks();
     registerAll();
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

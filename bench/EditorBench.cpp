@@ -1,0 +1,156 @@
+// Costs around the engine, as a host meets them: opening editors, creating and activating
+// instances, and an open editor left alone. Times are wall-clock (what a user waits), memory is
+// the heap in use (malloc's own count, so the figure is the plug-in's, not the allocator's
+// reserve).
+#include "bench/EditorBench.h"
+
+#include "framework/base_processor/PluginInstance.h"
+#include "framework/base_processor/BaseProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace juce
+{
+// JUCE's Linux message loop step, used here without modal loops.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace Kestrune::Bench
+{
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double heapMegabytes()
+{
+    const auto info = mallinfo2();
+    return (double) (info.uordblks + info.hblkhd) / (1 << 20);
+}
+
+double secondsSince (Clock::time_point start) { return std::chrono::duration<double> (Clock::now() - start).count(); }
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + (double) usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1e-6;
+}
+
+/** An editor as a host first shows it: made, then painted once whole. */
+std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioProcessor& processor)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    if (editor != nullptr)
+        benchmark::DoNotOptimize (editor->createComponentSnapshot (editor->getLocalBounds()));
+    return editor;
+}
+
+// The first editor in the process pays for everything shared (artwork, fonts); each further
+// one should cost only its own components.
+void editorOpen (benchmark::State& state)
+{
+    auto first = createPluginInstance();
+    auto further = createPluginInstance();
+    for (auto _ : state)
+    {
+        const auto heapBefore = heapMegabytes();
+        auto start = Clock::now();
+        auto editor = openEditor (*first);
+        const auto firstSeconds = secondsSince (start);
+        const auto firstMegabytes = heapMegabytes() - heapBefore;
+
+        const auto heapBetween = heapMegabytes();
+        start = Clock::now();
+        auto another = openEditor (*further);
+        const auto furtherSeconds = secondsSince (start);
+        const auto furtherMegabytes = heapMegabytes() - heapBetween;
+
+        state.SetIterationTime (firstSeconds);
+        state.counters["first_ms"] = firstSeconds * 1000.0;
+        state.counters["first_heap_MB"] = firstMegabytes;
+        state.counters["further_ms"] = furtherSeconds * 1000.0;
+        state.counters["further_heap_MB"] = furtherMegabytes;
+        another.reset();
+        editor.reset();
+    }
+}
+
+// Instantiate + activate (prepareToPlay), as a host adding the plug-in to a track.
+void instantiateAndActivate (benchmark::State& state)
+{
+    const auto count = (int) state.range (0);
+    for (auto _ : state)
+    {
+        std::vector<std::unique_ptr<BaseProcessor>> instances;
+        instances.reserve ((size_t) count);
+        const auto heapBefore = heapMegabytes();
+        const auto start = Clock::now();
+        for (int i = 0; i < count; ++i)
+        {
+            instances.push_back (createPluginInstance());
+            prepareAsHost (*instances.back(), { 2, 48000.0, 512 });
+        }
+        const auto seconds = secondsSince (start);
+        state.SetIterationTime (seconds);
+        state.counters["per_instance_ms"] = seconds * 1000.0 / count;
+        state.counters["per_instance_kB"] = (heapMegabytes() - heapBefore) * 1024.0 / count;
+    }
+}
+
+// An open editor that nobody touches, at the default size and at the largest (XXL, 200 %), on a
+// real window: the process's CPU over three seconds, as a share of one core. Needs a display.
+void idleEditor (benchmark::State& state, float interfaceScale)
+{
+    const char* display = std::getenv ("DISPLAY");
+    if (display == nullptr || *display == '\0')
+    {
+        state.SkipWithError ("no X display: run through scripts/with-display.sh");
+        return;
+    }
+    auto processor = createPluginInstance();
+    prepareAsHost (*processor, { 2, 48000.0, 512 });
+    for (auto _ : state)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+        juce::Desktop::getInstance().setGlobalScaleFactor (interfaceScale);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        for (int i = 0; i < 100; ++i) // let it show and paint once
+            juce::dispatchNextMessageOnSystemQueue (true);
+
+        const auto start = Clock::now();
+        const auto cpuBefore = cpuSeconds();
+        while (secondsSince (start) < 3.0)
+            juce::dispatchNextMessageOnSystemQueue (false); // the editor's timer wakes it
+        const auto share = (cpuSeconds() - cpuBefore) / secondsSince (start);
+        state.SetIterationTime (secondsSince (start));
+        state.counters["cpu_percent_of_core"] = share * 100.0;
+        editor.reset();
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+    }
+}
+} // namespace
+
+void registerEditorBenchmarks()
+{
+    benchmark::RegisterBenchmark ("Editor/OpenFirstAndFurther", editorOpen)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+    benchmark::RegisterBenchmark ("Instance/InstantiateAndActivate", instantiateAndActivate)
+        ->Arg (1)
+        ->Arg (64)
+        ->UseManualTime()
+        ->Iterations (1)
+        ->Unit (benchmark::kMillisecond);
+    benchmark::RegisterBenchmark ("Editor/Idle/DefaultSize", idleEditor, 1.0f)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+    benchmark::RegisterBenchmark ("Editor/Idle/Largest", idleEditor, 2.0f)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+}
+
+} // namespace Kestrune::Bench

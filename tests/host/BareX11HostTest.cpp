@@ -150,15 +150,15 @@ struct Picture
     }
 
     /** Mean absolute difference per channel between this picture's area (x, y, w, h) and the
-        same area of `other` scaled by `scale` (nearest pixel: no smoothing to hide behind). */
-    double differenceFrom (const Picture& other, double scale, int x0, int y0, int w, int h) const
+        same area of `other`. */
+    double differenceFrom (const Picture& other, int x0, int y0, int w, int h) const
     {
         double sum = 0.0;
         for (int y = y0; y < y0 + h; ++y)
             for (int x = x0; x < x0 + w; ++x)
             {
                 const auto* a = at (x, y);
-                const auto* b = other.at ((int) (x * scale), (int) (y * scale));
+                const auto* b = other.at (x, y);
                 for (int c = 0; c < 3; ++c)
                     sum += std::abs ((int) a[c] - (int) b[c]);
             }
@@ -226,6 +226,14 @@ protected:
         errors.clear();
     }
 
+    /** Puts the created editor into the host's window and shows it. */
+    bool showInWindow()
+    {
+        clap_window_t parent { CLAP_WINDOW_API_X11, {} };
+        parent.x11 = window;
+        return gui->set_parent (plugin, &parent) && gui->show (plugin);
+    }
+
     /** The host's idle time: the plug-in's timer, as a host calls it. */
     void runTimer()
     {
@@ -268,10 +276,7 @@ TEST_F (BareX11Host, TheEditorCausesNoXErrorsWithoutAWindowManager)
     for (int round = 0; round < 2; ++round)
     {
         ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
-        clap_window_t parent { CLAP_WINDOW_API_X11, {} };
-        parent.x11 = window;
-        ASSERT_TRUE (gui->set_parent (plugin, &parent));
-        EXPECT_TRUE (gui->show (plugin));
+        ASSERT_TRUE (showInWindow());
         runTimer();
         uint32_t width = 0, height = 0;
         ASSERT_TRUE (gui->get_size (plugin, &width, &height));
@@ -315,10 +320,7 @@ TEST_F (BareX11Host, TheEditorIsDrawnAtTheHostsScaleAndAsksForTheSizeItDraws)
 
         XResizeWindow (display, window, width, height);
         XSync (display, False);
-        clap_window_t parent { CLAP_WINDOW_API_X11, {} };
-        parent.x11 = window;
-        ASSERT_TRUE (gui->set_parent (plugin, &parent));
-        EXPECT_TRUE (gui->show (plugin));
+        ASSERT_TRUE (showInWindow());
         runTimer();
         runTimer();
         drawn[s] = Picture::capture (display, window, (int) width, (int) height);
@@ -337,14 +339,14 @@ TEST_F (BareX11Host, TheEditorIsDrawnAtTheHostsScaleAndAsksForTheSizeItDraws)
 
     // The nameplate, in the 1x editor's pixels; the artwork is drawn at 2x.
     const int x = 1030, y = 52, w = 40, h = 144;
-    const double crisp = drawn[2].differenceFrom (artwork, 1.0, 2 * x, 2 * y, 2 * w, 2 * h);
+    const double crisp = drawn[2].differenceFrom (artwork, 2 * x, 2 * y, 2 * w, 2 * h);
     const double blownUp = [&] {
         Picture enlarged { 2 * drawn[0].width, 2 * drawn[0].height, {} };
         enlarged.rgb.resize ((size_t) (enlarged.width * enlarged.height * 3));
         for (int py = 0; py < enlarged.height; ++py)
             for (int px = 0; px < enlarged.width; ++px)
                 std::memcpy (&enlarged.rgb[(size_t) (py * enlarged.width + px) * 3], drawn[0].at (px / 2, py / 2), 3);
-        return enlarged.differenceFrom (artwork, 1.0, 2 * x, 2 * y, 2 * w, 2 * h);
+        return enlarged.differenceFrom (artwork, 2 * x, 2 * y, 2 * w, 2 * h);
     }();
     std::printf ("nameplate against the 2x artwork: drawn at 2x %.2f, 1x drawing enlarged %.2f (mean per channel)\n", crisp, blownUp);
     EXPECT_LT (crisp, 4.0);
@@ -352,10 +354,7 @@ TEST_F (BareX11Host, TheEditorIsDrawnAtTheHostsScaleAndAsksForTheSizeItDraws)
 
     // A scale that changes while the editor is shown: the host is asked for the new size.
     ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
-    clap_window_t parent { CLAP_WINDOW_API_X11, {} };
-    parent.x11 = window;
-    ASSERT_TRUE (gui->set_parent (plugin, &parent));
-    EXPECT_TRUE (gui->show (plugin));
+    ASSERT_TRUE (showInWindow());
     runTimer();
     host.resizeRequests.clear();
     EXPECT_TRUE (gui->set_scale (plugin, 2.0));

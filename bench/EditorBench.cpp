@@ -106,8 +106,34 @@ void instantiateAndActivate (benchmark::State& state)
     }
 }
 
-// An open editor that nobody touches, at the default size and at the largest (XXL, 200 %), on a
-// real window: the process's CPU over three seconds, as a share of one core. Needs a display.
+/** A host's window around the editor, as the Standalone has it: the window fills what the window
+    manager gives it (a maximised window, or every window under matchbox) and offers that area
+    to the editor through its constrainer. */
+struct HostWindow : juce::DocumentWindow
+{
+    struct Content : juce::Component
+    {
+        explicit Content (juce::AudioProcessorEditor& e) : editor (e) { addAndMakeVisible (editor); }
+        void resized() override { editor.setBoundsConstrained (getLocalBounds()); }
+        juce::AudioProcessorEditor& editor;
+    };
+
+    explicit HostWindow (juce::AudioProcessorEditor& editor) : juce::DocumentWindow ("host", juce::Colours::black, allButtons), content (editor)
+    {
+        content.setSize (editor.getWidth(), editor.getHeight());
+        setContentNonOwned (&content, true);
+        setResizable (true, false);
+        addToDesktop();
+        setVisible (true);
+    }
+
+    void closeButtonPressed() override {}
+    Content content;
+};
+
+// An open editor that nobody touches, at the default size and at the largest (XXL, 200 %), in
+// a host's window: the process's CPU over three seconds, as a share of one core. Needs a display;
+// under matchbox (scripts/with-display.sh) the window is maximised, as a user may have it.
 void idleEditor (benchmark::State& state, float interfaceScale)
 {
     const char* display = std::getenv ("DISPLAY");
@@ -120,20 +146,21 @@ void idleEditor (benchmark::State& state, float interfaceScale)
     prepareAsHost (*processor, { 2, 48000.0, 512 });
     for (auto _ : state)
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
         juce::Desktop::getInstance().setGlobalScaleFactor (interfaceScale);
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        editor->setVisible (true);
-        for (int i = 0; i < 100; ++i) // let it show and paint once
-            juce::dispatchNextMessageOnSystemQueue (true);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+        auto window = std::make_unique<HostWindow> (*editor);
+        auto start = Clock::now();
+        while (secondsSince (start) < 1.0) // let it show, settle and paint
+            juce::dispatchNextMessageOnSystemQueue (false);
 
-        const auto start = Clock::now();
+        start = Clock::now();
         const auto cpuBefore = cpuSeconds();
         while (secondsSince (start) < 3.0)
             juce::dispatchNextMessageOnSystemQueue (false); // the editor's timer wakes it
         const auto share = (cpuSeconds() - cpuBefore) / secondsSince (start);
         state.SetIterationTime (secondsSince (start));
         state.counters["cpu_percent_of_core"] = share * 100.0;
+        window.reset();
         editor.reset();
         juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
     }

@@ -19,6 +19,10 @@ BaseEditor::BaseEditor (BaseProcessor& owner)
     const auto panel = Resources::image (Resources::Table::plugin, "Background_png");
     editorWidth = panel.getWidth() / 2;
     editorHeight = panel.getHeight() / 2 + footerHeight;
+    // The size is fixed; saying so up front lets a wrapper that fills its window (the Standalone
+    // maximised) be refused at once, instead of resizing, being put back by resized() and
+    // trying again through the window system, round after round.
+    setResizeLimits (editorWidth, editorHeight, editorWidth, editorHeight);
     setBounds (0, 0, editorWidth, editorHeight);
 
     addAndMakeVisible (background);

@@ -10,7 +10,6 @@ namespace Kestrune
 About::About() : juce::Component ("About")
 {
     setOpaque (true);
-    aboutImage.setImage (Resources::image (Resources::Table::plugin, "About_png"));
     aboutImage.addMouseListener (this, false);
     addAndMakeVisible (aboutImage);
 
@@ -35,6 +34,10 @@ void About::mouseUp (const juce::MouseEvent&)
 
 void About::paint (juce::Graphics& g)
 {
+    // The card's picture is decoded the first time the card is shown; behind the opaque panel
+    // nothing of it is seen, and most sessions never show it.
+    if (! aboutImage.getImage().isValid() && isShown())
+        aboutImage.setImage (Resources::image (Resources::Table::plugin, "About_png"));
     g.fillAll (juce::Colours::black);
 }
 

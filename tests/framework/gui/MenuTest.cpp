@@ -117,8 +117,13 @@ TEST_F (EditorFixture, EveryChoiceDoesWhatItSays)
     EXPECT_EQ (openedFiles, juce::StringArray (installed.getFile().getFullPathName()));
     openedFiles.clear();
 
+    // The credits card's picture is decoded only once the card is shown and drawn.
+    editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_FALSE (editor->about.aboutImage.getImage().isValid()) << "decoded while hidden";
     editor->handleMenuChoice (Menu::ShowAbout);
     EXPECT_TRUE (editor->about.isShown());
+    editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_EQ (editor->about.aboutImage.getImage().getWidth(), 2316);
     editor->handleMenuChoice (Menu::ShowAbout);
     EXPECT_TRUE (editor->about.isShown()) << "already shown stays shown";
 

@@ -151,12 +151,10 @@ juce::String renderFile (const Options& options, const Report& report)
                         + juce::String (layout.framesDeclared) + " its header claims (cut short or damaged); rendering what it holds");
 
     const auto processor = createPluginInstance();
-    auto& base = *processor;
-    if (! setChannelLayout (base, channels))
-        return "the plug-in does not accept " + juce::String (channels) + " channels";
-    if (auto error = applySettings (base, options.settings); error.isNotEmpty())
+    if (auto error = applySettings (*processor, options.settings); error.isNotEmpty())
         return error;
-    if (auto error = prepareAsHost (base, { channels, sampleRate, options.blockSize, options.doublePrecision }); error.isNotEmpty())
+    // Sets the layout (refusing a count the plug-in does not take), then prepares.
+    if (auto error = prepareAsHost (*processor, { channels, sampleRate, options.blockSize, options.doublePrecision }); error.isNotEmpty())
         return error;
 
     const juce::int64 skip = options.compensateLatency ? processor->getLatencySamples() : 0;

@@ -75,16 +75,17 @@ juce::String port (const juce::String& kinds, uint32_t index, const juce::String
 juce::String plugin (HostedProcessor& hosted)
 {
     const Lv2::Ports ports { hosted.numParameters() };
+    const auto& product = Kestrune::productInfo();
     juce::String t (prefixes);
     t << "<" << Lv2::pluginUri() << ">\n"
       << "    a lv2:Plugin, lv2:SimulatorPlugin, doap:Project ;\n"
-      << "    doap:name " << quoted (Kestrune::productInfo().name) << " ;\n"
-      << "    rdfs:comment " << quoted (Kestrune::productInfo().description) << " ;\n"
-      << "    doap:license <" << Kestrune::productInfo().licenseUri << "> ;\n"
-      << "    doap:maintainer [ foaf:name " << quoted (Kestrune::productInfo().manufacturer) << " ; foaf:homepage <" << Kestrune::productInfo().manufacturerWebsite
-      << "> ; foaf:mbox <mailto:" << Kestrune::productInfo().maintainerEmail << "> ] ;\n"
-      << "    lv2:minorVersion " << Kestrune::productInfo().versionCode / 0x100 % 0x100 << " ;\n"
-      << "    lv2:microVersion " << Kestrune::productInfo().versionCode % 0x100 << " ;\n"
+      << "    doap:name " << quoted (product.name) << " ;\n"
+      << "    rdfs:comment " << quoted (product.description) << " ;\n"
+      << "    doap:license <" << product.licenseUri << "> ;\n"
+      << "    doap:maintainer [ foaf:name " << quoted (product.manufacturer) << " ; foaf:homepage <" << product.manufacturerWebsite
+      << "> ; foaf:mbox <mailto:" << product.maintainerEmail << "> ] ;\n"
+      << "    lv2:minorVersion " << product.versionCode / 0x100 % 0x100 << " ;\n"
+      << "    lv2:microVersion " << product.versionCode % 0x100 << " ;\n"
       << "    lv2:requiredFeature urid:map ;\n"
       << "    lv2:optionalFeature lv2:hardRTCapable, opts:options, bufsz:boundedBlockLength ;\n"
       << "    opts:supportedOption bufsz:maxBlockLength ;\n"

@@ -7,7 +7,7 @@ build="${MORVANE_BUILD_DIR:-$root/build}"
 # The build embeds these files, so each must exist before it configures; a missing one starts
 # out empty and is drawn below.
 for name in About.png KestruneIcon.icns KestruneIcon.ico Background.png ButtonHP.png ButtonIn.png ButtonPhase.png \
-            KnobCenter.png KnobLeft.png KnobRightA.png KnobRightB.png SignalLED.png; do
+            SignalLED.png; do
     [ -e "$root/resources/plugin/$name" ] || { mkdir -p "$root/resources/plugin"; : > "$root/resources/plugin/$name"; }
 done
 for name in KestruneFolderIcon.ico KestruneIcon.ico banner.png settings.png; do

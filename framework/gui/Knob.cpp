@@ -5,10 +5,15 @@
 namespace Kestrune
 {
 Knob::Knob (const juce::String& stripName, int frames, juce::Rectangle<int> bounds, bool)
+    : Knob (Resources::image (Resources::Table::plugin, stripName.toRawUTF8()), frames, bounds)
+{
+}
+
+Knob::Knob (juce::Image strip, int frames, juce::Rectangle<int> bounds)
     : juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox)
 {
     numFrames = frames;
-    filmStrip = Resources::image (Resources::Table::plugin, stripName.toRawUTF8());
+    filmStrip = std::move (strip);
     imageBounds = bounds;
     if (filmStrip.isValid() && numFrames > 0)
     {

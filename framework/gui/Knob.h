@@ -12,7 +12,10 @@ namespace Kestrune
 class Knob : public juce::Slider
 {
 public:
+    /** A knob showing a strip from the product's resource table, looked up by name. */
     Knob (const juce::String& stripName, int frames, juce::Rectangle<int> bounds, bool = false);
+    /** A knob showing the given strip (a drawn one, for instance). */
+    Knob (juce::Image strip, int frames, juce::Rectangle<int> bounds);
     ~Knob() override = default;
 
     void mouseDown (const juce::MouseEvent& event) override;

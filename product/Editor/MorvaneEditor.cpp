@@ -1,5 +1,6 @@
 #include "product/Editor/MorvaneEditor.h"
 
+#include "product/Editor/KnobArtwork.h"
 #include "product/Editor/MorvaneLayout.h"
 #include "product/Processor/MorvaneParameters.h"
 #include "product/Processor/MorvaneProcessor.h"
@@ -23,7 +24,7 @@ MorvaneEditor::MorvaneEditor (MorvaneProcessor& owner) : BaseEditor (owner)
     addSwitch ("ButtonIn_png", L::powerSwitch, 1, P::power);
 
     const auto addRotary = [this] (const char* strip, juce::Rectangle<int> bounds, int parameter, bool linksGainAndTrim) {
-        auto* knob = new Knob (strip, 101, bounds);
+        auto* knob = new Knob (KnobArtwork::strip (strip), KnobArtwork::framesPerStrip, bounds);
         if (linksGainAndTrim)
         {
             knob->onRightButtonDown = [this] { setLinked (true); };

@@ -15,22 +15,17 @@ bool isPng (const char* data, int size)
 {
     return data != nullptr && size > 8 && std::memcmp (data, "\x89PNG\r\n\x1a\n", 8) == 0;
 }
-
-juce::Colour pixelAt (const juce::Image& strip, int frames, int frame, juce::Point<float> p)
-{
-    return strip.getPixelAt ((int) p.x, frame * (strip.getHeight() / frames) + (int) p.y);
-}
 } // namespace
 
 TEST (EmbeddedResources, LookupByGeneratedNameOnly)
 {
     int size = -1;
-    const char* knob = PluginBinaryData::getNamedResource ("KnobLeft_png", size);
-    EXPECT_TRUE (isPng (knob, size));
-    EXPECT_EQ (knob, PluginBinaryData::KnobLeft_png);
-    EXPECT_EQ (size, PluginBinaryData::KnobLeft_pngSize);
+    const char* panel = PluginBinaryData::getNamedResource ("Background_png", size);
+    EXPECT_TRUE (isPng (panel, size));
+    EXPECT_EQ (panel, PluginBinaryData::Background_png);
+    EXPECT_EQ (size, PluginBinaryData::Background_pngSize);
 
-    const struct { const char* name; } misses[] = { { "KnobLeft.png" }, { "knobleft_png" }, { "" }, { nullptr }, { "\xc3\xa9t\xc3\xa9" } };
+    const struct { const char* name; } misses[] = { { "Background.png" }, { "background_png" }, { "KnobLeft_png" }, { "" }, { nullptr }, { "\xc3\xa9t\xc3\xa9" } };
     for (const auto& miss : misses)
     {
         size = -1;
@@ -67,7 +62,7 @@ TEST (EmbeddedResources, OriginalFileNames)
 TEST (EmbeddedResources, TablesInTheirOrder)
 {
     const std::vector<std::string> plugin { "About_png", "KestruneIcon_icns", "KestruneIcon_ico", "Background_png", "ButtonHP_png", "ButtonIn_png",
-                                            "ButtonPhase_png", "KnobCenter_png", "KnobLeft_png", "KnobRightA_png", "KnobRightB_png", "SignalLED_png" };
+                                            "ButtonPhase_png", "SignalLED_png" };
     const std::vector<std::string> common { "KestruneFolderIcon_ico", "KestruneIcon_ico", "banner_png", "courier_new_ttf", "courier_new_bold_ttf",
                                             "font_bold_otf", "font_regular_otf", "settings_png", "source_sans_pro_otf" };
     const auto pluginTable = pluginNames(), commonTable = commonNames();
@@ -82,9 +77,7 @@ TEST (EmbeddedResources, PicturesHaveTheirPixelSizes)
     const struct { Table table; const char* name; int width, height; } pictures[] = {
         { Table::plugin, "About_png", 2316, 474 },       { Table::plugin, "Background_png", 2316, 474 },
         { Table::plugin, "ButtonHP_png", 200, 218 },     { Table::plugin, "ButtonIn_png", 100, 218 },
-        { Table::plugin, "ButtonPhase_png", 200, 218 },  { Table::plugin, "KnobCenter_png", 220, 22220 },
-        { Table::plugin, "KnobLeft_png", 296, 29896 },   { Table::plugin, "KnobRightA_png", 296, 29896 },
-        { Table::plugin, "KnobRightB_png", 296, 29896 }, { Table::plugin, "SignalLED_png", 44, 660 },
+        { Table::plugin, "ButtonPhase_png", 200, 218 },  { Table::plugin, "SignalLED_png", 44, 660 },
         { Table::common, "banner_png", 342, 108 },       { Table::common, "settings_png", 46, 108 },
     };
     for (const auto& p : pictures)
@@ -124,33 +117,6 @@ TEST (EmbeddedResources, FontsAreUsable)
         const auto face = typeface (Table::common, name);
         ASSERT_NE (face, nullptr) << name;
         EXPECT_GT (juce::Font (face).withHeight (16.0f).getStringWidthFloat ("VERSION 3.0.0 BUILD 336"), 100.0f) << name;
-    }
-}
-
-// The pointer of each knob strip is where the panel's printed scale expects it.
-TEST (KnobStrips, PointerFollowsTheFrames)
-{
-    const struct { const char* name; int size; bool turned; } strips[] = {
-        { "KnobLeft_png", 296, false }, { "KnobRightA_png", 296, true }, { "KnobRightB_png", 296, false }, { "KnobCenter_png", 220, false } };
-    for (const auto& strip : strips)
-    {
-        const auto picture = image (Table::plugin, strip.name);
-        const auto centre = juce::Point<float> (strip.size * 0.5f, strip.size * 0.5f);
-        const float radius = strip.size * 0.28f; // on the pointer, inside the skirt of every knob
-        EXPECT_EQ (picture.getPixelAt (0, 0).getAlpha(), 0) << "transparent outside the knob";
-        for (int frame : { 0, 50, 100 })
-        {
-            const double angle = -0.8 * M_PI + 1.6 * M_PI * frame / 100.0 + (strip.turned ? M_PI : 0.0);
-            const auto tip = centre + juce::Point<float> ((float) std::sin (angle), (float) -std::cos (angle)) * radius;
-            const auto onPointer = pixelAt (picture, 101, frame, tip);
-            EXPECT_GT (onPointer.getBrightness(), 0.8f) << strip.name << " frame " << frame;
-            for (int other : { 0, 50, 100 })
-            {
-                if (other == frame)
-                    continue;
-                EXPECT_LT (pixelAt (picture, 101, other, tip).getBrightness(), 0.6f) << strip.name << " frame " << other << " at frame " << frame << "'s pointer";
-            }
-        }
     }
 }
 

@@ -55,16 +55,6 @@ void generate (const juce::File& out, const Fonts& fonts)
     writePng (plugin.getChildFile ("Background.png"), paintBackground (fonts));
     writePng (plugin.getChildFile ("About.png"), paintAbout (fonts));
 
-    // Knob bodies: 50 logical pixels of radius in a 148 box, 37 in the FREQ knob's 110 box.
-    const KnobStyle left { juce::Colour (0xff8e1f1a), juce::Colour (0xff2b2d30), juce::Colour (0xfff4f1e6), false };
-    const KnobStyle shelf { juce::Colour (0xff2a4a6b), juce::Colour (0xff2b2d30), juce::Colour (0xfff4f1e6), true };
-    const KnobStyle trim { juce::Colour (0xff3a3d41), juce::Colour (0xff2b2d30), juce::Colour (0xfff4f1e6), false };
-    const KnobStyle centre { juce::Colour (0xff1e2023), juce::Colour (0xff2b2d30), juce::Colour (0xffe8d28f), false };
-    writePng (plugin.getChildFile ("KnobLeft.png"), paintKnobStrip (left, 296, 100.0f));
-    writePng (plugin.getChildFile ("KnobRightA.png"), paintKnobStrip (shelf, 296, 100.0f));
-    writePng (plugin.getChildFile ("KnobRightB.png"), paintKnobStrip (trim, 296, 100.0f));
-    writePng (plugin.getChildFile ("KnobCenter.png"), paintKnobStrip (centre, 220, 74.0f));
-
     writePng (plugin.getChildFile ("ButtonHP.png"), paintSwitchStrip (juce::Colour (0xffffb02a), true));
     writePng (plugin.getChildFile ("ButtonPhase.png"), paintSwitchStrip (juce::Colour (0xffffb02a), true));
     writePng (plugin.getChildFile ("ButtonIn.png"), paintSwitchStrip (juce::Colour (0xffff3b24), false));

@@ -1,63 +1,11 @@
 #include "tools/artwork/ControlArt.h"
 
-#include "product/Editor/MorvaneLayout.h"
-
 #include <cmath>
 
 namespace Kestrune::Artwork
 {
 namespace
 {
-constexpr int knobFrames = 101;
-
-void paintKnob (juce::Graphics& g, const KnobStyle& style, juce::Point<float> c, float r, double angle)
-{
-    // Drop shadow on the panel, lit from the upper left.
-    for (int i = 5; i > 0; --i)
-    {
-        g.setColour (juce::Colours::black.withAlpha (0.07f));
-        g.fillEllipse (juce::Rectangle<float> (2 * (r + i * 0.7f), 2 * (r + i * 0.7f)).withCentre (c.translated (r * 0.05f, r * 0.09f)));
-    }
-
-    // Fluted skirt: the flutes turn with the knob, the light does not.
-    const auto skirt = juce::Rectangle<float> (2 * r, 2 * r).withCentre (c);
-    juce::ColourGradient skirtShade (style.skirt.brighter (0.5f), skirt.getX(), skirt.getY(), style.skirt.darker (0.6f), skirt.getRight(), skirt.getBottom(), false);
-    g.setGradientFill (skirtShade);
-    g.fillEllipse (skirt);
-    const int flutes = 36;
-    for (int i = 0; i < flutes; ++i)
-    {
-        const double a = angle + i * juce::MathConstants<double>::twoPi / flutes;
-        const float light = 0.5f + 0.5f * (float) std::cos (a + juce::MathConstants<double>::pi * 0.75);
-        g.setColour (juce::Colours::black.withAlpha (0.22f + 0.2f * (1.0f - light)));
-        g.drawLine ({ polar (c, r * 0.80f, a), polar (c, r * 0.985f, a) }, r * 0.045f);
-        g.setColour (juce::Colours::white.withAlpha (0.10f * light));
-        g.drawLine ({ polar (c, r * 0.80f, a + 0.05), polar (c, r * 0.97f, a + 0.05) }, r * 0.02f);
-    }
-    g.setColour (juce::Colours::black.withAlpha (0.6f));
-    g.drawEllipse (skirt.reduced (0.5f), r * 0.02f);
-
-    // Cap with a domed highlight.
-    const float capRadius = r * 0.74f;
-    const auto cap = juce::Rectangle<float> (2 * capRadius, 2 * capRadius).withCentre (c);
-    g.setColour (juce::Colours::black.withAlpha (0.35f));
-    g.fillEllipse (cap.translated (r * 0.02f, r * 0.04f).expanded (r * 0.02f));
-    juce::ColourGradient dome (style.cap.brighter (0.55f), c.x - capRadius * 0.45f, c.y - capRadius * 0.55f,
-                               style.cap.darker (0.45f), c.x + capRadius * 0.7f, c.y + capRadius * 0.9f, true);
-    dome.addColour (0.35, style.cap);
-    g.setGradientFill (dome);
-    g.fillEllipse (cap);
-    g.setColour (juce::Colours::white.withAlpha (0.12f));
-    g.drawEllipse (cap.reduced (r * 0.03f), r * 0.02f);
-
-    // Pointer: a white line from near the centre across the skirt.
-    const auto inner = polar (c, r * 0.18f, angle), outer = polar (c, r * 0.96f, angle);
-    g.setColour (juce::Colours::black.withAlpha (0.4f));
-    g.drawLine ({ inner.translated (r * 0.01f, r * 0.02f), outer.translated (r * 0.01f, r * 0.02f) }, r * 0.085f);
-    g.setColour (style.pointer);
-    g.drawLine ({ inner, outer }, r * 0.065f);
-}
-
 void paintSwitch (juce::Graphics& g, juce::Rectangle<float> frame, juce::Colour lamp, bool pressed, bool lit)
 {
     const auto c = frame.getCentre();
@@ -120,18 +68,6 @@ void paintGear (juce::Graphics& g, juce::Point<float> c, float r, juce::Colour c
     g.fillPath (gear);
 }
 } // namespace
-
-juce::Image paintKnobStrip (const KnobStyle& style, int frameSize, float bodyRadius)
-{
-    auto image = newPicture (frameSize, frameSize * knobFrames);
-    juce::Graphics g (image);
-    for (int frame = 0; frame < knobFrames; ++frame)
-    {
-        const auto centre = juce::Point<float> (frameSize * 0.5f, frameSize * (frame + 0.5f));
-        paintKnob (g, style, centre, bodyRadius, MorvaneLayout::pointerAngle (frame / 100.0, style.turnedHalfway));
-    }
-    return image;
-}
 
 juce::Image paintSwitchStrip (juce::Colour lamp, bool darkColumn)
 {

@@ -4,18 +4,7 @@
 
 namespace Kestrune::Artwork
 {
-/** The look of one knob family. */
-struct KnobStyle
-{
-    juce::Colour cap;      // the top of the knob
-    juce::Colour skirt;    // the fluted skirt
-    juce::Colour pointer;  // the pointer line
-    bool turnedHalfway;    // true for the SHELF knob: zero at the bottom
-};
-
-/** A strip of 101 knob frames in one column, frame 0 at the top; each frame is `frameSize`
-    square and transparent outside the knob. */
-juce::Image paintKnobStrip (const KnobStyle& style, int frameSize, float bodyRadius);
+// The knobs are drawn by the plug-in itself, at run time (product/Editor/KnobArtwork.h).
 
 /** A push switch with a lamp: two rows (top unlit, bottom lit), and with `darkColumn` a second
     column whose lamp stays dark. Frames are 100 x 109. */

@@ -2,6 +2,7 @@
 #include "framework/gui/Knob.h"
 #include "framework/gui/Meters.h"
 #include "framework/gui/Toggle.h"
+#include "product/Editor/KnobArtwork.h"
 #include "resources/EmbeddedResources.h"
 #include "tests/support/EditorFixture.h"
 
@@ -10,7 +11,7 @@ using Kestrune::Testing::mouseEvent;
 
 TEST (Knob, FrameIsTheTruncatedShareOfTheRange)
 {
-    Knob knob ("KnobLeft_png", 101, { 0, 0, 148, 148 });
+    Knob knob (KnobArtwork::strip ("KnobLeft_png"), 101, { 0, 0, 148, 148 });
     EXPECT_EQ (knob.frameWidth, 296);
     EXPECT_EQ (knob.frameHeight, 296);
     knob.setRange (0.0, 1.0);
@@ -26,7 +27,7 @@ TEST (Knob, FrameIsTheTruncatedShareOfTheRange)
 
 TEST (Knob, RightButtonHandlersRunOnceAroundTheSlidersOwnHandling)
 {
-    Knob knob ("KnobLeft_png", 101, { 0, 0, 148, 148 });
+    Knob knob (KnobArtwork::strip ("KnobLeft_png"), 101, { 0, 0, 148, 148 });
     knob.setRange (0.0, 1.0);
     knob.setValue (0.5);
     int downs = 0, ups = 0;
@@ -109,9 +110,9 @@ TEST (Controls, MissingStripsDrawNothingButStillWork)
 
 TEST (Controls, KnobDrawsItsFrameScaledIntoItsBounds)
 {
-    Knob knob ("KnobLeft_png", 101, { 0, 0, 148, 148 });
+    Knob knob (KnobArtwork::strip ("KnobLeft_png"), 101, { 0, 0, 148, 148 });
     knob.setRange (0.0, 1.0);
-    const auto strip = Resources::image (Resources::Table::plugin, "KnobLeft_png");
+    const auto strip = KnobArtwork::strip ("KnobLeft_png");
     for (double value : { 0.0, 1.0 })
     {
         knob.setValue (value, juce::dontSendNotification);

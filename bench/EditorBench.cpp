@@ -1,7 +1,8 @@
 // Costs around the engine, as a host meets them: opening editors, creating and activating
-// instances, and an open editor left alone. Times are wall-clock (what a user waits), memory is
-// the heap in use (malloc's own count, so the figure is the plug-in's, not the allocator's
-// reserve).
+// instances, and an open editor left alone. Times are wall-clock (what a user waits). Memory is
+// counted twice: the heap in use (malloc's own count, so the figure is the plug-in's, not the
+// allocator's reserve) and the anonymous memory resident in the process (what the system gives
+// it, including the knob strips' pages, which are mapped outside the heap).
 #include "bench/EditorBench.h"
 
 #include "framework/base_processor/PluginInstance.h"
@@ -36,6 +37,14 @@ double heapMegabytes()
     return (double) (info.uordblks + info.hblkhd) / (1 << 20);
 }
 
+/** RssAnon from /proc/self/status, in megabytes; 0 where there is no such file. */
+double anonymousResidentMegabytes()
+{
+    const auto status = juce::File ("/proc/self/status").loadFileAsString();
+    const auto line = status.fromFirstOccurrenceOf ("RssAnon:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    return line.trim().getLargeIntValue() / 1024.0;
+}
+
 double secondsSince (Clock::time_point start) { return std::chrono::duration<double> (Clock::now() - start).count(); }
 
 double cpuSeconds()
@@ -62,23 +71,25 @@ void editorOpen (benchmark::State& state)
     auto further = createPluginInstance();
     for (auto _ : state)
     {
-        const auto heapBefore = heapMegabytes();
+        const auto heapBefore = heapMegabytes(), anonBefore = anonymousResidentMegabytes();
         auto start = Clock::now();
         auto editor = openEditor (*first);
         const auto firstSeconds = secondsSince (start);
-        const auto firstMegabytes = heapMegabytes() - heapBefore;
+        const auto firstHeap = heapMegabytes() - heapBefore, firstAnon = anonymousResidentMegabytes() - anonBefore;
 
-        const auto heapBetween = heapMegabytes();
+        const auto heapBetween = heapMegabytes(), anonBetween = anonymousResidentMegabytes();
         start = Clock::now();
         auto another = openEditor (*further);
         const auto furtherSeconds = secondsSince (start);
-        const auto furtherMegabytes = heapMegabytes() - heapBetween;
+        const auto furtherHeap = heapMegabytes() - heapBetween, furtherAnon = anonymousResidentMegabytes() - anonBetween;
 
         state.SetIterationTime (firstSeconds);
         state.counters["first_ms"] = firstSeconds * 1000.0;
-        state.counters["first_heap_MB"] = firstMegabytes;
+        state.counters["first_heap_MB"] = firstHeap;
+        state.counters["first_anon_MB"] = firstAnon;
         state.counters["further_ms"] = furtherSeconds * 1000.0;
-        state.counters["further_heap_MB"] = furtherMegabytes;
+        state.counters["further_heap_MB"] = furtherHeap;
+        state.counters["further_anon_MB"] = furtherAnon;
         another.reset();
         editor.reset();
     }
@@ -92,7 +103,7 @@ void instantiateAndActivate (benchmark::State& state)
     {
         std::vector<std::unique_ptr<BaseProcessor>> instances;
         instances.reserve ((size_t) count);
-        const auto heapBefore = heapMegabytes();
+        const auto heapBefore = heapMegabytes(), anonBefore = anonymousResidentMegabytes();
         const auto start = Clock::now();
         for (int i = 0; i < count; ++i)
         {
@@ -103,6 +114,7 @@ void instantiateAndActivate (benchmark::State& state)
         state.SetIterationTime (seconds);
         state.counters["per_instance_ms"] = seconds * 1000.0 / count;
         state.counters["per_instance_kB"] = (heapMegabytes() - heapBefore) * 1024.0 / count;
+        state.counters["per_instance_anon_kB"] = (anonymousResidentMegabytes() - anonBefore) * 1024.0 / count;
     }
 }
 

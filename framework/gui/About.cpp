@@ -14,14 +14,27 @@ About::About() : juce::Component ("About")
     addAndMakeVisible (aboutImage);
 
     versionText = "VERSION " + juce::String (productInfo().version) + " BUILD " + juce::String (productInfo().buildNumber);
+    versionLabel.setText (versionText, juce::dontSendNotification);
+    addAndMakeVisible (versionLabel);
+}
 
+void About::broughtToFront()
+{
+    letterVersion();
+}
+
+// The version is lettered the first time the card comes to the front. Making the first typeface
+// has the toolkit scan every font installed on the system (50 ms with a hundred fonts, seconds
+// with thousands), and nothing else on the panel is text.
+void About::letterVersion()
+{
+    if (versionLabel.getWidth() > 0)
+        return;
     const auto face = Resources::typeface (Resources::Table::common, "source_sans_pro_otf");
     const auto small = face != nullptr ? juce::Font (face).withHeight (14.0f) : juce::Font (14.0f);
     const auto large = face != nullptr ? juce::Font (face).withHeight (16.0f) : juce::Font (16.0f);
     versionLabel.setSize ((int) std::ceil (large.getStringWidthFloat (versionText)), 14);
-    versionLabel.setText (versionText, juce::dontSendNotification);
     versionLabel.setFont (small);
-    addAndMakeVisible (versionLabel);
 }
 
 void About::mouseUp (const juce::MouseEvent&)

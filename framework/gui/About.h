@@ -13,6 +13,7 @@ public:
     ~About() override = default;
 
     void mouseUp (const juce::MouseEvent& event) override;
+    void broughtToFront() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -22,6 +23,9 @@ public:
     juce::Label versionLabel;
     juce::ImageComponent aboutImage { "AboutBackground" };
     juce::String versionText;
+
+private:
+    void letterVersion();
 };
 
 } // namespace Kestrune

@@ -39,6 +39,8 @@ TEST_F (EditorFixture, EveryComponentWhereTheLayoutPutsIt)
         ASSERT_NE (c.component, nullptr);
         EXPECT_EQ (c.component->getBounds(), c.bounds) << c.component->getComponentID() << " " << c.component->getName();
     }
+    // The version is lettered when the credits card first comes to the front.
+    editor->about.toFront (true);
     const auto label = editor->about.versionLabel.getBounds();
     EXPECT_EQ (label.getPosition(), juce::Point<int> (958, 30));
     EXPECT_EQ (label.getHeight(), 14);

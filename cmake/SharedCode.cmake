@@ -42,11 +42,12 @@ function (morvane_use_shared_code target)
 endfunction ()
 
 # A tool: its code as a library over the shared code (which the tests link too) and a program
-# made of `main` and that library.
+# made of `main` and that library. The program never shows the processor, so it is linked
+# headless: without the editor and the panel artwork (see tools/common/Headless.cpp).
 function (morvane_add_tool program library main)
     add_library (${library} STATIC ${ARGN})
     morvane_use_shared_code (${library})
-    add_executable (${program} ${main})
+    add_executable (${program} ${main} ${CMAKE_SOURCE_DIR}/tools/common/Headless.cpp)
     morvane_use_shared_code (${program})
     target_link_libraries (${program} PRIVATE ${library})
 endfunction ()

@@ -7,6 +7,13 @@
 
 namespace Kestrune
 {
+// Defined here, with the editor, so that a program linking the shared code without drawing
+// anything can define it itself and leave the editor and its artwork out (as the command-line tools do).
+juce::AudioProcessorEditor* MorvaneProcessor::createEditor()
+{
+    return new MorvaneEditor (*this);
+}
+
 MorvaneEditor::MorvaneEditor (MorvaneProcessor& owner) : BaseEditor (owner)
 {
     namespace P = MorvaneParameters;

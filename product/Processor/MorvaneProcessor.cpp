@@ -1,7 +1,6 @@
 #include "product/Processor/MorvaneProcessor.h"
 
 #include "product/Dsp/MorvaneDsp.h"
-#include "product/Editor/MorvaneEditor.h"
 #include "product/Processor/MorvaneParameterText.h"
 #include "product/Processor/MorvanePresets.h"
 
@@ -25,11 +24,6 @@ MorvaneProcessor::~MorvaneProcessor()
     link.reset();
     dsp = nullptr;
     engine.reset();
-}
-
-juce::AudioProcessorEditor* MorvaneProcessor::createEditor()
-{
-    return new MorvaneEditor (*this);
 }
 
 void MorvaneProcessor::createParameters()

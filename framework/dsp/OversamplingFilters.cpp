@@ -1,5 +1,6 @@
 #include "framework/dsp/OversamplingFilters.h"
 
+#include <array>
 #include <cmath>
 
 namespace Kestrune::DSP
@@ -44,15 +45,38 @@ double OversamplingFilters::sinc (double x) noexcept
     return std::abs (x) <= 2.220446049250313e-16 ? 1.0 : std::sin (x) / x;
 }
 
+namespace
+{
+using Window = std::array<double, OversamplingFilters::maxDecimatorTaps>;
+
+Window windowOf (int v)
+{
+    Window w {};
+    for (int n = 0; n <= v; ++n)
+        w[(size_t) n] = OversamplingFilters::window (v, n);
+    return w;
+}
+
+/** The window of a factor's filters, computed once in the process: it is the costly part of a
+    design (V^2 / 2 trigonometric and hyperbolic functions, most of what instantiating a plug-in
+    cost) and the same for every instance. */
+const Window& windowFor (int factor)
+{
+    switch (factor)
+    {
+        case 1: { static const Window w = windowOf (32); return w; }
+        case 2: { static const Window w = windowOf (64); return w; }
+        default: { static const Window w = windowOf (128); return w; }
+    }
+}
+} // namespace
+
 void OversamplingFilters::design (int factor, double (*interpolator)[phaseTaps], double* decimator)
 {
     const int v = 32 * factor;
     const double cutoff = factor == 1 ? pi : passbandEdge / factor;
     const double centre = v / 2.0;
-
-    double w[maxDecimatorTaps];
-    for (int n = 0; n <= v; ++n)
-        w[n] = window (v, n);
+    const auto& w = windowFor (factor);
 
     for (int j = 0; j < factor; ++j)
         for (int i = 0; i < phaseTaps; ++i)

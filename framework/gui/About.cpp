@@ -18,14 +18,10 @@ About::About() : juce::Component ("About")
     addAndMakeVisible (versionLabel);
 }
 
-void About::broughtToFront()
-{
-    letterVersion();
-}
-
-// The version is lettered the first time the card comes to the front. Making the first typeface
-// has the toolkit scan every font installed on the system (50 ms with a hundred fonts, seconds
-// with thousands), and nothing else on the panel is text.
+// The version is lettered the first time the card is drawn in front (its label is drawn right
+// after the card, in the same pass). Making the first typeface has the toolkit scan every font
+// installed on the system (50 ms with a hundred fonts, seconds with thousands), and nothing
+// else on the panel is text.
 void About::letterVersion()
 {
     if (versionLabel.getWidth() > 0)
@@ -47,10 +43,13 @@ void About::mouseUp (const juce::MouseEvent&)
 
 void About::paint (juce::Graphics& g)
 {
-    // The card's picture is decoded the first time the card is shown; behind the opaque panel
-    // nothing of it is seen, and most sessions never show it.
+    // The card's picture and lettering are made the first time the card is shown; behind the
+    // opaque panel nothing of it is seen, and most sessions never show it.
     if (! aboutImage.getImage().isValid() && isShown())
+    {
         aboutImage.setImage (Resources::image (Resources::Table::plugin, "About_png"));
+        letterVersion();
+    }
     g.fillAll (juce::Colours::black);
 }
 

@@ -13,7 +13,6 @@ public:
     ~About() override = default;
 
     void mouseUp (const juce::MouseEvent& event) override;
-    void broughtToFront() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 

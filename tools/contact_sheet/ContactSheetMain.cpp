@@ -1,7 +1,9 @@
 // morvane-contact-sheet: one PNG showing every embedded picture, for people to look at.
-// Knob strips show frames 0, 25, 50, 75 and 100; icon files show each image they hold.
+// Knob strips (drawn by the editor) show frames 0, 25, 50, 75 and 100; icon files show each image
+// they hold.
 //
 //   morvane-contact-sheet OUTPUT.png
+#include "product/Editor/KnobArtwork.h"
 #include "resources/EmbeddedResources.h"
 #include "resources/IconReader.h"
 #include "tools/common/AtomicFiles.h"
@@ -39,13 +41,6 @@ std::vector<Tile> tilesFor (const char* name, Table table)
     {
         const auto image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
         const juce::String caption = n + " " + juce::String (image.getWidth()) + "x" + juce::String (image.getHeight());
-        if (n.startsWith ("Knob"))
-        {
-            std::vector<Tile> tiles;
-            for (int frame : { 0, 25, 50, 75, 100 })
-                tiles.push_back ({ n + " frame " + juce::String (frame), frameOf (image, 101, frame) });
-            return tiles;
-        }
         if (n == "SignalLED_png")
         {
             std::vector<Tile> tiles;
@@ -61,6 +56,18 @@ std::vector<Tile> tilesFor (const char* name, Table table)
         tiles.push_back ({ n + " " + juce::String (member.getWidth()) + "px", member });
     return tiles;
 }
+/** The knobs, which the editor draws itself: frames 0, 25, 50, 75 and 100 of each strip. */
+std::vector<Tile> knobTiles()
+{
+    std::vector<Tile> tiles;
+    for (const auto& design : Kestrune::KnobArtwork::strips())
+    {
+        const auto strip = Kestrune::KnobArtwork::strip (design.name);
+        for (int frame : { 0, 25, 50, 75, 100 })
+            tiles.push_back ({ juce::String (design.name) + " frame " + juce::String (frame), frameOf (strip, Kestrune::KnobArtwork::framesPerStrip, frame) });
+    }
+    return tiles;
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -72,7 +79,7 @@ int main (int argc, char* argv[])
         return 2;
     }
 
-    std::vector<Tile> tiles;
+    auto tiles = knobTiles();
     for (const auto* name : Kestrune::Resources::pluginNames())
         for (auto& tile : tilesFor (name, Table::plugin))
             tiles.push_back (tile);

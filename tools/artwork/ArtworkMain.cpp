@@ -3,7 +3,9 @@
 //   morvane-artwork RESOURCES_DIR FONT_DIR
 //
 // writes RESOURCES_DIR/plugin/* and RESOURCES_DIR/common/* (the pictures and icons that the
-// build embeds), lettered with the Source Sans Pro files in FONT_DIR.
+// build embeds), lettered with the Source Sans Pro files in FONT_DIR, and RESOURCES_DIR/reference/*
+// (the knobs, which the editor draws itself, as pictures to check it against).
+#include "product/Editor/KnobArtwork.h"
 #include "tools/artwork/ControlArt.h"
 #include "tools/artwork/IconWriter.h"
 #include "tools/artwork/PanelArt.h"
@@ -54,6 +56,19 @@ void generate (const juce::File& out, const Fonts& fonts)
 
     writePng (plugin.getChildFile ("Background.png"), paintBackground (fonts));
     writePng (plugin.getChildFile ("About.png"), paintAbout (fonts));
+
+    // The knobs, which the editor draws itself, as whole strips drawn in one go: the pictures the
+    // editor's frames are checked against.
+    for (const auto& design : Kestrune::KnobArtwork::strips())
+    {
+        auto strip = newPicture (design.frameSize, design.frameSize * Kestrune::KnobArtwork::framesPerStrip);
+        {
+            juce::Graphics g (strip);
+            for (int frame = 0; frame < Kestrune::KnobArtwork::framesPerStrip; ++frame)
+                Kestrune::KnobArtwork::paintFrame (g, design, frame);
+        }
+        writePng (out.getChildFile ("reference").getChildFile (juce::String (design.name).replace ("_png", ".png")), strip);
+    }
 
     writePng (plugin.getChildFile ("ButtonHP.png"), paintSwitchStrip (juce::Colour (0xffffb02a), true));
     writePng (plugin.getChildFile ("ButtonPhase.png"), paintSwitchStrip (juce::Colour (0xffffb02a), true));

@@ -1,5 +1,7 @@
 #include "resources/EmbeddedResources.h"
 
+#include "resources/PaintGrain.h"
+
 #include <CommonBinaryData.h>
 #include <PluginBinaryData.h>
 
@@ -17,7 +19,25 @@ juce::Image image (Table table, const char* name)
 {
     int size = 0;
     const auto* data = find (table, name, size);
-    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+    if (data == nullptr)
+        return {};
+    const auto* grain = table == Table::plugin ? grainOf (name) : nullptr;
+    if (grain == nullptr)
+        return juce::ImageCache::getFromMemory (data, size);
+
+    // Kept in the image cache as the cache keeps a decoded file, under a key of its own.
+    const auto key = (juce::String ("grained ") + name).hashCode64();
+    auto picture = juce::ImageCache::getFromHashCode (key);
+    if (! picture.isValid())
+    {
+        picture = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+        if (picture.isValid())
+        {
+            addGrain (picture, grain->strength, grain->seed);
+            juce::ImageCache::addImageToCache (picture, key);
+        }
+    }
+    return picture;
 }
 
 juce::Typeface::Ptr typeface (Table table, const char* name)

@@ -103,7 +103,7 @@ int recordError (Display* display, XErrorEvent* event)
     return 0;
 }
 
-/** An RGB picture: a capture of a window, or the panel's artwork read from its PNG. */
+/** An RGB picture: a capture of a window, or the panel as shown, read from its reference PNG. */
 struct Picture
 {
     int width = 0, height = 0;

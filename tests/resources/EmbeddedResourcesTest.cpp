@@ -1,5 +1,6 @@
 #include "resources/EmbeddedResources.h"
 #include "resources/IconReader.h"
+#include "resources/PaintGrain.h"
 
 #include <CommonBinaryData.h>
 #include <PluginBinaryData.h>
@@ -118,6 +119,34 @@ TEST (EmbeddedResources, FontsAreUsable)
         ASSERT_NE (face, nullptr) << name;
         EXPECT_GT (juce::Font (face).withHeight (16.0f).getStringWidthFloat ("VERSION 3.0.0 BUILD 336"), 100.0f) << name;
     }
+}
+
+// The panel pictures are stored without their paint grain; decoded, they are the pictures as
+// drawn, grain and all, pixel for pixel.
+TEST (EmbeddedResources, PanelPicturesDecodeToTheirReferencePictures)
+{
+    for (const auto* name : { "Background_png", "About_png" })
+    {
+        ASSERT_NE (grainOf (name), nullptr) << name;
+        const auto reference = juce::ImageFileFormat::loadFrom (
+            juce::File (MORVANE_RESOURCES_DIR).getChildFile ("reference").getChildFile (juce::String (name).replace ("_png", ".png")));
+        const auto decoded = image (Table::plugin, name);
+        ASSERT_EQ (decoded.getBounds(), reference.getBounds()) << name;
+        const juce::Image::BitmapData a (decoded, juce::Image::BitmapData::readOnly), b (reference, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+        for (int y = 0; y < decoded.getHeight(); ++y)
+            for (int x = 0; x < decoded.getWidth(); ++x)
+                differing += a.getPixelColour (x, y) != b.getPixelColour (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << name;
+
+        int size = 0;
+        const auto* raw = find (Table::plugin, name, size);
+        EXPECT_NE (juce::ImageFileFormat::loadFrom (raw, (size_t) size).getPixelAt (600, 300), reference.getPixelAt (600, 300))
+            << name << ": the file itself holds the picture without grain";
+        EXPECT_EQ (image (Table::plugin, name).getPixelData(), decoded.getPixelData()) << "decoded once, then cached";
+    }
+    EXPECT_EQ (grainOf ("ButtonHP_png"), nullptr);
+    EXPECT_EQ (grainOf (nullptr), nullptr);
 }
 
 TEST (SignalLamp, DarkGreenToRed)

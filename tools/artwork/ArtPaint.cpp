@@ -10,22 +10,6 @@ juce::Image newPicture (int width, int height)
     return image;
 }
 
-void addGrain (juce::Image& image, float strength, uint32_t seed)
-{
-    Noise noise (seed);
-    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto c = pixels.getPixelColour (x, y);
-            const float n = noise.next() * strength;
-            if (c.getAlpha() == 0)
-                continue;
-            const auto shifted = n >= 0 ? c.brighter (n) : c.darker (-n);
-            pixels.setPixelColour (x, y, shifted.withAlpha (c.getAlpha()));
-        }
-}
-
 void paintPanelFace (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour base)
 {
     juce::ColourGradient sheen (base.brighter (0.18f), area.getX(), area.getY(), base.darker (0.22f), area.getX(), area.getBottom(), false);

@@ -15,30 +15,8 @@ struct Fonts
     juce::Font boldAt (float height) const { return juce::Font (bold).withHeight (height); }
 };
 
-/** A small deterministic random source (same sequence on every machine). */
-class Noise
-{
-public:
-    explicit Noise (uint32_t seed) : state (seed * 2654435761u + 1u) {}
-
-    /** Uniform in [-1, 1). */
-    float next() noexcept
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return (float) (state >> 8) / 8388608.0f - 1.0f;
-    }
-
-private:
-    uint32_t state;
-};
-
 /** A new ARGB picture of the given pixel size, cleared to transparent. */
 juce::Image newPicture (int width, int height);
-
-/** Adds a fine speckle (paint grain) of the given strength to every opaque pixel. */
-void addGrain (juce::Image& image, float strength, uint32_t seed);
 
 /** Painted steel: a soft vertical sheen over the base colour. */
 void paintPanelFace (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour base);

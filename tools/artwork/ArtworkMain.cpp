@@ -6,6 +6,7 @@
 // build embeds), lettered with the Source Sans Pro files in FONT_DIR, and RESOURCES_DIR/reference/*
 // (the knobs, which the editor draws itself, as pictures to check it against).
 #include "product/Editor/KnobArtwork.h"
+#include "resources/PaintGrain.h"
 #include "tools/artwork/ControlArt.h"
 #include "tools/artwork/IconWriter.h"
 #include "tools/artwork/PanelArt.h"
@@ -54,8 +55,15 @@ void generate (const juce::File& out, const Fonts& fonts)
     const auto plugin = out.getChildFile ("plugin");
     const auto common = out.getChildFile ("common");
 
-    writePng (plugin.getChildFile ("Background.png"), paintBackground (fonts));
-    writePng (plugin.getChildFile ("About.png"), paintAbout (fonts));
+    // The panel pictures without their paint grain, which the plug-in adds as it decodes them,
+    // and as they are shown, as pictures to check it against.
+    for (auto [name, picture] : { std::pair { "Background", paintBackground (fonts) }, std::pair { "About", paintAbout (fonts) } })
+    {
+        writePng (plugin.getChildFile (juce::String (name) + ".png"), picture);
+        const auto* grain = Kestrune::Resources::grainOf ((juce::String (name) + "_png").toRawUTF8());
+        Kestrune::Resources::addGrain (picture, grain->strength, grain->seed);
+        writePng (out.getChildFile ("reference").getChildFile (juce::String (name) + ".png"), picture);
+    }
 
     // The knobs, which the editor draws itself, as whole strips drawn in one go: the pictures the
     // editor's frames are checked against.

@@ -198,8 +198,7 @@ juce::Image paintBackground (const Fonts& fonts)
     paintLogo (g, fonts);
     paintScrews (g);
 
-    addGrain (picture.image, 0.045f, 11);
-    return picture.image;
+    return picture.image; // the grain is added as the picture is decoded (resources/PaintGrain.h)
 }
 
 juce::Image paintAbout (const Fonts& fonts)
@@ -240,8 +239,7 @@ juce::Image paintAbout (const Fonts& fonts)
     g.drawText ("Click anywhere to return to the panel", juce::Rectangle<float> (card.getRight() - 360, card.getBottom() - 36, 300, 14),
                 juce::Justification::centredRight, false);
 
-    addGrain (picture.image, 0.03f, 23);
-    return picture.image;
+    return picture.image; // the grain is added as the picture is decoded
 }
 
 } // namespace Kestrune::Artwork

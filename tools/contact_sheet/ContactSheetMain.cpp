@@ -39,7 +39,7 @@ std::vector<Tile> tilesFor (const char* name, Table table)
     const juce::String n (name);
     if (n.endsWith ("_png"))
     {
-        const auto image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+        const auto image = Kestrune::Resources::image (table, name); // as the editor shows it
         const juce::String caption = n + " " + juce::String (image.getWidth()) + "x" + juce::String (image.getHeight());
         if (n == "SignalLED_png")
         {

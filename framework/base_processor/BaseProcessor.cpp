@@ -247,6 +247,51 @@ const ControlRange& BaseProcessor::controlRange (int index) const noexcept
 }
 
 //==============================================================================
+void BaseProcessor::setValuesAsGestures (const std::vector<std::pair<int, float>>& values)
+{
+    for (const auto& [index, value] : values)
+    {
+        if (index < 0 || index >= numParameters)
+            continue;
+        auto* parameter = parameterObjects[index];
+        if (parameter->getValue() == value)
+            continue;
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (value);
+        parameter->endChangeGesture();
+    }
+}
+
+PresetFile::Values BaseProcessor::currentValues() const
+{
+    PresetFile::Values values;
+    for (int i = 0; i < numParameters; ++i)
+        values.emplace_back (parameterIds[i], parameterObjects[i]->getValue());
+    return values;
+}
+
+std::vector<std::string> BaseProcessor::parameterIdList() const
+{
+    std::vector<std::string> ids;
+    for (int i = 0; i < numParameters; ++i)
+        ids.push_back (parameterIds[i].toStdString());
+    return ids;
+}
+
+juce::String BaseProcessor::userPresetText() const
+{
+    return PresetFile::write (productInfo().name, currentValues());
+}
+
+juce::Result BaseProcessor::loadUserPreset (const juce::File& file)
+{
+    const auto contents = PresetFile::readFile (file, productInfo().name, parameterIdList());
+    if (contents.error.isNotEmpty())
+        return juce::Result::fail (contents.error);
+    setValuesAsGestures (contents.values);
+    return juce::Result::ok();
+}
+
 void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const auto state = parameterState.copyState();
@@ -256,11 +301,7 @@ void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 bool BaseProcessor::restoreState (const void* data, int sizeInBytes)
 {
-    std::vector<std::string> knownIds;
-    for (int i = 0; i < numParameters; ++i)
-        knownIds.push_back (parameterIds[i].toStdString());
-
-    const auto content = readStateChunk (data, sizeInBytes, knownIds, maxParameters);
+    const auto content = readStateChunk (data, sizeInBytes, parameterIdList(), maxParameters);
     const auto rootType = parameterState.state.getType().toString();
     if (! content.has_value() || ! juce::String::fromUTF8 (content->rootTag.c_str()).equalsIgnoreCase (rootType))
         return false;

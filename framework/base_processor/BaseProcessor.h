@@ -4,6 +4,7 @@
 #include "framework/base_processor/ControlRange.h"
 #include "framework/base_processor/HostValueSync.h"
 #include "framework/base_processor/StateChunk.h"
+#include "framework/presets/PresetFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -58,6 +59,23 @@ public:
     /** Sets every value of a factory preset as host-visible changes, as a program change does,
         but leaves the current program as it is. False when there is no such preset. */
     bool applyPreset (int index);
+
+    /** Sets parameters (index, normalised value) the way a user turning them would: each one
+        that changes as one host-visible gesture, so hosts record and group it. */
+    void setValuesAsGestures (const std::vector<std::pair<int, float>>& values);
+
+    /** Every parameter's id and normalised value, in parameter order. */
+    PresetFile::Values currentValues() const;
+
+    /** The parameter ids in parameter order. */
+    std::vector<std::string> parameterIdList() const;
+
+    /** The text of a user preset file holding the current values. */
+    juce::String userPresetText() const;
+
+    /** Applies a user preset file (setValuesAsGestures); a file that cannot be used fails with
+        the reason and changes nothing. */
+    juce::Result loadUserPreset (const juce::File& file);
 
     //==============================================================================
     const juce::String getName() const override;

@@ -14,6 +14,7 @@ namespace
 {
 constexpr uint32_t stateMagic = 0x21324356; // "VC2!"
 constexpr int headerBytes = 8;              // the magic and the length
+constexpr size_t maxRootAttributes = 16;
 
 /** Collects the entries while expat reads; any refusal stops the parser. */
 class EntryCollector
@@ -56,7 +57,11 @@ private:
         if (++depth > maxStateDepth)
             return refuse();
         if (depth == 1)
+        {
             content.rootTag = name;
+            for (auto** a = attributes; a[0] != nullptr && content.rootAttributes.size() < maxRootAttributes; a += 2)
+                content.rootAttributes.emplace_back (a[0], a[1]);
+        }
         else if (depth == 2)
             addEntry (attributes);
     }
@@ -124,7 +129,12 @@ std::optional<StateContent> readStateChunk (const void* data, int sizeInBytes, c
 
     const auto* text = static_cast<const char*> (data) + headerBytes;
     const auto bytes = (int) strnlen (text, (size_t) std::min (sizeInBytes - headerBytes, length));
-    if (bytes > maxStateTextBytes || ! juce::CharPointer_UTF8::isValidString (text, bytes))
+    return readStateText (text, bytes, knownIds, maxOtherEntries);
+}
+
+std::optional<StateContent> readStateText (const char* text, int bytes, const std::vector<std::string>& knownIds, size_t maxOtherEntries)
+{
+    if (text == nullptr || bytes <= 0 || bytes > maxStateTextBytes || ! juce::CharPointer_UTF8::isValidString (text, bytes))
         return std::nullopt;
 
     // Named as UTF-8, the text is read as UTF-8 whatever its declaration says.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Kestrune
@@ -15,11 +16,12 @@ struct StateEntry
     std::string value;
 };
 
-/** What the plug-in reads of a host state: the root element's tag and the parameter entries in
-    document order. */
+/** What the plug-in reads of a host state: the root element's tag and attributes and the
+    parameter entries in document order. */
 struct StateContent
 {
     std::string rootTag;
+    std::vector<std::pair<std::string, std::string>> rootAttributes;
     std::vector<StateEntry> entries;
 };
 
@@ -36,6 +38,11 @@ struct StateContent
     the chunk, and no name from it reaches JUCE's process-wide pool of identifiers. */
 std::optional<StateContent> readStateChunk (const void* data, int sizeInBytes, const std::vector<std::string>& knownIds,
                                             size_t maxOtherEntries);
+
+/** Reads the XML text of a state (or of a preset file, which holds the same entries) by the same
+    rules: nothing when it is longer than `maxStateTextBytes`, not valid UTF-8, not well-formed,
+    declares a document type or nests deeper than `maxStateDepth`. */
+std::optional<StateContent> readStateText (const char* text, int bytes, const std::vector<std::string>& knownIds, size_t maxOtherEntries);
 
 /** The bytes a whole state chunk at the start of `data` takes (header, text and its zero), or 0
     when `data` does not start with a chunk's magic number or is shorter than its length says.

@@ -18,9 +18,14 @@ juce::String applySetting (BaseProcessor& processor, const Setting& setting)
 {
     if (setting.kind == Setting::Kind::preset)
     {
-        if (! processor.applyPreset (processor.presetIndex (setting.text)))
-            return "unknown preset '" + setting.text + "' (see --list)";
-        return {};
+        // A factory preset's name or number first; anything else is a user preset's file.
+        if (processor.applyPreset (processor.presetIndex (setting.text)))
+            return {};
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (setting.text);
+        if (! file.existsAsFile())
+            return "unknown preset '" + setting.text + "': no factory preset of that name and no such file (see --list)";
+        const auto loaded = processor.loadUserPreset (file);
+        return loaded.failed() ? loaded.getErrorMessage() : juce::String();
     }
 
     auto* parameter = processor.parameterState.getParameter (setting.id);

@@ -1,0 +1,105 @@
+#include "framework/presets/PresetFile.h"
+
+#include <gtest/gtest.h>
+
+using namespace Kestrune;
+
+namespace
+{
+const std::vector<std::string> ids { "preGain", "preDrive", "power" };
+
+PresetFile::Contents readText (const std::string& text, const juce::String& product = "Morvane")
+{
+    return PresetFile::read (text.data(), text.size(), product, ids);
+}
+
+std::string preset (const std::string& entries, const std::string& root = "<KestrunePreset product=\"Morvane\" format=\"1\">")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + root + entries + "</KestrunePreset>";
+}
+std::string nested (int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    return text;
+}
+} // namespace
+
+TEST (PresetFile, WrittenValuesReadBackExactly)
+{
+    const PresetFile::Values values { { "preGain", 0.1f }, { "preDrive", 1.0f / 3.0f }, { "power", 1.0f } };
+    const auto text = PresetFile::write ("Morvane", values).toStdString();
+    EXPECT_NE (text.find ("<KestrunePreset product=\"Morvane\" format=\"1\">"), std::string::npos) << text;
+    const auto contents = readText (text);
+    ASSERT_EQ (contents.error, "");
+    ASSERT_EQ (contents.values.size(), 3u);
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        EXPECT_EQ (contents.values[i].first, (int) i);
+        EXPECT_EQ (contents.values[i].second, values[i].second) << "bit for bit";
+    }
+}
+
+TEST (PresetFile, EntriesFollowTheHostStatesRules)
+{
+    const struct { const char* what; std::string entries; std::vector<std::pair<int, float>> values; } cases[] = {
+        { "unknown ids are ignored", "<PARAM id=\"width\" value=\"0.5\"/><PARAM id=\"power\" value=\"1\"/>", { { 2, 1.0f } } },
+        { "values are clamped", "<PARAM id=\"preGain\" value=\"7\"/><PARAM id=\"preDrive\" value=\"-2\"/>", { { 0, 1.0f }, { 1, 0.0f } } },
+        { "a value that is no number leaves its parameter out",
+          "<PARAM id=\"preGain\" value=\"loud\"/><PARAM id=\"preDrive\" value=\"nan\"/><PARAM id=\"power\" value=\"inf\"/>", {} },
+        { "an entry without a value changes nothing", "<PARAM id=\"preGain\"/>", {} },
+        { "the first entry of an id counts", "<PARAM id=\"preGain\" value=\"0.25\"/><PARAM id=\"preGain\" value=\"0.75\"/>", { { 0, 0.25f } } },
+        { "other elements are skipped", "<NOTE text=\"hi\"><PARAM id=\"preGain\" value=\"0.9\"/></NOTE>", {} },
+    };
+    for (const auto& c : cases)
+    {
+        const auto contents = readText (preset (c.entries));
+        EXPECT_EQ (contents.error, "") << c.what;
+        EXPECT_EQ (contents.values, c.values) << c.what;
+    }
+}
+
+TEST (PresetFile, FilesThatAreNoPresetOfOursAreRefusedWithAReason)
+{
+    const std::string entry = "<PARAM id=\"preGain\" value=\"0.5\"/>";
+    const struct { const char* what; std::string text; const char* reason; } cases[] = {
+        { "cut off", preset (entry).substr (0, 60), "not well-formed" },
+        { "empty", "", "not well-formed" },
+        { "not XML", "preGain=0.5", "not well-formed" },
+        { "a document type", "<!DOCTYPE x [<!ENTITY a \"aaaa\">]>" + preset (entry), "not well-formed" },
+        { "invalid UTF-8", preset ("<PARAM id=\"pre\xff\" value=\"0.5\"/>"), "not well-formed" },
+        { "nested too deep", preset (nested (70)), "not well-formed" },
+        { "a host state", "<Morvane><PARAM id=\"preGain\" value=\"0.5\"/></Morvane>", "not a preset file" },
+        { "another product", preset (entry, "<KestrunePreset product=\"Other\" format=\"1\">"), "a preset of Other, not of Morvane" },
+        { "no product", preset (entry, "<KestrunePreset format=\"1\">"), "a preset of another product" },
+        { "a newer format", preset (entry, "<KestrunePreset product=\"Morvane\" format=\"2\">"), "newer version of Morvane (preset format 2)" },
+        { "no format", preset (entry, "<KestrunePreset product=\"Morvane\">"), "no format number" },
+        { "a format that is no number", preset (entry, "<KestrunePreset product=\"Morvane\" format=\"1.5\">"), "no format number" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto contents = readText (c.text);
+        EXPECT_TRUE (contents.error.contains (c.reason)) << c.what << ": " << contents.error;
+        EXPECT_TRUE (contents.values.empty()) << c.what;
+    }
+
+    const std::string huge (2 << 20, ' ');
+    EXPECT_EQ (readText (huge).error, "too large to be a preset");
+}
+
+TEST (PresetFile, ReadingAFileNamesItInTheMessage)
+{
+    juce::TemporaryFile temporary (".xml");
+    const auto file = temporary.getFile();
+    EXPECT_TRUE (PresetFile::readFile (file, "Morvane", ids).error.startsWith ("cannot read " + file.getFullPathName() + ": no such file"));
+    ASSERT_TRUE (file.replaceWithText ("<KestrunePreset product=\"Morvane\" format=\"1\"><PARAM id=\"power\" value=\"0\"/>"));
+    EXPECT_EQ (PresetFile::readFile (file, "Morvane", ids).error,
+               "cannot use " + file.getFullPathName() + ": damaged or not a preset file (it is not well-formed XML)");
+    ASSERT_TRUE (file.replaceWithText (preset ("<PARAM id=\"power\" value=\"0\"/>")));
+    const auto contents = PresetFile::readFile (file, "Morvane", ids);
+    EXPECT_EQ (contents.error, "");
+    EXPECT_EQ (contents.values, (std::vector<std::pair<int, float>> { { 2, 0.0f } }));
+}

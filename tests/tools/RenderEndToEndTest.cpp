@@ -1,4 +1,5 @@
 // Runs the built morvane-render as a user does and checks the files it writes.
+#include "framework/base_processor/PluginInstance.h"
 #include "tests/support/AudioFileBytes.h"
 #include "tests/support/SmallDisk.h"
 
@@ -129,6 +130,35 @@ TEST_F (RenderRun, PresetProcessingChangesTheSoundAndBypassDoesNot)
     const auto bypassed = readWav (output, rate);
     for (int n = 32; n < 4800; ++n)
         ASSERT_EQ (bypassed.getSample (0, n), x[(size_t) n - 32]);
+}
+
+// A user preset file renders as the factory preset whose values it holds; a damaged one is
+// refused by name, and no output appears.
+TEST_F (RenderRun, AUserPresetFileRendersLikeTheValuesItHolds)
+{
+    std::vector<float> x (4800);
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] = 0.3f * (float) std::sin (2 * M_PI * 220 * (double) n / 48000);
+    const auto input = writeWav ("tone.wav", { x }, 48000);
+    const auto factory = folder.getChildFile ("factory.wav"), user = folder.getChildFile ("user.wav");
+
+    auto processor = Kestrune::createPluginInstance();
+    ASSERT_TRUE (processor->applyPreset (5));
+    ASSERT_TRUE (folder.getChildFile ("Monster Copy.xml").replaceWithText (processor->userPresetText()));
+
+    ASSERT_EQ (render ({ input.getFullPathName(), factory.getFullPathName(), "--preset", "Tiny Monster" }), 0);
+    juce::String log;
+    ASSERT_EQ (render ({ input.getFullPathName(), user.getFullPathName(), "--preset", "Monster Copy.xml" }, &log, folder), 0) << log;
+    double rate = 0;
+    const auto a = readWav (factory, rate), b = readWav (user, rate);
+    for (int n = 0; n < a.getNumSamples(); ++n)
+        ASSERT_EQ (a.getSample (0, n), b.getSample (0, n)) << n;
+
+    ASSERT_TRUE (folder.getChildFile ("broken.xml").replaceWithText ("<KestrunePreset product=\"Morvane\" format=\"1\"><PARAM"));
+    const auto refused = folder.getChildFile ("refused.wav");
+    EXPECT_EQ (render ({ input.getFullPathName(), refused.getFullPathName(), "--preset", "broken.xml" }, &log, folder), 2);
+    EXPECT_TRUE (log.contains ("error: cannot use " + folder.getChildFile ("broken.xml").getFullPathName() + ": damaged")) << log;
+    EXPECT_FALSE (refused.exists());
 }
 
 TEST_F (RenderRun, BadArgumentsExitWithTwoAndWriteNothing)

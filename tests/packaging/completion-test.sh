@@ -37,6 +37,10 @@ expect()
 expect "$render" --pre -- --preset
 expect "$render" --preset S -- 'Subtle\ Scream' 'Scary\ Sweet'
 expect "$render" --preset "'Ti" -- 'Tiny\ Monster'
+# A user preset file: in a folder of its own, so that no other file is offered.
+presets=$(mktemp -d) && mkdir "$presets/Vocals" && : > "$presets/Soft.xml" && : > "$presets/Sound.wav"
+(cd "$presets" && expect "$render" --preset So -- Soft.xml && [ "$failures" = 0 ]) || failures=$((failures + 1))
+rm -rf "$presets"
 expect "$render" in.wav out.wav --set Pre -- 'Pre\ Gain=' 'Pre\ Drive='
 expect "$render" --set 'Pre\ D' -- 'Pre\ Drive='
 expect "$render" --text H -- 'High\ pass=' 'HP\ Freq=' 'HF\ Gain='

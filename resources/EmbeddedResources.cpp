@@ -47,6 +47,16 @@ juce::Typeface::Ptr typeface (Table table, const char* name)
     return data != nullptr ? juce::Typeface::createSystemTypefaceFor (data, (size_t) size) : nullptr;
 }
 
+juce::Typeface::Ptr outlineTypeface (Table table, const char* name)
+{
+    int size = 0;
+    const auto* data = find (table, name, size);
+    if (data == nullptr)
+        return nullptr;
+    juce::MemoryInputStream stream (data, (size_t) size, false);
+    return new juce::CustomTypeface (stream);
+}
+
 std::vector<const char*> pluginNames()
 {
     return { PluginBinaryData::namedResourceList, PluginBinaryData::namedResourceList + PluginBinaryData::namedResourceListSize };

@@ -22,6 +22,10 @@ juce::Image image (Table table, const char* name);
 /** A typeface made from an embedded font file; null when it is missing. */
 juce::Typeface::Ptr typeface (Table table, const char* name);
 
+/** A typeface made from embedded glyph outlines (JUCE's CustomTypeface format), which needs none
+    of the system's font machinery; null when they are missing. */
+juce::Typeface::Ptr outlineTypeface (Table table, const char* name);
+
 /** The generated names of each table, in table order. */
 std::vector<const char*> pluginNames();
 std::vector<const char*> commonNames();

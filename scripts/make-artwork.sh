@@ -10,7 +10,7 @@ for name in About.png KestruneIcon.icns KestruneIcon.ico Background.png ButtonHP
             SignalLED.png; do
     [ -e "$root/resources/plugin/$name" ] || { mkdir -p "$root/resources/plugin"; : > "$root/resources/plugin/$name"; }
 done
-for name in KestruneFolderIcon.ico KestruneIcon.ico banner.png settings.png; do
+for name in KestruneFolderIcon.ico KestruneIcon.ico banner.png settings.png source_sans_pro.glyphs; do
     [ -e "$root/resources/common/$name" ] || { mkdir -p "$root/resources/common"; : > "$root/resources/common/$name"; }
 done
 

@@ -15,18 +15,16 @@ About::About() : juce::Component ("About")
 
     versionText = "VERSION " + juce::String (productInfo().version) + " BUILD " + juce::String (productInfo().buildNumber);
     versionLabel.setText (versionText, juce::dontSendNotification);
+    letterVersion();
     addAndMakeVisible (versionLabel);
 }
 
-// The version is lettered the first time the card is drawn in front (its label is drawn right
-// after the card, in the same pass). Making the first typeface has the toolkit scan every font
-// installed on the system (50 ms with a hundred fonts, seconds with thousands), and nothing
-// else on the panel is text.
+// Lettered from the embedded glyph outlines: a typeface made from the font file would have the
+// toolkit scan every font installed on the system first (50 ms with a hundred fonts, seconds
+// with thousands). The letters are the same, pixel for pixel.
 void About::letterVersion()
 {
-    if (versionLabel.getWidth() > 0)
-        return;
-    const auto face = Resources::typeface (Resources::Table::common, "source_sans_pro_otf");
+    const auto face = Resources::outlineTypeface (Resources::Table::common, "source_sans_pro_glyphs");
     const auto small = face != nullptr ? juce::Font (face).withHeight (14.0f) : juce::Font (14.0f);
     const auto large = face != nullptr ? juce::Font (face).withHeight (16.0f) : juce::Font (16.0f);
     versionLabel.setSize ((int) std::ceil (large.getStringWidthFloat (versionText)), 14);
@@ -43,13 +41,10 @@ void About::mouseUp (const juce::MouseEvent&)
 
 void About::paint (juce::Graphics& g)
 {
-    // The card's picture and lettering are made the first time the card is shown; behind the
-    // opaque panel nothing of it is seen, and most sessions never show it.
+    // The card's picture is decoded the first time the card is shown; behind the opaque panel
+    // nothing of it is seen, and most sessions never show it.
     if (! aboutImage.getImage().isValid() && isShown())
-    {
         aboutImage.setImage (Resources::image (Resources::Table::plugin, "About_png"));
-        letterVersion();
-    }
     g.fillAll (juce::Colours::black);
 }
 

@@ -23,6 +23,6 @@ TEST (Artwork, CommittedFilesAreWhatTheGeneratorDraws)
         EXPECT_TRUE (drawn.getFile().hasIdenticalContentTo (committed.getChildFile (relative))) << relative << " differs: run scripts/make-artwork.sh";
         ++compared;
     }
-    EXPECT_EQ (compared, 18);
+    EXPECT_EQ (compared, 19);
     folder.deleteRecursively();
 }

@@ -65,7 +65,8 @@ TEST (EmbeddedResources, TablesInTheirOrder)
     const std::vector<std::string> plugin { "About_png", "KestruneIcon_icns", "KestruneIcon_ico", "Background_png", "ButtonHP_png", "ButtonIn_png",
                                             "ButtonPhase_png", "SignalLED_png" };
     const std::vector<std::string> common { "KestruneFolderIcon_ico", "KestruneIcon_ico", "banner_png", "courier_new_ttf", "courier_new_bold_ttf",
-                                            "font_bold_otf", "font_regular_otf", "settings_png", "source_sans_pro_otf" };
+                                            "font_bold_otf", "font_regular_otf", "settings_png", "source_sans_pro_otf",
+                                            "source_sans_pro_glyphs" };
     const auto pluginTable = pluginNames(), commonTable = commonNames();
     EXPECT_EQ (std::vector<std::string> (pluginTable.begin(), pluginTable.end()), plugin);
     EXPECT_EQ (std::vector<std::string> (commonTable.begin(), commonTable.end()), common);
@@ -109,6 +110,22 @@ TEST (EmbeddedResources, IconFilesHoldRealImages)
         }
         EXPECT_EQ (found, icon.sizes) << icon.name;
     }
+}
+
+// The glyph outlines letter text as the font file does, without the system's font machinery.
+TEST (EmbeddedResources, GlyphOutlinesLetterAsTheirFont)
+{
+    const auto outlines = outlineTypeface (Table::common, "source_sans_pro_glyphs");
+    const auto font = typeface (Table::common, "source_sans_pro_otf");
+    ASSERT_NE (outlines, nullptr);
+    ASSERT_NE (font, nullptr);
+    for (const auto* text : { "VERSION 3.0.0 BUILD 336", "No preset Selected", "Warm Vocal *", "\xc3\x9c" "berdrive" })
+    {
+        const auto string = juce::String::fromUTF8 (text);
+        EXPECT_FLOAT_EQ (juce::Font (outlines).withHeight (14.0f).getStringWidthFloat (string), juce::Font (font).withHeight (14.0f).getStringWidthFloat (string))
+            << text;
+    }
+    EXPECT_EQ (outlineTypeface (Table::common, "no_such_glyphs"), nullptr);
 }
 
 TEST (EmbeddedResources, FontsAreUsable)

@@ -50,6 +50,21 @@ void writePng (const juce::File& target, const juce::Image& image)
     writeFile (target, Kestrune::Tools::pngBytes (image));
 }
 
+/** The outlines of a typeface's printable Latin-1 characters with their widths and kerning, as
+    JUCE's CustomTypeface stores them: the editor letters its text from these without starting
+    the system's font machinery, which scans every installed font the first time. */
+juce::MemoryBlock glyphOutlines (juce::Typeface& face)
+{
+    juce::CustomTypeface outlines;
+    outlines.setCharacteristics (face.getName(), face.getStyle(), face.getAscent(), L' ');
+    outlines.addGlyphsFromOtherTypeface (face, 0x20, 0x7f - 0x20);
+    outlines.addGlyphsFromOtherTypeface (face, 0xa0, 0x100 - 0xa0);
+    juce::MemoryOutputStream bytes;
+    if (! outlines.writeToStream (bytes))
+        throw Failure { "cannot write the glyph outlines of " + face.getName() };
+    return bytes.getMemoryBlock();
+}
+
 void generate (const juce::File& out, const Fonts& fonts)
 {
     const auto plugin = out.getChildFile ("plugin");
@@ -91,6 +106,7 @@ void generate (const juce::File& out, const Fonts& fonts)
     writeFile (common.getChildFile ("KestruneFolderIcon.ico"), makeIco (iconSizes, true));
     writePng (common.getChildFile ("banner.png"), paintBanner (fonts));
     writePng (common.getChildFile ("settings.png"), paintSettingsButton());
+    writeFile (common.getChildFile ("source_sans_pro.glyphs"), glyphOutlines (*fonts.semibold));
 }
 } // namespace
 

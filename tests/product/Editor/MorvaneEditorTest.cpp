@@ -39,9 +39,6 @@ TEST_F (EditorFixture, EveryComponentWhereTheLayoutPutsIt)
         ASSERT_NE (c.component, nullptr);
         EXPECT_EQ (c.component->getBounds(), c.bounds) << c.component->getComponentID() << " " << c.component->getName();
     }
-    // The version is lettered when the credits card is first shown.
-    editor->about.toFront (false);
-    editor->createComponentSnapshot (editor->getLocalBounds());
     const auto label = editor->about.versionLabel.getBounds();
     EXPECT_EQ (label.getPosition(), juce::Point<int> (958, 30));
     EXPECT_EQ (label.getHeight(), 14);

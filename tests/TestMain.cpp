@@ -14,6 +14,7 @@ int main (int argc, char** argv)
         return 1;
     setenv ("HOME", home.c_str(), 1);
     unsetenv ("XDG_CONFIG_HOME"); // the settings file follows it
+    unsetenv ("XDG_DATA_HOME");   // and the user presets this one
 
     int result = 0;
     {

@@ -170,6 +170,7 @@ void BaseProcessor::setCurrentProgram (int index)
     currentPreset = k;
     applyPreset (k);
     ignoreProgramChange = false;
+    ++programChanges;
 }
 
 int BaseProcessor::presetIndex (const juce::String& nameOrNumber) const
@@ -289,7 +290,25 @@ juce::Result BaseProcessor::loadUserPreset (const juce::File& file)
     if (contents.error.isNotEmpty())
         return juce::Result::fail (contents.error);
     setValuesAsGestures (contents.values);
+    std::vector<float> values;
+    for (const auto& entry : currentValues())
+        values.push_back (entry.second);
+    presetSession.loadedUser (file, std::move (values));
     return juce::Result::ok();
+}
+
+void BaseProcessor::loadFactoryPreset (int index)
+{
+    if (index < 0 || index >= numPresets)
+        return;
+    const auto& preset = presets[index];
+    std::vector<std::pair<int, float>> values;
+    for (int j = 0; j < preset.numValues && j < numParameters; ++j)
+        values.emplace_back (j, preset.values[j]);
+    setValuesAsGestures (values);
+    currentPreset = index;
+    presetSession.loadedFactory (index);
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -307,6 +326,7 @@ bool BaseProcessor::restoreState (const void* data, int sizeInBytes)
         return false;
     const HostValueSync::OwnChanges own (hostSync);
     parameterState.replaceState (restoredTree (*content));
+    ++restores;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "framework/base_processor/HostValueSync.h"
 #include "framework/base_processor/StateChunk.h"
 #include "framework/presets/PresetFile.h"
+#include "framework/presets/PresetSession.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -73,9 +74,13 @@ public:
     /** The text of a user preset file holding the current values. */
     juce::String userPresetText() const;
 
-    /** Applies a user preset file (setValuesAsGestures); a file that cannot be used fails with
-        the reason and changes nothing. */
+    /** Applies a user preset file (setValuesAsGestures) and remembers it as the loaded preset; a
+        file that cannot be used fails with the reason and changes nothing. */
     juce::Result loadUserPreset (const juce::File& file);
+
+    /** Applies a factory preset as the user's choice: each value as one gesture, the preset
+        becomes the current program and the loaded preset. */
+    void loadFactoryPreset (int index);
 
     //==============================================================================
     const juce::String getName() const override;
@@ -151,6 +156,10 @@ public:
     std::atomic<int32_t> preparedNumOutputs { 0 };
     /** Tells the host the values it missed (rounded switches, programs, restores). */
     HostValueSync hostSync;
+    /** Counts of programs applied and states restored, for the editor to catch up with. */
+    std::atomic<uint32_t> programChanges { 0 }, restores { 0 };
+    /** The loaded preset and the A/B slots, for this instance's life (message thread). */
+    PresetSession presetSession { *this };
 
 private:
     void registerParameter (const juce::String& id, juce::RangedAudioParameter* parameter, float deliveredDefault, ControlRange range);

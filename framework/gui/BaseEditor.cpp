@@ -41,6 +41,8 @@ BaseEditor::BaseEditor (BaseProcessor& owner)
     addAndMakeVisible (aboutButton);
     aboutButton.onClick = [this] { about.toFront (true); };
 
+    addAndMakeVisible (presetManager);
+
     // The About panel waits behind the opaque panel picture until it is brought to the front.
     addAndMakeVisible (about);
     about.toBack();
@@ -145,13 +147,15 @@ void BaseEditor::resized()
     const int w = editorWidth, h = editorHeight, f = footerHeight;
     background.setBounds (0, 0, w, h - f);
     bannerButton.setBounds (2, h - f + 2, 171, 27);
-    presetManager.setBounds (w - 500, h - 28, 120, 20);
+    // The drop-down itself at (w - 500, h - 28, 120 x 20), its buttons on either side.
+    presetManager.setBounds (w - 522, h - 28, 290, 20);
     settingsButton.setBounds (w - 46, h - 28, 23, 27);
     about.setBounds (0, 0, w, h - f);
 }
 
 void BaseEditor::timerCallback()
 {
+    presetManager.refresh();
     for (auto* binding : bindings)
         binding->refresh();
     for (juce::HashMap<int, Meter*>::Iterator i (meters); i.next();)

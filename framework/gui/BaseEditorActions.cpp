@@ -20,6 +20,25 @@ void BaseEditor::useSystemPlatform()
     platform.showMessage = [this] (const juce::String& title, const juce::String& text) {
         juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, text, this, nullptr);
     };
+    presetManager.showMessage = [this] (const juce::String& title, const juce::String& text) { platform.showMessage (title, text); };
+    presetManager.askForText = [this] (const juce::String& title, const juce::StringArray& labels, std::function<void (juce::StringArray)> done) {
+        auto* window = new juce::AlertWindow (title, {}, juce::MessageBoxIconType::NoIcon, this);
+        for (const auto& label : labels)
+            window->addTextEditor (label, {}, label);
+        window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+        window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        window->enterModalState (true, juce::ModalCallbackFunction::create ([window, labels, done] (int result) {
+            juce::StringArray answers;
+            if (result == 1)
+                for (const auto& label : labels)
+                    answers.add (window->getTextEditorContents (label));
+            done (answers);
+        }), true);
+    };
+    presetManager.confirm = [this] (const juce::String& question, std::function<void (bool)> done) {
+        juce::NativeMessageBox::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, productInfo().name, question, this,
+                                                 juce::ModalCallbackFunction::create ([done] (int result) { done (result != 0); }));
+    };
     platform.chooseSaveFile = [this] (std::function<void (const juce::File&)> done) {
         chooser = std::make_unique<juce::FileChooser> ("Save Preset...", juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*.h", true);
         chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,

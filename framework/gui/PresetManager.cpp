@@ -1,21 +1,246 @@
 #include "framework/gui/PresetManager.h"
 
 #include "framework/base_processor/BaseProcessor.h"
+#include "framework/ProductInfo.h"
+#include "resources/EmbeddedResources.h"
 
 namespace Kestrune
 {
-PresetManager::PresetManager (BaseProcessor& owner) : processor (owner)
+namespace
 {
+/** The bottom bar's small controls: light text on dark grey, lettered from the embedded glyph
+    outlines so that no system font is ever looked up. */
+class BarLook : public juce::LookAndFeel_V4
+{
+public:
+    BarLook() : face (Resources::outlineTypeface (Resources::Table::common, "source_sans_pro_glyphs"))
+    {
+        const juce::Colour dark (0xff1c1d1f), edge (0xff3a3c40), ink (0xffd9d5c9);
+        const std::pair<int, juce::Colour> colours[] = {
+            { juce::ComboBox::backgroundColourId, dark },       { juce::ComboBox::outlineColourId, edge },
+            { juce::ComboBox::textColourId, ink },              { juce::ComboBox::arrowColourId, ink },
+            { juce::TextButton::buttonColourId, dark },         { juce::TextButton::buttonOnColourId, edge },
+            { juce::TextButton::textColourOffId, ink },         { juce::TextButton::textColourOnId, juce::Colours::white },
+            { juce::PopupMenu::backgroundColourId, dark },      { juce::PopupMenu::textColourId, ink },
+            { juce::PopupMenu::headerTextColourId, ink.darker (0.3f) }, { juce::PopupMenu::highlightedBackgroundColourId, edge },
+        };
+        for (const auto& [id, colour] : colours)
+            setColour (id, colour);
+    }
+
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override
+    {
+        return face != nullptr ? face : juce::LookAndFeel_V4::getTypefaceForFont (font);
+    }
+
+private:
+    juce::Typeface::Ptr face;
+};
+
+constexpr int buttonWidth = 20, gap = 2, boxWidth = 120, slotWidth = 20, copyWidth = 44;
+} // namespace
+
+PresetManager::PresetManager (BaseProcessor& owner)
+    : processor (owner), store (UserPresetStore::folderFor (productInfo().name)), barLook (std::make_unique<BarLook>())
+{
+    setLookAndFeel (barLook.get());
     presetBox.setTextWhenNothingSelected ("No preset Selected");
-    for (int i = 0; i < processor.getNumPrograms(); ++i)
-        presetBox.addItem (processor.presets[i].name, processor.presets[i].number + 1);
-    presetBox.onChange = [this] { processor.setCurrentProgram (presetBox.getSelectedItemIndex()); };
-    addAndMakeVisible (presetBox);
+    presetBox.onChange = [this] { chosen (presetBox.getSelectedId()); };
+    previousButton.onClick = [this] { step (-1); };
+    nextButton.onClick = [this] { step (1); };
+    slotAButton.onClick = [this] { if (processor.presetSession.activeSlot() != 0) processor.presetSession.switchSlot(); refresh(); };
+    slotBButton.onClick = [this] { if (processor.presetSession.activeSlot() != 1) processor.presetSession.switchSlot(); refresh(); };
+    copyButton.onClick = [this] { processor.presetSession.copyToOtherSlot(); };
+    for (auto* button : { &slotAButton, &slotBButton })
+        button->setClickingTogglesState (false);
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &previousButton, &presetBox, &nextButton, &slotAButton, &slotBButton, &copyButton })
+        addAndMakeVisible (c);
+    refreshList();
+}
+
+PresetManager::~PresetManager()
+{
+    setLookAndFeel (nullptr);
 }
 
 void PresetManager::resized()
 {
-    presetBox.setBounds (getLocalBounds());
+    auto area = getLocalBounds();
+    previousButton.setBounds (area.removeFromLeft (buttonWidth));
+    area.removeFromLeft (gap);
+    presetBox.setBounds (area.removeFromLeft (boxWidth));
+    area.removeFromLeft (gap);
+    nextButton.setBounds (area.removeFromLeft (buttonWidth));
+    area.removeFromLeft (4 * gap);
+    slotAButton.setBounds (area.removeFromLeft (slotWidth));
+    slotBButton.setBounds (area.removeFromLeft (slotWidth));
+    area.removeFromLeft (gap);
+    copyButton.setBounds (area.removeFromLeft (copyWidth));
+}
+
+void PresetManager::refreshList()
+{
+    presetBox.clear (juce::dontSendNotification);
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        presetBox.addItem (processor.presets[i].name, processor.presets[i].number + 1);
+
+    userPresets = store.list();
+    juce::String group = "\n"; // no group yet
+    for (size_t i = 0; i < userPresets.size(); ++i)
+    {
+        if (userPresets[i].group != group)
+        {
+            group = userPresets[i].group;
+            presetBox.addSectionHeading (group.isEmpty() ? juce::String ("User presets") : group);
+        }
+        presetBox.addItem (userPresets[i].name, userItemBase + (int) i);
+    }
+    presetBox.addSeparator();
+    presetBox.addItem ("Save User Preset...", saveItem);
+    presetBox.addItem ("Rename User Preset...", renameItem);
+    presetBox.addItem ("Delete User Preset", deleteItem);
+    refresh();
+}
+
+void PresetManager::refresh()
+{
+    auto& session = processor.presetSession;
+    session.followProcessor();
+    const auto& loaded = session.loaded();
+
+    int id = 0;
+    if (loaded.kind == PresetSession::Loaded::Kind::factory)
+        id = processor.presets[loaded.factoryIndex].number + 1;
+    else if (loaded.kind == PresetSession::Loaded::Kind::user)
+        for (size_t i = 0; i < userPresets.size(); ++i)
+            if (userPresets[i].file == loaded.file)
+                id = userItemBase + (int) i;
+
+    presetBox.setItemEnabled (renameItem, loaded.kind == PresetSession::Loaded::Kind::user);
+    presetBox.setItemEnabled (deleteItem, loaded.kind == PresetSession::Loaded::Kind::user);
+    if (id == 0)
+        presetBox.setSelectedId (0, juce::dontSendNotification);
+    else if (session.isModified())
+        presetBox.setText (loaded.name + " *", juce::dontSendNotification);
+    else if (presetBox.getSelectedId() != id)
+        presetBox.setSelectedId (id, juce::dontSendNotification);
+
+    const int slot = session.activeSlot();
+    slotAButton.setToggleState (slot == 0, juce::dontSendNotification);
+    slotBButton.setToggleState (slot == 1, juce::dontSendNotification);
+    copyButton.setButtonText (slot == 0 ? juce::String::fromUTF8 ("A\xe2\x86\x92" "B") : juce::String::fromUTF8 ("B\xe2\x86\x92" "A"));
+}
+
+void PresetManager::chosen (int itemId)
+{
+    if (itemId == saveItem || itemId == renameItem || itemId == deleteItem)
+    {
+        refresh(); // back to what is loaded; the action may change it later
+        const juce::Component::SafePointer<PresetManager> safe (this);
+        if (itemId == saveItem && askForText != nullptr)
+            askForText ("Save User Preset", { "Name", "Group (optional)" }, [safe] (juce::StringArray answers) {
+                if (safe != nullptr && answers.size() == 2)
+                    safe->report (safe->saveUserPreset (answers[1].trim(), answers[0].trim()));
+            });
+        else if (itemId == renameItem && askForText != nullptr)
+            askForText ("Rename User Preset", { "New name" }, [safe] (juce::StringArray answers) {
+                if (safe != nullptr && answers.size() == 1)
+                    safe->report (safe->renameLoaded (answers[0].trim()));
+            });
+        else if (itemId == deleteItem && confirm != nullptr)
+            confirm ("Delete the user preset \"" + processor.presetSession.loaded().name + "\"?", [safe] (bool sure) {
+                if (safe != nullptr && sure)
+                    safe->report (safe->deleteLoaded());
+            });
+        return;
+    }
+    if (itemId != 0)
+        loadItem (itemId);
+}
+
+void PresetManager::loadItem (int itemId)
+{
+    if (itemId >= userItemBase && itemId - userItemBase < (int) userPresets.size())
+    {
+        report (processor.loadUserPreset (userPresets[(size_t) (itemId - userItemBase)].file));
+        refreshList(); // a file that went missing goes from the list too
+        return;
+    }
+    for (int i = 0; i < processor.numPresets; ++i)
+        if (processor.presets[i].number + 1 == itemId)
+            processor.loadFactoryPreset (i);
+    refresh();
+}
+
+std::vector<int> PresetManager::itemOrder() const
+{
+    std::vector<int> ids;
+    for (int i = 0; i < processor.numPresets; ++i)
+        ids.push_back (processor.presets[i].number + 1);
+    for (size_t i = 0; i < userPresets.size(); ++i)
+        ids.push_back (userItemBase + (int) i);
+    return ids;
+}
+
+void PresetManager::step (int direction)
+{
+    const auto ids = itemOrder();
+    if (ids.empty())
+        return;
+    const auto& loaded = processor.presetSession.loaded();
+    int position = -1;
+    for (size_t i = 0; i < ids.size(); ++i)
+        if ((ids[i] < userItemBase && loaded.kind == PresetSession::Loaded::Kind::factory && ids[i] == processor.presets[loaded.factoryIndex].number + 1)
+            || (ids[i] >= userItemBase && loaded.kind == PresetSession::Loaded::Kind::user && userPresets[(size_t) (ids[i] - userItemBase)].file == loaded.file))
+            position = (int) i;
+    const int count = (int) ids.size();
+    const int next = position < 0 ? (direction > 0 ? 0 : count - 1) : ((position + direction) % count + count) % count;
+    loadItem (ids[(size_t) next]);
+}
+
+juce::Result PresetManager::saveUserPreset (const juce::String& group, const juce::String& name)
+{
+    const auto saved = store.save (group, name, processor.userPresetText());
+    if (saved.failed())
+        return saved;
+    const auto file = (group.isEmpty() ? store.folder() : store.folder().getChildFile (group)).getChildFile (name + ".xml");
+    std::vector<float> values;
+    for (const auto& entry : processor.currentValues())
+        values.push_back (entry.second);
+    processor.presetSession.loadedUser (file, std::move (values));
+    refreshList();
+    return saved;
+}
+
+juce::Result PresetManager::renameLoaded (const juce::String& newName)
+{
+    const auto& loaded = processor.presetSession.loaded();
+    if (loaded.kind != PresetSession::Loaded::Kind::user)
+        return juce::Result::fail ("no user preset is loaded");
+    const UserPresetStore::Entry entry { {}, loaded.name, loaded.file };
+    const auto renamed = store.rename (entry, newName);
+    if (renamed.wasOk())
+        processor.presetSession.loadedUser (loaded.file.getSiblingFile (newName + ".xml"), loaded.values);
+    refreshList();
+    return renamed;
+}
+
+juce::Result PresetManager::deleteLoaded()
+{
+    const auto& loaded = processor.presetSession.loaded();
+    if (loaded.kind != PresetSession::Loaded::Kind::user)
+        return juce::Result::fail ("no user preset is loaded");
+    const auto removed = store.remove ({ {}, loaded.name, loaded.file });
+    if (removed.wasOk())
+        processor.presetSession.loadedNothing();
+    refreshList();
+    return removed;
+}
+
+void PresetManager::report (const juce::Result& result)
+{
+    if (result.failed() && showMessage != nullptr)
+        showMessage ("Presets", result.getErrorMessage());
 }
 
 } // namespace Kestrune

@@ -1,23 +1,71 @@
 #pragma once
 
+#include "framework/presets/UserPresetStore.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
 
 namespace Kestrune
 {
 class BaseProcessor;
 
-/** A drop-down list of the processor's factory presets; choosing one switches the program. The
-    list never follows the processor: a new one shows "No preset Selected". */
+/** The bottom bar's preset browser: previous and next buttons around a drop-down of the factory
+    presets and then the user's, by group; the A/B switch and a copy to the other slot. The list
+    follows the loaded preset (also one the host chose, or a restored state's) and marks it with
+    " *" once a value has changed. Its last items save the values as a user preset, rename the
+    loaded user preset or delete it. */
 class PresetManager : public juce::Component
 {
 public:
     explicit PresetManager (BaseProcessor& owner);
-    ~PresetManager() override = default;
+    ~PresetManager() override;
 
     void resized() override;
 
+    /** Lists the presets again (after the user's folder changed). */
+    void refreshList();
+    /** Shows what the processor holds now; the editor calls it from its timer. */
+    void refresh();
+
+    /** Loads a list item (a factory preset's id is its number + 1), as one gesture a parameter. */
+    void loadItem (int itemId);
+    /** Loads the previous (-1) or next (+1) preset in the list's order, round the ends. */
+    void step (int direction);
+
+    juce::Result saveUserPreset (const juce::String& group, const juce::String& name);
+    juce::Result renameLoaded (const juce::String& newName);
+    juce::Result deleteLoaded();
+
+    /** The text the drop-down shows. */
+    juce::String shownText() const { return presetBox.getText(); }
+
+    static constexpr int userItemBase = 1000;
+    enum ActionItem
+    {
+        saveItem = 900,
+        renameItem,
+        deleteItem
+    };
+
+    /** How the browser asks and tells: a form of text fields (calls back with the answers, or with
+        nothing when cancelled), and a message. The editor sets them. */
+    std::function<void (const juce::String& title, const juce::StringArray& labels, std::function<void (juce::StringArray)>)> askForText;
+    std::function<void (const juce::String& title, const juce::String& text)> showMessage;
+    std::function<void (const juce::String& question, std::function<void (bool)>)> confirm;
+
     BaseProcessor& processor;
+    UserPresetStore store;
     juce::ComboBox presetBox;
+    juce::TextButton previousButton { "<" }, nextButton { ">" }, slotAButton { "A" }, slotBButton { "B" }, copyButton;
+
+private:
+    void chosen (int itemId);
+    void report (const juce::Result& result);
+    std::vector<int> itemOrder() const;
+
+    std::vector<UserPresetStore::Entry> userPresets;
+    std::unique_ptr<juce::LookAndFeel> barLook;
 };
 
 } // namespace Kestrune

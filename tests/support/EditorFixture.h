@@ -20,12 +20,15 @@ struct EditorFixture : ::testing::Test
     juce::StringArray openedUrls, openedFiles, messages;
     std::function<void (const juce::File&)> pendingSave;
     std::function<void (int)> pendingPopup;
+    std::function<void (juce::StringArray)> pendingAnswers;
+    std::function<void (bool)> pendingConfirmation;
 
     static juce::File settings() { return SettingsFile::location(); }
 
     void SetUp() override
     {
         settings().getParentDirectory().deleteRecursively();
+        UserPresetStore::folderFor ("Morvane").deleteRecursively();
         openEditor();
     }
 
@@ -33,6 +36,7 @@ struct EditorFixture : ::testing::Test
     {
         owner.reset();
         settings().getParentDirectory().deleteRecursively();
+        UserPresetStore::folderFor ("Morvane").deleteRecursively();
         juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
     }
 
@@ -50,6 +54,9 @@ struct EditorFixture : ::testing::Test
         e.platform.showMessage = [this] (const juce::String& title, const juce::String& text) { messages.add (title + "|" + text); };
         e.platform.chooseSaveFile = [this] (std::function<void (const juce::File&)> done) { pendingSave = done; };
         e.platform.showPopup = [this] (juce::PopupMenu, std::function<void (int)> chosen) { pendingPopup = chosen; };
+        e.presetManager.showMessage = e.platform.showMessage;
+        e.presetManager.askForText = [this] (const juce::String&, const juce::StringArray&, std::function<void (juce::StringArray)> done) { pendingAnswers = done; };
+        e.presetManager.confirm = [this] (const juce::String&, std::function<void (bool)> done) { pendingConfirmation = done; };
     }
 
     Knob* knob (const juce::String& id)

@@ -318,24 +318,3 @@ TEST (PluginReport, LinuxSystemNameAndVersion)
     EXPECT_TRUE (currentHostFacts().operatingSystem.contains (", Linux ")) << currentHostFacts().operatingSystem;
 #endif
 }
-
-TEST_F (EditorFixture, PresetBoxListsTheProgramsAndSwitchesThem)
-{
-    auto& box = editor->presetManager.presetBox;
-    EXPECT_EQ (box.getNumItems(), 6);
-    EXPECT_EQ (box.getItemText (5), "Tiny Monster");
-    EXPECT_EQ (box.getItemId (0), 1);
-    EXPECT_EQ (box.getText(), "");
-    EXPECT_EQ (box.getTextWhenNothingSelected(), "No preset Selected");
-    EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (0, 0, 120, 20));
-
-    instance.processor.prepareToPlay (48000, 64);
-    const std::vector<double> silence (64);
-    instance.run ({ silence, silence }, 64); // past the first-change guard
-    box.setSelectedItemIndex (2, juce::sendNotificationSync);
-    EXPECT_EQ (instance.processor.getCurrentProgram(), 2);
-    EXPECT_EQ (instance.text ("Pre Gain"), "51.90 dB");
-
-    openEditor();
-    EXPECT_EQ (editor->presetManager.presetBox.getSelectedId(), 0) << "a new editor does not follow the processor";
-}

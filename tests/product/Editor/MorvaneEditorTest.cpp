@@ -20,7 +20,7 @@ TEST_F (EditorFixture, EveryComponentWhereTheLayoutPutsIt)
     const struct { juce::Component* component; juce::Rectangle<int> bounds; } cases[] = {
         { &editor->background, { 0, 0, 1158, 237 } },
         { &editor->bannerButton, { 2, 239, 171, 27 } },
-        { &editor->presetManager, { 658, 238, 120, 20 } },
+        { &editor->presetManager, { 636, 238, 290, 20 } },
         { &editor->settingsButton, { 1112, 238, 23, 27 } },
         { &editor->about, { 0, 0, 1158, 237 } },
         { &editor->aboutButton, { 1030, 50, 40, 150 } },
@@ -42,6 +42,8 @@ TEST_F (EditorFixture, EveryComponentWhereTheLayoutPutsIt)
     const auto label = editor->about.versionLabel.getBounds();
     EXPECT_EQ (label.getPosition(), juce::Point<int> (958, 30));
     EXPECT_EQ (label.getHeight(), 14);
+    EXPECT_EQ (editor->getLocalArea (&editor->presetManager, editor->presetManager.presetBox.getBounds()), juce::Rectangle<int> (658, 238, 120, 20))
+        << "the drop-down where the frame places the preset selector";
     EXPECT_GT (label.getWidth(), 100);
     EXPECT_EQ (editor->about.versionLabel.getText(), "VERSION 3.0.0 BUILD 336");
 }
@@ -49,13 +51,13 @@ TEST_F (EditorFixture, EveryComponentWhereTheLayoutPutsIt)
 TEST_F (EditorFixture, ChildrenFromBackToFront)
 {
     std::vector<juce::Component*> expected { &editor->about, &editor->background, &editor->bannerButton, &editor->settingsButton, &editor->aboutButton,
+                                             &editor->presetManager,
                                              toggle ("High pass"), toggle ("Phase"), toggle ("Power"), knob ("Pre Gain"), knob ("Pre Drive"),
                                              knob ("HF Gain"), knob ("Trim"), knob ("HP Freq"), lamp() };
     std::vector<juce::Component*> children;
     for (auto* child : editor->getChildren())
         children.push_back (child);
     EXPECT_EQ (children, expected);
-    EXPECT_EQ (editor->presetManager.getParentComponent(), nullptr) << "the preset selector stays out of view";
 }
 
 TEST_F (EditorFixture, KnobFramesFollowTheParameters)

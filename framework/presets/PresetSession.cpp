@@ -1,0 +1,89 @@
+#include "framework/presets/PresetSession.h"
+
+#include "framework/base_processor/BaseProcessor.h"
+
+namespace Kestrune
+{
+PresetSession::PresetSession (BaseProcessor& owner) : processor (owner)
+{
+    programChangesSeen = processor.programChanges.load();
+    restoresSeen = processor.restores.load();
+}
+
+std::vector<float> PresetSession::currentValues() const
+{
+    std::vector<float> values;
+    for (const auto& entry : processor.currentValues())
+        values.push_back (entry.second);
+    return values;
+}
+
+void PresetSession::loadedFactory (int index)
+{
+    if (index < 0 || index >= processor.numPresets)
+        return loadedNothing();
+    const auto& preset = processor.presets[index];
+    current = { Loaded::Kind::factory, index, {}, preset.name, std::vector<float> (preset.values, preset.values + preset.numValues) };
+}
+
+void PresetSession::loadedUser (const juce::File& file, std::vector<float> values)
+{
+    current = { Loaded::Kind::user, -1, file, file.getFileNameWithoutExtension(), std::move (values) };
+}
+
+void PresetSession::loadedNothing()
+{
+    current = {};
+}
+
+bool PresetSession::isModified() const
+{
+    if (current.kind == Loaded::Kind::none)
+        return false;
+    const auto now = currentValues();
+    for (size_t i = 0; i < now.size() && i < current.values.size(); ++i)
+        if (now[i] != current.values[i])
+            return true;
+    return false;
+}
+
+void PresetSession::followProcessor()
+{
+    if (const auto changes = processor.programChanges.load(); changes != programChangesSeen)
+    {
+        programChangesSeen = changes;
+        loadedFactory (processor.getCurrentProgram());
+    }
+    if (const auto restores = processor.restores.load(); restores != restoresSeen)
+    {
+        restoresSeen = restores;
+        const auto now = currentValues();
+        loadedNothing();
+        for (int i = 0; i < processor.numPresets; ++i)
+        {
+            const auto& preset = processor.presets[i];
+            if (std::equal (now.begin(), now.end(), preset.values, preset.values + preset.numValues))
+                return loadedFactory (i);
+        }
+    }
+}
+
+void PresetSession::switchSlot()
+{
+    const int other = 1 - active;
+    slots[(size_t) active] = currentValues();
+    if (slots[(size_t) other].empty())
+        slots[(size_t) other] = slots[(size_t) active];
+    std::vector<std::pair<int, float>> values;
+    for (size_t i = 0; i < slots[(size_t) other].size(); ++i)
+        values.emplace_back ((int) i, slots[(size_t) other][i]);
+    active = other;
+    processor.setValuesAsGestures (values);
+}
+
+void PresetSession::copyToOtherSlot()
+{
+    slots[(size_t) (1 - active)] = currentValues();
+}
+
+} // namespace Kestrune

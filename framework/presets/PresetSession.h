@@ -1,0 +1,74 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <vector>
+
+namespace Kestrune
+{
+class BaseProcessor;
+
+/** What a plug-in instance remembers of presets for as long as it lives, and never saves in the
+    host's state: which preset was loaded last (to show it, and to mark it changed), and the two
+    A/B slots. It survives the editor being closed. Message thread only. */
+class PresetSession
+{
+public:
+    /** The preset the values came from. */
+    struct Loaded
+    {
+        enum class Kind
+        {
+            none,
+            factory,
+            user
+        };
+        Kind kind = Kind::none;
+        int factoryIndex = -1;
+        juce::File file;
+        juce::String name;
+        std::vector<float> values; // normalised, in parameter order
+
+        bool operator== (const Loaded& other) const
+        {
+            return kind == other.kind && factoryIndex == other.factoryIndex && file == other.file && name == other.name;
+        }
+    };
+
+    explicit PresetSession (BaseProcessor& owner);
+
+    const Loaded& loaded() const noexcept { return current; }
+
+    /** The values are now those of a factory preset, or of a user preset's file. */
+    void loadedFactory (int index);
+    void loadedUser (const juce::File& file, std::vector<float> values);
+    void loadedNothing();
+
+    /** True when some parameter is no longer at the loaded preset's value. */
+    bool isModified() const;
+
+    /** Catches up with what happened outside the editor: a program the host chose is loaded; after
+        a restored state, the factory preset whose values it holds (or none). Call it often. */
+    void followProcessor();
+
+    //==============================================================================
+    /** The slot the values are in (0 = A, 1 = B). */
+    int activeSlot() const noexcept { return active; }
+    /** Keeps the values in the slot they are in and sets those of the other, each parameter as
+        one gesture. The other slot starts as a copy of the first. */
+    void switchSlot();
+    /** Puts the values into the other slot too. */
+    void copyToOtherSlot();
+
+private:
+    std::vector<float> currentValues() const;
+
+    BaseProcessor& processor;
+    Loaded current;
+    std::array<std::vector<float>, 2> slots;
+    int active = 0;
+    uint32_t programChangesSeen = 0, restoresSeen = 0;
+};
+
+} // namespace Kestrune

@@ -1,0 +1,208 @@
+// The bottom bar's preset browser and A/B switch, in a real editor over a real processor.
+#include "tests/support/EditorFixture.h"
+
+using namespace Kestrune;
+using Kestrune::Testing::EditorFixture;
+using Kestrune::Testing::pumpMessages;
+
+namespace
+{
+std::vector<std::string> itemTexts (const juce::ComboBox& box)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        texts.push_back (box.getItemText (i).toStdString() + "=" + std::to_string (box.getItemId (i)));
+    return texts;
+}
+
+struct BrowserFixture : EditorFixture
+{
+    PresetManager& browser() { return editor->presetManager; }
+
+    /** The host moves past the guard that drops its first program change, then chooses one. */
+    void hostChoosesProgram (int index)
+    {
+        instance.processor.ignoreProgramChange = false;
+        instance.processor.setCurrentProgram (index);
+    }
+
+    void saveAs (const juce::String& name, const juce::String& group = {})
+    {
+        browser().presetBox.setSelectedId (PresetManager::saveItem, juce::sendNotificationSync);
+        ASSERT_NE (pendingAnswers, nullptr);
+        pendingAnswers ({ name, group });
+        pendingAnswers = nullptr;
+    }
+};
+} // namespace
+
+TEST_F (BrowserFixture, ListsTheFactoryPresetsThenTheUsersByGroupThenTheActions)
+{
+    EXPECT_EQ (browser().shownText(), "");
+    EXPECT_EQ (browser().presetBox.getTextWhenNothingSelected(), "No preset Selected");
+    const std::vector<std::string> factory { "Default=1", "Subtle Scream=2", "Scary Sweet=3", "Dull Noise=4", "Killing Spree=5", "Tiny Monster=6" };
+    auto expected = factory;
+    expected.insert (expected.end(), { "Save User Preset...=900", "Rename User Preset...=901", "Delete User Preset=902" });
+    EXPECT_EQ (itemTexts (browser().presetBox), expected);
+
+    const auto& store = browser().store;
+    for (const auto& [group, name] : std::vector<std::pair<juce::String, juce::String>> { { "Vocals", "Airy" }, { "", "Mine" }, { "Drums", "Kick" } })
+        ASSERT_TRUE (store.save (group, name, instance.processor.userPresetText()).wasOk());
+    browser().refreshList();
+    expected = factory;
+    expected.insert (expected.end(), { "Mine=1000", "Kick=1001", "Airy=1002", "Save User Preset...=900", "Rename User Preset...=901", "Delete User Preset=902" });
+    EXPECT_EQ (itemTexts (browser().presetBox), expected);
+    EXPECT_FALSE (browser().presetBox.isItemEnabled (PresetManager::renameItem)) << "nothing of the user's is loaded";
+
+    // The groups are headings in the list.
+    juce::StringArray headings;
+    for (juce::PopupMenu::MenuItemIterator item (*browser().presetBox.getRootMenu()); item.next();)
+        if (item.getItem().isSectionHeader)
+            headings.add (item.getItem().text);
+    EXPECT_EQ (headings, juce::StringArray ({ "User presets", "Drums", "Vocals" }));
+}
+
+TEST_F (BrowserFixture, FollowsTheLoadedPresetWhoeverLoadedItAndMarksAChange)
+{
+    hostChoosesProgram (2);
+    editor->timerCallback();
+    EXPECT_EQ (browser().shownText(), "Scary Sweet");
+
+    instance.set ("Trim", 0.9f);
+    editor->timerCallback();
+    EXPECT_EQ (browser().shownText(), "Scary Sweet *");
+    instance.set ("Trim", instance.processor.presets[2].values[instance.processor.parameterState.getParameter ("Trim")->getParameterIndex()]);
+    editor->timerCallback();
+    EXPECT_EQ (browser().shownText(), "Scary Sweet") << "back at the preset's values";
+
+    // A restored state holding a factory preset's values shows that preset; any other, none.
+    auto other = createPluginInstance();
+    other->applyPreset (5);
+    juce::MemoryBlock state;
+    other->getStateInformation (state);
+    ASSERT_TRUE (instance.processor.restoreState (state.getData(), (int) state.getSize()));
+    editor->timerCallback();
+    EXPECT_EQ (browser().shownText(), "Tiny Monster");
+    other->getParameters()[0]->setValueNotifyingHost (0.123f);
+    other->getStateInformation (state);
+    ASSERT_TRUE (instance.processor.restoreState (state.getData(), (int) state.getSize()));
+    editor->timerCallback();
+    EXPECT_EQ (browser().shownText(), "");
+
+    // A new editor shows what the processor holds.
+    browser().loadItem (4);
+    openEditor();
+    EXPECT_EQ (editor->presetManager.shownText(), "Dull Noise");
+    EXPECT_EQ (instance.processor.getCurrentProgram(), 3) << "the user's choice is the host's current program";
+}
+
+TEST_F (BrowserFixture, PreviousAndNextGoRoundTheWholeList)
+{
+    ASSERT_TRUE (browser().store.save ("", "Mine", instance.processor.userPresetText()).wasOk());
+    browser().refreshList();
+
+    browser().nextButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (browser().shownText(), "Default") << "from nothing, the first";
+    browser().previousButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (browser().shownText(), "Mine") << "round the start to the last";
+    browser().nextButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (browser().shownText(), "Default") << "round the end to the first";
+    for (int i = 0; i < 5; ++i)
+        browser().step (1);
+    EXPECT_EQ (browser().shownText(), "Tiny Monster");
+    EXPECT_EQ (instance.text ("Pre Gain"), instance.parameter ("Pre Gain")->getText (instance.processor.presets[5].values[3], 0));
+}
+
+TEST_F (BrowserFixture, SavesRenamesAndDeletesTheUsersPresets)
+{
+    instance.set ("Pre Gain", 0.625f);
+    saveAs ("Warm", "Vocals");
+    const auto folder = UserPresetStore::folderFor ("Morvane");
+    const auto file = folder.getChildFile ("Vocals/Warm.xml");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (browser().shownText(), "Warm");
+    EXPECT_TRUE (browser().presetBox.isItemEnabled (PresetManager::renameItem));
+
+    // Loading it back from the list after a change.
+    instance.set ("Pre Gain", 0.1f);
+    editor->timerCallback();
+    EXPECT_EQ (browser().shownText(), "Warm *");
+    browser().presetBox.setSelectedId (PresetManager::userItemBase, juce::sendNotificationSync);
+    EXPECT_EQ (instance.parameter ("Pre Gain")->getValue(), 0.625f);
+    EXPECT_EQ (browser().shownText(), "Warm");
+
+    browser().presetBox.setSelectedId (PresetManager::renameItem, juce::sendNotificationSync);
+    ASSERT_NE (pendingAnswers, nullptr);
+    pendingAnswers ({ "Warmer" });
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (folder.getChildFile ("Vocals/Warmer.xml").existsAsFile());
+    EXPECT_EQ (browser().shownText(), "Warmer");
+
+    // A name that cannot be a file's is refused with a message; nothing is written.
+    saveAs ("../escape");
+    ASSERT_EQ (messages.size(), 1);
+    EXPECT_TRUE (messages[0].startsWith ("Presets|cannot save the preset: ")) << messages[0];
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, true, "*").size(), 1);
+
+    // Deleting asks first; a no keeps the file.
+    browser().presetBox.setSelectedId (PresetManager::deleteItem, juce::sendNotificationSync);
+    ASSERT_NE (pendingConfirmation, nullptr);
+    pendingConfirmation (false);
+    EXPECT_TRUE (folder.getChildFile ("Vocals/Warmer.xml").existsAsFile());
+    browser().presetBox.setSelectedId (PresetManager::deleteItem, juce::sendNotificationSync);
+    pendingConfirmation (true);
+    EXPECT_FALSE (folder.getChildFile ("Vocals/Warmer.xml").exists());
+    EXPECT_EQ (browser().shownText(), "");
+    EXPECT_EQ (browser().presetBox.getNumItems(), 9) << "six factory presets and the three actions";
+}
+
+TEST_F (BrowserFixture, ADamagedUserPresetChangesNothingAndSaysWhy)
+{
+    const auto folder = UserPresetStore::folderFor ("Morvane");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    ASSERT_TRUE (folder.getChildFile ("Broken.xml").replaceWithText ("<KestrunePreset product=\"Morvane\" format=\"1\"><PARAM"));
+    browser().refreshList();
+    instance.set ("Trim", 0.3f);
+    browser().presetBox.setSelectedId (PresetManager::userItemBase, juce::sendNotificationSync);
+    EXPECT_EQ (instance.parameter ("Trim")->getValue(), 0.3f);
+    ASSERT_EQ (messages.size(), 1);
+    EXPECT_TRUE (messages[0].contains ("Broken.xml: damaged or not a preset file")) << messages[0];
+    EXPECT_EQ (browser().shownText(), "");
+}
+
+TEST_F (BrowserFixture, ABSlotsKeepTheirValuesAndOutliveTheEditor)
+{
+    auto& trim = *instance.parameter ("Trim");
+    instance.set ("Trim", 0.2f);
+    browser().slotBButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (trim.getValue(), 0.2f) << "B starts as a copy of A";
+    EXPECT_TRUE (browser().slotBButton.getToggleState());
+    instance.set ("Trim", 0.8f);
+
+    browser().slotAButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (trim.getValue(), 0.2f);
+    EXPECT_EQ (browser().copyButton.getButtonText(), juce::String::fromUTF8 ("A\xe2\x86\x92" "B"));
+
+    openEditor(); // the slots live in the processor
+    editor->presetManager.slotBButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (trim.getValue(), 0.8f);
+    EXPECT_EQ (editor->presetManager.copyButton.getButtonText(), juce::String::fromUTF8 ("B\xe2\x86\x92" "A"));
+
+    // Copy B to A, then A holds B's values.
+    editor->presetManager.copyButton.triggerClick();
+    pumpMessages();
+    editor->presetManager.slotAButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (trim.getValue(), 0.8f);
+
+    // The slots are not part of the host's state.
+    juce::MemoryBlock state;
+    instance.processor.getStateInformation (state);
+    EXPECT_FALSE (state.toString().contains ("slot"));
+}

@@ -33,11 +33,19 @@ public:
         return face != nullptr ? face : juce::LookAndFeel_V4::getTypefaceForFont (font);
     }
 
+    juce::Font getComboBoxFont (juce::ComboBox&) override { return lettering (13.0f); }
+    juce::Font getTextButtonFont (juce::TextButton&, int) override { return lettering (13.0f); }
+    juce::Font getPopupMenuFont() override { return lettering (15.0f); }
+
+private:
+    juce::Font lettering (float height) const { return face != nullptr ? juce::Font (face).withHeight (height) : juce::Font (height); }
+
+public:
 private:
     juce::Typeface::Ptr face;
 };
 
-constexpr int buttonWidth = 20, gap = 2, boxWidth = 120, slotWidth = 20, copyWidth = 44;
+constexpr int buttonWidth = 20, gap = 2, boxWidth = 120, slotWidth = 20, copyWidth = 64;
 } // namespace
 
 PresetManager::PresetManager (BaseProcessor& owner)
@@ -128,7 +136,7 @@ void PresetManager::refresh()
     const int slot = session.activeSlot();
     slotAButton.setToggleState (slot == 0, juce::dontSendNotification);
     slotBButton.setToggleState (slot == 1, juce::dontSendNotification);
-    copyButton.setButtonText (slot == 0 ? juce::String::fromUTF8 ("A\xe2\x86\x92" "B") : juce::String::fromUTF8 ("B\xe2\x86\x92" "A"));
+    copyButton.setButtonText (slot == 0 ? "Copy to B" : "Copy to A");
 }
 
 void PresetManager::chosen (int itemId)

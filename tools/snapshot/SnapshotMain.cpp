@@ -2,8 +2,9 @@
 //
 //   morvane-snapshot OUT_DIR
 //
-// writes editor-default.png, editor-about.png and editor-tiny-monster.png (the preset applied,
-// loud audio processed, the lamp lit). No display is needed.
+// writes editor-default.png, editor-about.png, editor-tiny-monster.png (the preset applied,
+// loud audio processed, the lamp lit) and editor-presets-ab.png (then slot B, TRIM changed: the
+// browser marks the preset). No display is needed.
 #include "framework/gui/BaseEditor.h"
 #include "framework/base_processor/PluginInstance.h"
 #include "tools/common/AtomicFiles.h"
@@ -71,6 +72,13 @@ int main (int argc, char* argv[])
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
         dynamic_cast<Kestrune::BaseEditor&> (*editor).timerCallback();
         ok = ok && write (out.getChildFile ("editor-tiny-monster.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
+
+        // The browser and A/B at work: slot B active, its TRIM turned down from the preset's.
+        auto& presets = dynamic_cast<Kestrune::BaseEditor&> (*editor).presetManager;
+        presets.slotBButton.onClick();
+        processor->getParameters()[6]->setValueNotifyingHost (0.4f);
+        dynamic_cast<Kestrune::BaseEditor&> (*editor).timerCallback();
+        ok = ok && write (out.getChildFile ("editor-presets-ab.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
     }
     return ok ? 0 : 2;
 }

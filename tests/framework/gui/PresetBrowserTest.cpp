@@ -186,15 +186,15 @@ TEST_F (BrowserFixture, ABSlotsKeepTheirValuesAndOutliveTheEditor)
     browser().slotAButton.triggerClick();
     pumpMessages();
     EXPECT_EQ (trim.getValue(), 0.2f);
-    EXPECT_EQ (browser().copyButton.getButtonText(), juce::String::fromUTF8 ("A\xe2\x86\x92" "B"));
+    EXPECT_EQ (browser().copyButton.getButtonText(), "Copy to B");
 
     openEditor(); // the slots live in the processor
     editor->presetManager.slotBButton.triggerClick();
     pumpMessages();
     EXPECT_EQ (trim.getValue(), 0.8f);
-    EXPECT_EQ (editor->presetManager.copyButton.getButtonText(), juce::String::fromUTF8 ("B\xe2\x86\x92" "A"));
+    EXPECT_EQ (editor->presetManager.copyButton.getButtonText(), "Copy to A");
 
-    // Copy B to A, then A holds B's values.
+    // Copy B's values to A, then A holds them.
     editor->presetManager.copyButton.triggerClick();
     pumpMessages();
     editor->presetManager.slotAButton.triggerClick();

@@ -119,6 +119,29 @@ TEST_F (ClapHostTest, ProcessesExactlyWhatTheRendererComputes)
         }
 }
 
+// The state a CLAP host saves, made into a user preset file, renders as the plug-in played.
+TEST_F (ClapHostTest, ItsSavedStateMadeIntoAUserPresetRendersAsItPlayed)
+{
+    Instance a;
+    ASSERT_TRUE (a.ready());
+    ASSERT_TRUE (a.plugin->activate (a.plugin, 48000, 1, 256));
+    ASSERT_TRUE (a.plugin->start_processing (a.plugin));
+    Events events;
+    for (const auto& s : settings)
+        events.add (a.id (s.id), a.plain (s.id, s.value));
+    const auto input = testSignal (48000, 4096);
+    const auto played = a.process (input, 256, events);
+
+    const auto saved = a.save();
+    const auto values = chunkValues (juce::MemoryBlock (saved.data(), saved.size()));
+    ASSERT_EQ (values.size(), (size_t) Kestrune::MorvaneParameters::count);
+    juce::TemporaryFile file (".xml");
+    ASSERT_TRUE (file.getFile().replaceWithText (userPresetText (values)));
+    EXPECT_LT (largestDifference (played, rendered (input, 48000, 256, { "--preset", file.getFile().getFullPathName() })), 1e-6f);
+    a.plugin->stop_processing (a.plugin);
+    a.plugin->deactivate (a.plugin);
+}
+
 TEST_F (ClapHostTest, AChangeInsideABlockLandsOnItsSample)
 {
     // The same change, once at sample 300 of a 512-sample block and once at the start of a

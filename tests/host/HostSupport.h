@@ -84,4 +84,19 @@ inline std::map<juce::String, float> ownValues (juce::AudioPluginInstance& plugi
     return chunkValues (chunk);
 }
 
+/** The text of a user preset file holding these values (what the plug-in's own writer makes). */
+inline juce::String userPresetText (const std::map<juce::String, float>& values)
+{
+    juce::XmlElement preset ("KestrunePreset");
+    preset.setAttribute ("product", "Morvane");
+    preset.setAttribute ("format", 1);
+    for (const auto& [id, value] : values)
+    {
+        auto* entry = preset.createNewChildElement ("PARAM");
+        entry->setAttribute ("id", id);
+        entry->setAttribute ("value", juce::String (value, 9));
+    }
+    return preset.toString();
+}
+
 } // namespace HostSupport

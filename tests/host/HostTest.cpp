@@ -156,6 +156,30 @@ TEST_P (HostedPlugin, ProgramChangeAndStateRestore)
         EXPECT_NEAR (parameterNamed (*fresh, e.id)->getValue(), e.value, 1e-6) << format << " " << e.id;
 }
 
+// What a host saves holds the same values as a user preset file: made into one, it renders
+// (through morvane-render --preset FILE) exactly as the hosted plug-in plays.
+TEST_P (HostedPlugin, AHostsStateAndAUserPresetHoldTheSameValues)
+{
+    auto plugin = loadPlugin (format, 48000, 256);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000, 256);
+    for (const auto& s : settings)
+        parameterNamed (*plugin, s.id)->setValueNotifyingHost (s.value);
+    const auto input = testSignal (48000, 4096);
+    const auto hosted = process (*plugin, input, 256);
+
+    // What the host saves: the plug-in's chunk (VST3), or the control ports' values (LV2, whose
+    // chunk the lilv host test reads).
+    auto values = ownValues (*plugin);
+    if (format == "LV2")
+        for (const char* id : { "Power", "Phase", "High pass", "Pre Gain", "Pre Drive", "HP Freq", "Trim", "HF Gain" })
+            values[id] = parameterNamed (*plugin, id)->getValue();
+    ASSERT_EQ (values.size(), 8u) << format;
+    juce::TemporaryFile file (".xml");
+    ASSERT_TRUE (file.getFile().replaceWithText (userPresetText (values)));
+    EXPECT_LT (largestDifference (hosted, rendered (input, 48000, 256, { "--preset", file.getFile().getFullPathName() })), 1e-6f) << format;
+}
+
 TEST_P (HostedPlugin, ProcessesExactlyWhatTheRendererComputes)
 {
     // One instance through every rate and block size, as a host changing its settings would.

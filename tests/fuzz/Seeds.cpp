@@ -1,4 +1,5 @@
-// morvane-fuzz-seeds OUT_DIR: writes the seed corpora OUT_DIR/state and OUT_DIR/settings.
+// morvane-fuzz-seeds OUT_DIR: writes the seed corpora OUT_DIR/state, OUT_DIR/settings and
+// OUT_DIR/preset.
 #include "framework/base_processor/BaseProcessor.h"
 #include "framework/base_processor/PluginInstance.h"
 
@@ -23,8 +24,8 @@ int main (int argc, char* argv[])
     if (argc != 2)
         return 2;
     const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    const auto state = out.getChildFile ("state"), settings = out.getChildFile ("settings");
-    if (! state.createDirectory() || ! settings.createDirectory())
+    const auto state = out.getChildFile ("state"), settings = out.getChildFile ("settings"), presets = out.getChildFile ("preset");
+    if (! state.createDirectory() || ! settings.createDirectory() || ! presets.createDirectory())
         return 2;
 
     std::unique_ptr<juce::AudioProcessor> processor = Kestrune::createPluginInstance();
@@ -36,6 +37,7 @@ int main (int argc, char* argv[])
         juce::MemoryBlock chunk;
         processor->getStateInformation (chunk);
         state.getChildFile ("preset" + juce::String (preset) + ".bin").replaceWithData (chunk.getData(), chunk.getSize());
+        presets.getChildFile ("preset" + juce::String (preset) + ".xml").replaceWithText (base.userPresetText());
 
         if (preset == 0)
         {

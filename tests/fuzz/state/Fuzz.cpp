@@ -4,6 +4,7 @@
 #include "framework/base_processor/BaseProcessor.h"
 #include "framework/base_processor/StateChunk.h"
 #include "framework/base_processor/PluginInstance.h"
+#include "tests/fuzz/ParameterValues.h"
 
 #include <juce_events/juce_events.h>
 
@@ -13,13 +14,7 @@
 
 namespace
 {
-std::vector<float> values (juce::AudioProcessor& processor)
-{
-    std::vector<float> v;
-    for (auto* p : processor.getParameters())
-        v.push_back (p->getValue());
-    return v;
-}
+using Kestrune::Fuzzing::values;
 
 bool accepted (const uint8_t* data, size_t size, const juce::String& rootType)
 {

@@ -56,8 +56,8 @@ PresetManager::PresetManager (BaseProcessor& owner)
     presetBox.onChange = [this] { chosen (presetBox.getSelectedId()); };
     previousButton.onClick = [this] { step (-1); };
     nextButton.onClick = [this] { step (1); };
-    slotAButton.onClick = [this] { if (processor.presetSession.activeSlot() != 0) processor.presetSession.switchSlot(); refresh(); };
-    slotBButton.onClick = [this] { if (processor.presetSession.activeSlot() != 1) processor.presetSession.switchSlot(); refresh(); };
+    slotAButton.onClick = [this] { chooseSlot (0); };
+    slotBButton.onClick = [this] { chooseSlot (1); };
     copyButton.onClick = [this] { processor.presetSession.copyToOtherSlot(); };
     for (auto* button : { &slotAButton, &slotBButton })
         button->setClickingTogglesState (false);
@@ -137,6 +137,13 @@ void PresetManager::refresh()
     slotAButton.setToggleState (slot == 0, juce::dontSendNotification);
     slotBButton.setToggleState (slot == 1, juce::dontSendNotification);
     copyButton.setButtonText (slot == 0 ? "Copy to B" : "Copy to A");
+}
+
+void PresetManager::chooseSlot (int slot)
+{
+    if (processor.presetSession.activeSlot() != slot)
+        processor.presetSession.switchSlot();
+    refresh();
 }
 
 void PresetManager::chosen (int itemId)

@@ -155,7 +155,7 @@ void PresetManager::chosen (int itemId)
         if (itemId == saveItem && askForText != nullptr)
             askForText ("Save User Preset", { "Name", "Group (optional)" }, [safe] (juce::StringArray answers) {
                 if (safe != nullptr && answers.size() == 2)
-                    safe->report (safe->saveUserPreset (answers[1].trim(), answers[0].trim()));
+                    safe->saveAsked (answers[1].trim(), answers[0].trim());
             });
         else if (itemId == renameItem && askForText != nullptr)
             askForText ("Rename User Preset", { "New name" }, [safe] (juce::StringArray answers) {
@@ -171,6 +171,21 @@ void PresetManager::chosen (int itemId)
     }
     if (itemId != 0)
         loadItem (itemId);
+}
+
+void PresetManager::saveAsked (const juce::String& group, const juce::String& name)
+{
+    // A preset of that name is the user's work: replacing it is asked for, never assumed.
+    if (confirm != nullptr && UserPresetStore::problemWithName (name).isEmpty() && store.fileFor (group, name).existsAsFile())
+    {
+        const juce::Component::SafePointer<PresetManager> safe (this);
+        confirm ("A user preset named \"" + name + "\" is already there. Replace it?", [safe, group, name] (bool replace) {
+            if (safe != nullptr && replace)
+                safe->report (safe->saveUserPreset (group, name));
+        });
+        return;
+    }
+    report (saveUserPreset (group, name));
 }
 
 void PresetManager::loadItem (int itemId)
@@ -218,7 +233,7 @@ juce::Result PresetManager::saveUserPreset (const juce::String& group, const juc
     const auto saved = store.save (group, name, processor.userPresetText());
     if (saved.failed())
         return saved;
-    const auto file = (group.isEmpty() ? store.folder() : store.folder().getChildFile (group)).getChildFile (name + ".xml");
+    const auto file = store.fileFor (group, name);
     std::vector<float> values;
     for (const auto& entry : processor.currentValues())
         values.push_back (entry.second);

@@ -61,6 +61,7 @@ public:
 
 private:
     void chosen (int itemId);
+    void saveAsked (const juce::String& group, const juce::String& name);
     void chooseSlot (int slot);
     void report (const juce::Result& result);
     std::vector<int> itemOrder() const;

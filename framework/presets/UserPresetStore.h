@@ -49,11 +49,13 @@ public:
     /** Deletes a preset's file. */
     juce::Result remove (const Entry& entry) const;
 
+    /** The file a preset of that name in that group is kept in. */
+    juce::File fileFor (const juce::String& group, const juce::String& name) const;
+
     static constexpr int maxPresets = 2000;
     static constexpr int maxNameLength = 100;
 
 private:
-    juce::File fileFor (const juce::String& group, const juce::String& name) const;
     bool isInside (const juce::File& file) const;
 
     juce::File root;

@@ -141,6 +141,20 @@ TEST_F (BrowserFixture, SavesRenamesAndDeletesTheUsersPresets)
     EXPECT_TRUE (folder.getChildFile ("Vocals/Warmer.xml").existsAsFile());
     EXPECT_EQ (browser().shownText(), "Warmer");
 
+    // Saving over a preset of the same name asks first; a no keeps the file as it was.
+    const auto warmer = folder.getChildFile ("Vocals/Warmer.xml");
+    const auto before = warmer.loadFileAsString();
+    instance.set ("Pre Gain", 0.25f);
+    saveAs ("Warmer", "Vocals");
+    ASSERT_NE (pendingConfirmation, nullptr);
+    pendingConfirmation (false);
+    EXPECT_EQ (warmer.loadFileAsString(), before);
+    saveAs ("Warmer", "Vocals");
+    pendingConfirmation (true);
+    EXPECT_NE (warmer.loadFileAsString(), before);
+    EXPECT_TRUE (warmer.loadFileAsString().contains ("value=\"0.25\""));
+    pendingConfirmation = nullptr;
+
     // A name that cannot be a file's is refused with a message; nothing is written.
     saveAs ("../escape");
     ASSERT_EQ (messages.size(), 1);

@@ -290,10 +290,7 @@ juce::Result BaseProcessor::loadUserPreset (const juce::File& file)
     if (contents.error.isNotEmpty())
         return juce::Result::fail (contents.error);
     setValuesAsGestures (contents.values);
-    std::vector<float> values;
-    for (const auto& entry : currentValues())
-        values.push_back (entry.second);
-    presetSession.loadedUser (file, std::move (values));
+    presetSession.loadedUser (file);
     return juce::Result::ok();
 }
 

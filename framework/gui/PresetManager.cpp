@@ -4,6 +4,8 @@
 #include "framework/ProductInfo.h"
 #include "resources/EmbeddedResources.h"
 
+#include <algorithm>
+
 namespace Kestrune
 {
 namespace
@@ -115,14 +117,7 @@ void PresetManager::refresh()
     auto& session = processor.presetSession;
     session.followProcessor();
     const auto& loaded = session.loaded();
-
-    int id = 0;
-    if (loaded.kind == PresetSession::Loaded::Kind::factory)
-        id = processor.presets[loaded.factoryIndex].number + 1;
-    else if (loaded.kind == PresetSession::Loaded::Kind::user)
-        for (size_t i = 0; i < userPresets.size(); ++i)
-            if (userPresets[i].file == loaded.file)
-                id = userItemBase + (int) i;
+    const int id = loadedItemId();
 
     presetBox.setItemEnabled (renameItem, loaded.kind == PresetSession::Loaded::Kind::user);
     presetBox.setItemEnabled (deleteItem, loaded.kind == PresetSession::Loaded::Kind::user);
@@ -202,6 +197,18 @@ void PresetManager::loadItem (int itemId)
     refresh();
 }
 
+int PresetManager::loadedItemId() const
+{
+    const auto& loaded = processor.presetSession.loaded();
+    if (loaded.kind == PresetSession::Loaded::Kind::factory)
+        return processor.presets[loaded.factoryIndex].number + 1;
+    if (loaded.kind == PresetSession::Loaded::Kind::user)
+        for (size_t i = 0; i < userPresets.size(); ++i)
+            if (userPresets[i].file == loaded.file)
+                return userItemBase + (int) i;
+    return 0;
+}
+
 std::vector<int> PresetManager::itemOrder() const
 {
     std::vector<int> ids;
@@ -217,12 +224,8 @@ void PresetManager::step (int direction)
     const auto ids = itemOrder();
     if (ids.empty())
         return;
-    const auto& loaded = processor.presetSession.loaded();
-    int position = -1;
-    for (size_t i = 0; i < ids.size(); ++i)
-        if ((ids[i] < userItemBase && loaded.kind == PresetSession::Loaded::Kind::factory && ids[i] == processor.presets[loaded.factoryIndex].number + 1)
-            || (ids[i] >= userItemBase && loaded.kind == PresetSession::Loaded::Kind::user && userPresets[(size_t) (ids[i] - userItemBase)].file == loaded.file))
-            position = (int) i;
+    const auto loaded = std::find (ids.begin(), ids.end(), loadedItemId());
+    const int position = loaded != ids.end() ? (int) (loaded - ids.begin()) : -1;
     const int count = (int) ids.size();
     const int next = position < 0 ? (direction > 0 ? 0 : count - 1) : ((position + direction) % count + count) % count;
     loadItem (ids[(size_t) next]);
@@ -233,11 +236,7 @@ juce::Result PresetManager::saveUserPreset (const juce::String& group, const juc
     const auto saved = store.save (group, name, processor.userPresetText());
     if (saved.failed())
         return saved;
-    const auto file = store.fileFor (group, name);
-    std::vector<float> values;
-    for (const auto& entry : processor.currentValues())
-        values.push_back (entry.second);
-    processor.presetSession.loadedUser (file, std::move (values));
+    processor.presetSession.loadedUser (store.fileFor (group, name));
     refreshList();
     return saved;
 }
@@ -250,7 +249,7 @@ juce::Result PresetManager::renameLoaded (const juce::String& newName)
     const UserPresetStore::Entry entry { {}, loaded.name, loaded.file };
     const auto renamed = store.rename (entry, newName);
     if (renamed.wasOk())
-        processor.presetSession.loadedUser (loaded.file.getSiblingFile (newName + ".xml"), loaded.values);
+        processor.presetSession.renamedTo (loaded.file.getSiblingFile (newName + ".xml"));
     refreshList();
     return renamed;
 }

@@ -64,6 +64,8 @@ private:
     void saveAsked (const juce::String& group, const juce::String& name);
     void chooseSlot (int slot);
     void report (const juce::Result& result);
+    /** The list item of the loaded preset; 0 when none is, or its file is not listed. */
+    int loadedItemId() const;
     std::vector<int> itemOrder() const;
 
     std::vector<UserPresetStore::Entry> userPresets;

@@ -26,9 +26,15 @@ void PresetSession::loadedFactory (int index)
     current = { Loaded::Kind::factory, index, {}, preset.name, std::vector<float> (preset.values, preset.values + preset.numValues) };
 }
 
-void PresetSession::loadedUser (const juce::File& file, std::vector<float> values)
+void PresetSession::loadedUser (const juce::File& file)
 {
-    current = { Loaded::Kind::user, -1, file, file.getFileNameWithoutExtension(), std::move (values) };
+    current = { Loaded::Kind::user, -1, file, file.getFileNameWithoutExtension(), currentValues() };
+}
+
+void PresetSession::renamedTo (const juce::File& file)
+{
+    current.file = file;
+    current.name = file.getFileNameWithoutExtension();
 }
 
 void PresetSession::loadedNothing()

@@ -29,21 +29,19 @@ public:
         juce::File file;
         juce::String name;
         std::vector<float> values; // normalised, in parameter order
-
-        bool operator== (const Loaded& other) const
-        {
-            return kind == other.kind && factoryIndex == other.factoryIndex && file == other.file && name == other.name;
-        }
     };
 
     explicit PresetSession (BaseProcessor& owner);
 
     const Loaded& loaded() const noexcept { return current; }
 
-    /** The values are now those of a factory preset, or of a user preset's file. */
+    /** The values are now those of a factory preset, or of a user preset's file (whose values are
+        taken as the processor holds them once it is loaded). */
     void loadedFactory (int index);
-    void loadedUser (const juce::File& file, std::vector<float> values);
+    void loadedUser (const juce::File& file);
     void loadedNothing();
+    /** The loaded user preset's file has a new name; its values stay the loaded ones. */
+    void renamedTo (const juce::File& file);
 
     /** True when some parameter is no longer at the loaded preset's value. */
     bool isModified() const;

@@ -15,7 +15,8 @@ UserPresetStore::UserPresetStore (juce::File folderToUse) : root (std::move (fol
 
 juce::File UserPresetStore::folderFor (const juce::String& productName, const juce::File& home, const char* xdgDataHome)
 {
-    // The variable counts only when it holds an absolute path, as the XDG specification says.
+    // A relative path in the variable is no place of the user's: it is ignored, as desktop
+    // programs ignore it.
     const juce::String variable (xdgDataHome != nullptr ? juce::String::fromUTF8 (xdgDataHome) : juce::String());
     const auto data = juce::File::isAbsolutePath (variable) ? juce::File (variable) : home.getChildFile (".local/share");
     return data.getChildFile ("Kestrune").getChildFile (productName).getChildFile ("Presets");

@@ -19,8 +19,6 @@ public:
         juce::String group; // the sub-folder, empty at the top
         juce::String name;  // the file's name without ".xml"
         juce::File file;
-
-        bool operator== (const Entry& other) const { return file == other.file; }
     };
 
     explicit UserPresetStore (juce::File folderToUse);

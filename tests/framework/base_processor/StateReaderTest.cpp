@@ -1,5 +1,6 @@
 // Reading host state chunks: what the plug-in keeps of the XML, and what it refuses.
 #include "framework/base_processor/StateChunk.h"
+#include "tests/support/NestedXml.h"
 
 #include <juce_core/juce_core.h>
 
@@ -8,6 +9,8 @@
 #include <string>
 
 using namespace Kestrune;
+
+using Kestrune::Testing::nestedElements;
 
 namespace
 {
@@ -29,15 +32,6 @@ std::optional<StateContent> read (const std::string& xml)
     return readStateChunk (chunk.data(), (int) chunk.size(), knownIds, maxOthers);
 }
 
-std::string nested (int depth)
-{
-    std::string text;
-    for (int i = 0; i < depth; ++i)
-        text += "<a>";
-    for (int i = 0; i < depth; ++i)
-        text += "</a>";
-    return text;
-}
 } // namespace
 
 TEST (StateReader, KeepsTheEntriesAndNothingElse)
@@ -79,7 +73,7 @@ TEST (StateReader, RefusesWhatIsNotPlainWellFormedXml)
         "<!DOCTYPE OK [<!ENTITY e \"Trim\">]><OK><PARAM id=\"&e;\"/></OK>",
         "<!DOCTYPE OK [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]><OK x=\"&b;\"/>",
         "<!DOCTYPE OK SYSTEM \"file:///etc/passwd\"><OK/>",
-        "<OK>" + nested (maxStateDepth) + "</OK>",
+        "<OK>" + nestedElements (maxStateDepth) + "</OK>",
         "<OK><PARAM id=\"Trim\" id=\"Power\"/></OK>",
         "<OK/><OK/>",
         "<OK><PARAM id=\"Trim\" value=\"0.1\"/>",
@@ -93,7 +87,7 @@ TEST (StateReader, RefusesWhatIsNotPlainWellFormedXml)
     for (const auto& text : cases)
         EXPECT_FALSE (read (text).has_value()) << text;
 
-    EXPECT_TRUE (read (nested (maxStateDepth)).has_value()) << "the deepest accepted";
+    EXPECT_TRUE (read (nestedElements (maxStateDepth)).has_value()) << "the deepest accepted";
 }
 
 TEST (StateReader, ChunkFraming)

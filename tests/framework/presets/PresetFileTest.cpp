@@ -1,8 +1,11 @@
 #include "framework/presets/PresetFile.h"
+#include "tests/support/NestedXml.h"
 
 #include <gtest/gtest.h>
 
 using namespace Kestrune;
+
+using Kestrune::Testing::nestedElements;
 
 namespace
 {
@@ -16,15 +19,6 @@ PresetFile::Contents readText (const std::string& text, const juce::String& prod
 std::string preset (const std::string& entries, const std::string& root = "<KestrunePreset product=\"Morvane\" format=\"1\">")
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + root + entries + "</KestrunePreset>";
-}
-std::string nested (int depth)
-{
-    std::string text;
-    for (int i = 0; i < depth; ++i)
-        text += "<a>";
-    for (int i = 0; i < depth; ++i)
-        text += "</a>";
-    return text;
 }
 } // namespace
 
@@ -71,7 +65,7 @@ TEST (PresetFile, FilesThatAreNoPresetOfOursAreRefusedWithAReason)
         { "not XML", "preGain=0.5", "not well-formed" },
         { "a document type", "<!DOCTYPE x [<!ENTITY a \"aaaa\">]>" + preset (entry), "not well-formed" },
         { "invalid UTF-8", preset ("<PARAM id=\"pre\xff\" value=\"0.5\"/>"), "not well-formed" },
-        { "nested too deep", preset (nested (70)), "not well-formed" },
+        { "nested too deep", preset (nestedElements (70)), "not well-formed" },
         { "a host state", "<Morvane><PARAM id=\"preGain\" value=\"0.5\"/></Morvane>", "not a preset file" },
         { "another product", preset (entry, "<KestrunePreset product=\"Other\" format=\"1\">"), "a preset of Other, not of Morvane" },
         { "no product", preset (entry, "<KestrunePreset format=\"1\">"), "a preset of another product" },

@@ -35,7 +35,7 @@ TEST (UserPresetStore, FolderFollowsXdgDataHome)
     EXPECT_EQ (UserPresetStore::folderFor ("Morvane", home, nullptr).getFullPathName(), "/home/someone/.local/share/Kestrune/Morvane/Presets");
     EXPECT_EQ (UserPresetStore::folderFor ("Morvane", home, "/data").getFullPathName(), "/data/Kestrune/Morvane/Presets");
     EXPECT_EQ (UserPresetStore::folderFor ("Morvane", home, "relative/path").getFullPathName(), "/home/someone/.local/share/Kestrune/Morvane/Presets")
-        << "a relative path is ignored, as the XDG specification says";
+        << "a relative path is no data folder and is ignored";
     EXPECT_EQ (UserPresetStore::folderFor ("Morvane", home, "").getFullPathName(), "/home/someone/.local/share/Kestrune/Morvane/Presets");
 }
 

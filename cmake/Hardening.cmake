@@ -11,7 +11,18 @@ endif ()
 include (CheckPIESupported)
 check_pie_supported ()
 
-add_compile_options (-fstack-protector-strong -fstack-clash-protection -fcf-protection -Wformat -Werror=format-security)
+add_compile_options (-fstack-protector-strong -fcf-protection -Wformat -Werror=format-security)
+# On Windows every large stack allocation is probed page by page already (___chkstk_ms), and
+# MinGW's GCC 12 fails on the flag ("internal compiler error: in seh_emit_stackalloc").
+if (NOT WIN32)
+    add_compile_options (-fstack-clash-protection)
+endif ()
 # The fortified functions need the optimiser to see the sizes.
 add_compile_definitions ($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
-add_link_options (-Wl,-z,relro -Wl,-z,now)
+if (WIN32)
+    # MinGW's stack protector lives in libssp, which the flag links; the PE counterparts of the
+    # ELF flags below are address-space randomisation and a non-executable stack and heap.
+    add_link_options (-fstack-protector-strong -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat)
+else ()
+    add_link_options (-Wl,-z,relro -Wl,-z,now)
+endif ()

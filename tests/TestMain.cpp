@@ -7,8 +7,15 @@
 // Every test runs with a fresh home folder of its own, so that nothing reads or writes the real
 // user's settings file (~/.config/Kestrune/settings.json, or under XDG_CONFIG_HOME). JUCE's message manager is needed by
 // the parameter state and the editor; no display is used unless a test asks for one.
+// Windows keeps them where its shell says (%APPDATA%), whatever the environment holds: the
+// Windows build's tests run in a Wine prefix of their own (scripts/test-windows.sh).
 int main (int argc, char** argv)
 {
+#if JUCE_WINDOWS
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    ::testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+#else
     std::string home = "/tmp/morvane-tests-home-XXXXXX";
     if (mkdtemp (home.data()) == nullptr)
         return 1;
@@ -24,4 +31,5 @@ int main (int argc, char** argv)
     }
     juce::File (home).deleteRecursively();
     return result;
+#endif
 }

@@ -1,11 +1,8 @@
 #include "framework/preferences/SettingsFile.h"
 
-#include <nlohmann/json.hpp>
+#include "framework/files/AtomicFile.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <cstring>
@@ -48,15 +45,6 @@ int indexOf (const nlohmann::json& object, const char* key, const char* const (&
     return -1;
 }
 
-/** True when nothing is at the path or a regular file is: what a save may replace. */
-bool mayReplace (const juce::File& file)
-{
-    struct stat info {};
-    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR; // ENOTDIR: a file where the folder should be
-    return S_ISREG (info.st_mode);
-}
-
 /** The file a path finally names, following symbolic links; null when they loop. */
 juce::File finalTarget (juce::File file)
 {
@@ -81,6 +69,15 @@ juce::File readLocation (const juce::File& home, const char* xdgConfigHome)
     return ! current.exists() && earlier.existsAsFile() ? earlier : current;
 }
 
+#if JUCE_WINDOWS
+// Windows keeps a user's settings in the application data folder (%APPDATA%).
+juce::File location()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Kestrune").getChildFile ("settings.json");
+}
+
+juce::File readLocation() { return location(); }
+#else
 juce::File location()
 {
     return location (juce::File::getSpecialLocation (juce::File::userHomeDirectory), std::getenv ("XDG_CONFIG_HOME"));
@@ -90,6 +87,7 @@ juce::File readLocation()
 {
     return readLocation (juce::File::getSpecialLocation (juce::File::userHomeDirectory), std::getenv ("XDG_CONFIG_HOME"));
 }
+#endif
 
 bool holdsObject (const void* data, size_t size)
 {
@@ -122,34 +120,10 @@ Preferences load (const juce::File& file, const Preferences& fallback)
     if (file.getFullPathName().isEmpty())
         return fallback;
 
-    // Opened without waiting (a FIFO would block until a writer came), then checked for what it
-    // is: only then is anything read.
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const auto bytes = readRegularFile (file, maxFileBytes);
+    if (! bytes || bytes->empty())
         return fallback;
-    struct stat info {};
-    std::vector<char> bytes;
-    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size >= 0 && (size_t) info.st_size <= maxFileBytes)
-    {
-        bytes.resize (maxFileBytes + 1); // one byte more shows a file that grew while read
-        size_t filled = 0;
-        while (filled < bytes.size())
-        {
-            const auto got = ::read (fd, bytes.data() + filled, bytes.size() - filled);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                filled = 0; // unreadable: the defaults
-            if (got <= 0)
-                break;
-            filled += (size_t) got;
-        }
-        bytes.resize (filled);
-    }
-    ::close (fd);
-    if (bytes.empty() || bytes.size() > maxFileBytes)
-        return fallback;
-    return parseBytes (bytes.data(), bytes.size(), fallback);
+    return parseBytes (bytes->data(), bytes->size(), fallback);
 }
 
 juce::String format (const Preferences& preferences)
@@ -178,22 +152,7 @@ bool save (const juce::File& file, const juce::String& text)
             return false;
     }
 
-    struct stat previous {};
-    const bool replacing = ::stat (target.getFullPathName().toRawUTF8(), &previous) == 0;
-
-    juce::TemporaryFile temporary (target);
-    {
-        juce::FileOutputStream out (temporary.getFile(), 32768);
-        if (! out.openedOk())
-            return false;
-        out.writeText (text, false, false, nullptr);
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    if (replacing)
-        ::chmod (temporary.getFile().getFullPathName().toRawUTF8(), previous.st_mode & 07777);
-    return temporary.overwriteTargetFileWithTemporary();
+    return replaceFileAtomically (target, text.toRawUTF8(), text.getNumBytesAsUTF8()).wasOk();
 }
 
 bool store (const juce::File& file, const Preferences& mine, Preferences::Key which)

@@ -10,7 +10,8 @@ namespace Kestrune::SettingsFile
 constexpr size_t maxFileBytes = 64 * 1024;
 
 /** Where the preferences are kept: "Kestrune/settings.json" in $XDG_CONFIG_HOME when that holds
-    an absolute path, otherwise in ~/.config, as the XDG base directory rules say. */
+    an absolute path, otherwise in ~/.config, as the XDG base directory rules say; on Windows in
+    %APPDATA%. */
 juce::File location();
 
 /** The file to read the preferences from: location(), or the file at the place earlier versions

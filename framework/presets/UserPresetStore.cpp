@@ -24,7 +24,12 @@ juce::File UserPresetStore::folderFor (const juce::String& productName, const ju
 
 juce::File UserPresetStore::folderFor (const juce::String& productName)
 {
+#if JUCE_WINDOWS
+    // Windows keeps a user's data in the application data folder (%APPDATA%).
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Kestrune").getChildFile (productName).getChildFile ("Presets");
+#else
     return folderFor (productName, juce::File::getSpecialLocation (juce::File::userHomeDirectory), std::getenv ("XDG_DATA_HOME"));
+#endif
 }
 
 std::vector<UserPresetStore::Entry> UserPresetStore::list() const

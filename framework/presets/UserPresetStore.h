@@ -7,7 +7,8 @@
 namespace Kestrune
 {
 /** The user's presets of one product: one file each, `NAME.xml`, in
-    `$XDG_DATA_HOME/Kestrune/PRODUCT/Presets` (`~/.local/share/...` without the variable), in
+    `$XDG_DATA_HOME/Kestrune/PRODUCT/Presets` (`~/.local/share/...` without the variable; on
+    Windows `%APPDATA%\Kestrune\PRODUCT\Presets`), in
     sub-folders that the browser shows as groups (one level; deeper files belong to the
     sub-folder they are in). Every write is atomic; nothing here touches a file it was not asked
     to. */

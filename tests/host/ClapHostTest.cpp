@@ -1,8 +1,9 @@
 // Loads the built Morvane.clap as a CLAP host does, through the CLAP headers alone, and checks
 // what such a host sees, sends and hears.
 #include "product/Processor/MorvaneParameters.h"
-#include "tests/host/HostSupport.h"
+#include "tests/host/ChunkValues.h"
 #include "tests/host/RenderReference.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,8 @@
 
 #include <map>
 
-using namespace HostSupport;
+using namespace ChunkValues;
+using Kestrune::Testing::pumpMessages;
 using namespace RenderReference;
 using namespace ClapTestHost;
 
@@ -277,9 +279,9 @@ TEST_F (ClapHostTest, EditorOpensInTheHostsWindowAndClosesCleanly)
     ASSERT_TRUE (a.ready());
     ASSERT_NE (a.gui, nullptr);
     ASSERT_NE (a.timer, nullptr);
-    EXPECT_TRUE (a.gui->is_api_supported (a.plugin, CLAP_WINDOW_API_X11, false));
-    EXPECT_FALSE (a.gui->is_api_supported (a.plugin, CLAP_WINDOW_API_X11, true));
-    ASSERT_TRUE (a.gui->create (a.plugin, CLAP_WINDOW_API_X11, false));
+    EXPECT_TRUE (a.gui->is_api_supported (a.plugin, nativeWindowApi, false));
+    EXPECT_FALSE (a.gui->is_api_supported (a.plugin, nativeWindowApi, true));
+    ASSERT_TRUE (a.gui->create (a.plugin, nativeWindowApi, false));
     EXPECT_EQ (a.host.timersRegistered, 1);
     uint32_t width = 0, height = 0;
     ASSERT_TRUE (a.gui->get_size (a.plugin, &width, &height));
@@ -291,8 +293,7 @@ TEST_F (ClapHostTest, EditorOpensInTheHostsWindowAndClosesCleanly)
     window.setSize ((int) width, (int) height);
     window.addToDesktop (0);
     window.setVisible (true);
-    clap_window_t parent { CLAP_WINDOW_API_X11, {} };
-    parent.x11 = (clap_xwnd) (uintptr_t) window.getWindowHandle();
+    const auto parent = nativeWindow (window);
     ASSERT_TRUE (a.gui->set_parent (a.plugin, &parent));
     EXPECT_TRUE (a.gui->show (a.plugin));
     for (int i = 0; i < 20; ++i)
@@ -310,7 +311,7 @@ TEST_F (ClapHostTest, EditorOpensInTheHostsWindowAndClosesCleanly)
     const auto before = settings.loadFileAsString();
     ASSERT_TRUE (settings.getParentDirectory().createDirectory());
     ASSERT_TRUE (settings.replaceWithText ("{\"gui_size\": \"xxl\"}"));
-    ASSERT_TRUE (a.gui->create (a.plugin, CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE (a.gui->create (a.plugin, nativeWindowApi, false));
     uint32_t scaledWidth = 0, scaledHeight = 0;
     ASSERT_TRUE (a.gui->get_size (a.plugin, &scaledWidth, &scaledHeight));
     EXPECT_EQ (scaledWidth, 2 * width);
@@ -461,4 +462,34 @@ TEST_F (ClapHostTest, HostCallsOutsideTheContractAreRefusedOrGiveSilence)
     EXPECT_EQ (b.plugin->process (b.plugin, &p), CLAP_PROCESS_CONTINUE);
     EXPECT_EQ (*std::max_element (out.begin(), out.end()), 0.0f);
     EXPECT_EQ (*std::min_element (out.begin(), out.end()), 0.0f);
+}
+
+// A session moves between machines: the state another build of the plug-in saved (on another
+// system; scripts/test-windows.sh passes it in MORVANE_TEST_FOREIGN_STATE) restores to the values
+// it was saved with, and this build's state of those values goes to MORVANE_TEST_STATE_OUT for
+// the other to restore. Without them, both sides are instances of this build.
+TEST_F (ClapHostTest, StateSavedByAnotherBuildRestoresTheSameValues)
+{
+    const std::pair<const char*, double> values[] = { { "Pre Gain", 63.5 }, { "Pre Drive", 3.25 }, { "HF Gain", -7.5 }, { "Trim", 4.75 },
+                                                      { "HP Freq", 0.8 },    { "High pass", 1.0 },  { "Phase", 1.0 },   { "Bypass", 1.0 } };
+    Instance saving;
+    ASSERT_TRUE (saving.ready());
+    for (const auto& [name, value] : values)
+        saving.flushValues ({ { name, value } });
+    const auto ours = saving.save();
+
+    const auto foreignPath = juce::SystemStats::getEnvironmentVariable ("MORVANE_TEST_FOREIGN_STATE", {});
+    juce::MemoryBlock foreign (ours.data(), ours.size());
+    if (foreignPath.isNotEmpty())
+        ASSERT_TRUE (juce::File (foreignPath).loadFileAsData (foreign)) << foreignPath;
+    Instance restoring;
+    ASSERT_TRUE (restoring.ready());
+    ASSERT_TRUE (restoring.load (std::vector<char> ((const char*) foreign.getData(), (const char*) foreign.getData() + foreign.getSize())));
+    for (const auto& [name, value] : values)
+        EXPECT_NEAR (restoring.value (name), value, 1e-4) << name;
+    EXPECT_EQ (restoring.save(), ours) << "restored, it saves what this build saves of the same values";
+
+    const auto outPath = juce::SystemStats::getEnvironmentVariable ("MORVANE_TEST_STATE_OUT", {});
+    if (outPath.isNotEmpty())
+        EXPECT_TRUE (juce::File (outPath).replaceWithData (ours.data(), ours.size())) << outPath;
 }

@@ -18,8 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <juce_audio_basics/juce_audio_basics.h>
-
-#include <dlfcn.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
 #include <cstring>
@@ -30,14 +29,33 @@ namespace ClapTestHost
 /** The binary, opened once and kept for the run, as a host keeps a scanned plug-in. */
 inline const clap_plugin_entry_t* entry()
 {
+    static juce::DynamicLibrary library;
     static const clap_plugin_entry_t* loaded = [] {
-        void* library = dlopen (Artefacts::clapFile().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
+        if (! library.open (Artefacts::clapFile()))
             return (const clap_plugin_entry_t*) nullptr;
-        auto* e = static_cast<const clap_plugin_entry_t*> (dlsym (library, "clap_entry"));
+        auto* e = static_cast<const clap_plugin_entry_t*> (library.getFunction ("clap_entry"));
         return e != nullptr && e->init (Artefacts::clapFile().toRawUTF8()) ? e : nullptr;
     }();
     return loaded;
+}
+
+/** The window system the plug-in's editor is asked to embed in: this platform's own. */
+#if JUCE_WINDOWS
+inline const char* const nativeWindowApi = CLAP_WINDOW_API_WIN32;
+#else
+inline const char* const nativeWindowApi = CLAP_WINDOW_API_X11;
+#endif
+
+/** A top-level window of this process, as the host's window to embed the editor in. */
+inline clap_window_t nativeWindow (juce::Component& window)
+{
+    clap_window_t parent { nativeWindowApi, {} };
+#if JUCE_WINDOWS
+    parent.win32 = window.getWindowHandle();
+#else
+    parent.x11 = (clap_xwnd) (uintptr_t) window.getWindowHandle();
+#endif
+    return parent;
 }
 
 /** Parameter events for one block, in time order. */

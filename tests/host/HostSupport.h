@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/host/Artefacts.h"
+#include "tests/host/ChunkValues.h"
 
 // Loading the built plug-ins through JUCE's own hosting, as a DAW does.
 #include "tests/support/MessagePump.h"
@@ -15,6 +16,8 @@ namespace HostSupport
 {
 using Kestrune::Testing::pumpMessages;
 using Kestrune::Testing::settle;
+using ChunkValues::chunkValues;
+using ChunkValues::userPresetText;
 
 inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& format, double rate, int block)
 {
@@ -55,22 +58,6 @@ inline juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance&
     return nullptr;
 }
 
-/** The parameter values a state chunk holds (normalised), found wherever it sits in `block`. */
-inline std::map<juce::String, float> chunkValues (const juce::MemoryBlock& block)
-{
-    std::map<juce::String, float> values;
-    const auto* bytes = static_cast<const char*> (block.getData());
-    for (size_t i = 0; i + 4 <= block.getSize(); ++i)
-        if (std::memcmp (bytes + i, "VC2!", 4) == 0)
-        {
-            if (auto xml = juce::AudioProcessor::getXmlFromBinary (bytes + i, (int) (block.getSize() - i)))
-                for (auto* p : xml->getChildIterator())
-                    values[p->getStringAttribute ("id")] = (float) p->getDoubleAttribute ("value");
-            break;
-        }
-    return values;
-}
-
 /** The plug-in's own value of each parameter, read from the state it saves: what it holds,
     whatever the host shows. JUCE's VST3 host wraps the component's state (our chunk) in XML. */
 inline std::map<juce::String, float> ownValues (juce::AudioPluginInstance& plugin)
@@ -82,21 +69,6 @@ inline std::map<juce::String, float> ownValues (juce::AudioPluginInstance& plugi
         if (auto* component = wrapped->getChildByName ("IComponent"))
             chunk.fromBase64Encoding (component->getAllSubText());
     return chunkValues (chunk);
-}
-
-/** The text of a user preset file holding these values (what the plug-in's own writer makes). */
-inline juce::String userPresetText (const std::map<juce::String, float>& values)
-{
-    juce::XmlElement preset ("KestrunePreset");
-    preset.setAttribute ("product", "Morvane");
-    preset.setAttribute ("format", 1);
-    for (const auto& [id, value] : values)
-    {
-        auto* entry = preset.createNewChildElement ("PARAM");
-        entry->setAttribute ("id", id);
-        entry->setAttribute ("value", juce::String (value, 9));
-    }
-    return preset.toString();
 }
 
 } // namespace HostSupport

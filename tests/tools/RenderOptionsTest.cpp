@@ -82,6 +82,7 @@ TEST (RenderOptions, MistakesAreNamed)
     }
 }
 
+#if ! JUCE_WINDOWS // glibc's locales, made with localedef
 TEST (RenderOptions, NumbersReadTheSameInEveryLocale)
 {
     // A comma-decimal locale made from the system's locale sources, when they are installed.
@@ -104,6 +105,7 @@ TEST (RenderOptions, NumbersReadTheSameInEveryLocale)
     EXPECT_EQ (parsed.options.settings[0].value, 0.5f);
     EXPECT_EQ (parsed.options.blockSize, 100);
 }
+#endif
 
 TEST (RenderOptions, NumberSyntax)
 {

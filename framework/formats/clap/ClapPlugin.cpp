@@ -24,6 +24,15 @@ constexpr uint32_t guiTimerMs = 16;
 constexpr size_t maxChunkBytes = (size_t) maxStateTextBytes + 64;
 constexpr const char* bypassName = "Bypass";
 
+// The editor embeds in windows of the system JUCE draws with here.
+#if JUCE_WINDOWS
+constexpr const char* windowApi = CLAP_WINDOW_API_WIN32;
+void* nativeHandle (const clap_window_t& window) { return window.win32; }
+#else
+constexpr const char* windowApi = CLAP_WINDOW_API_X11;
+void* nativeHandle (const clap_window_t& window) { return reinterpret_cast<void*> (window.x11); }
+#endif
+
 /** An id that depends only on the parameter's own id text, never on its position. */
 clap_id stableId (const juce::String& text)
 {
@@ -294,7 +303,7 @@ bool ClapPlugin::selectChannels (uint32_t count)
 bool ClapPlugin::guiSupported (const char* api, bool floating) const
 {
     // The host's timer runs the editor's messages; without one it could not be drawn.
-    return api != nullptr && std::strcmp (api, CLAP_WINDOW_API_X11) == 0 && ! floating
+    return api != nullptr && std::strcmp (api, windowApi) == 0 && ! floating
            && hostExtension<clap_host_timer_support_t> (CLAP_EXT_TIMER_SUPPORT) != nullptr;
 }
 
@@ -400,7 +409,7 @@ const clap_plugin_gui_t guiExtension {
     [] (const clap_plugin_t*, const char** api, bool* floating) {
         if (api == nullptr || floating == nullptr)
             return false;
-        *api = CLAP_WINDOW_API_X11;
+        *api = windowApi;
         *floating = false;
         return true;
     },
@@ -437,8 +446,8 @@ const clap_plugin_gui_t guiExtension {
     },
     [] (const clap_plugin_t* p, const clap_window_t* window) {
         auto* gui = self (p).gui();
-        return gui != nullptr && window != nullptr && window->api != nullptr && std::strcmp (window->api, CLAP_WINDOW_API_X11) == 0
-               && gui->attachTo (reinterpret_cast<void*> (window->x11));
+        return gui != nullptr && window != nullptr && window->api != nullptr && std::strcmp (window->api, windowApi) == 0
+               && gui->attachTo (nativeHandle (*window));
     },
     [] (const clap_plugin_t*, const clap_window_t*) { return false; },
     [] (const clap_plugin_t*, const char*) {},

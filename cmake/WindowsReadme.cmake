@@ -1,0 +1,15 @@
+# Writes the README's Windows section (from its heading to the next of its level) to OUTPUT,
+# with Windows line ends, for the zip.
+file (READ "${README}" text)
+string (FIND "${text}" "\n## Windows" start)
+if (start LESS 0)
+    message (FATAL_ERROR "${README} has no '## Windows' section")
+endif ()
+string (SUBSTRING "${text}" ${start} -1 section)
+string (SUBSTRING "${section}" 1 -1 section)
+string (FIND "${section}" "\n## " end)
+if (end GREATER 0)
+    string (SUBSTRING "${section}" 0 ${end} section)
+endif ()
+string (REPLACE "\n" "\r\n" section "${section}\n")
+file (WRITE "${OUTPUT}" "${section}")

@@ -7,14 +7,21 @@
 // Every test runs with a fresh home folder of its own, so that nothing reads or writes the real
 // user's settings file (~/.config/Kestrune/settings.json, or under XDG_CONFIG_HOME). JUCE's message manager is needed by
 // the parameter state and the editor; no display is used unless a test asks for one.
-// Windows keeps them where its shell says (%APPDATA%), whatever the environment holds: the
-// Windows build's tests run in a Wine prefix of their own (scripts/test-windows.sh).
+// On Windows the same goes for the application data folder (%APPDATA%).
 int main (int argc, char** argv)
 {
 #if JUCE_WINDOWS
-    juce::ScopedJuceInitialiser_GUI juceRuntime;
-    ::testing::InitGoogleTest (&argc, argv);
-    return RUN_ALL_TESTS();
+    const auto home = juce::File::createTempFile ("morvane-tests-home");
+    if (! home.createDirectory() || _putenv_s ("APPDATA", home.getFullPathName().toRawUTF8()) != 0)
+        return 1;
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juceRuntime;
+        ::testing::InitGoogleTest (&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    home.deleteRecursively();
+    return result;
 #else
     std::string home = "/tmp/morvane-tests-home-XXXXXX";
     if (mkdtemp (home.data()) == nullptr)

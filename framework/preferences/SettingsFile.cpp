@@ -1,6 +1,7 @@
 #include "framework/preferences/SettingsFile.h"
 
 #include "framework/files/AtomicFile.h"
+#include "framework/files/UserFolders.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,7 +74,7 @@ juce::File readLocation (const juce::File& home, const char* xdgConfigHome)
 // Windows keeps a user's settings in the application data folder (%APPDATA%).
 juce::File location()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Kestrune").getChildFile ("settings.json");
+    return applicationDataFolder().getChildFile ("Kestrune").getChildFile ("settings.json");
 }
 
 juce::File readLocation() { return location(); }

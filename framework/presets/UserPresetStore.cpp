@@ -1,5 +1,7 @@
 #include "framework/presets/UserPresetStore.h"
 
+#include "framework/files/UserFolders.h"
+
 #include "framework/files/AtomicFile.h"
 
 #include <algorithm>
@@ -26,7 +28,7 @@ juce::File UserPresetStore::folderFor (const juce::String& productName)
 {
 #if JUCE_WINDOWS
     // Windows keeps a user's data in the application data folder (%APPDATA%).
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Kestrune").getChildFile (productName).getChildFile ("Presets");
+    return applicationDataFolder().getChildFile ("Kestrune").getChildFile (productName).getChildFile ("Presets");
 #else
     return folderFor (productName, juce::File::getSpecialLocation (juce::File::userHomeDirectory), std::getenv ("XDG_DATA_HOME"));
 #endif

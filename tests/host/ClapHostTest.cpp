@@ -1,5 +1,6 @@
 // Loads the built Morvane.clap as a CLAP host does, through the CLAP headers alone, and checks
 // what such a host sees, sends and hears.
+#include "framework/preferences/SettingsFile.h"
 #include "product/Processor/MorvaneParameters.h"
 #include "tests/host/ChunkValues.h"
 #include "tests/host/RenderReference.h"
@@ -306,7 +307,7 @@ TEST_F (ClapHostTest, EditorOpensInTheHostsWindowAndClosesCleanly)
 
     // The size menu's choice scales the window the host gets: a new editor at "xxl" (200 %) asks
     // for twice the size.
-    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Kestrune/settings.json");
+    const auto settings = Kestrune::SettingsFile::location();
     const bool hadSettings = settings.existsAsFile();
     const auto before = settings.loadFileAsString();
     ASSERT_TRUE (settings.getParentDirectory().createDirectory());

@@ -6,6 +6,7 @@
 
 using namespace Kestrune;
 
+#if ! JUCE_WINDOWS // the folders of a Linux installation
 TEST (ManualLocations, InstalledPrefixFirstThenBuildTreeThenSystem)
 {
     const juce::File build ("/home/u/src/build");
@@ -41,6 +42,7 @@ TEST (ManualLocations, InstalledPrefixFirstThenBuildTreeThenSystem)
         EXPECT_EQ (locations.contains (juce::File ("/home/u/src/build/docs/Morvane_Manual.pdf")), c.buildCopy) << c.binary;
     }
 }
+#endif
 
 TEST (ManualLocations, FirstExistingSkipsWhatIsMissingOrAFolder)
 {

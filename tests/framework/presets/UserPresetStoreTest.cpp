@@ -29,6 +29,7 @@ struct StoreFixture : ::testing::Test
 };
 } // namespace
 
+#if ! JUCE_WINDOWS // Windows keeps them in %APPDATA%
 TEST (UserPresetStore, FolderFollowsXdgDataHome)
 {
     const juce::File home ("/home/someone");
@@ -38,6 +39,7 @@ TEST (UserPresetStore, FolderFollowsXdgDataHome)
         << "a relative path is no data folder and is ignored";
     EXPECT_EQ (UserPresetStore::folderFor ("Morvane", home, "").getFullPathName(), "/home/someone/.local/share/Kestrune/Morvane/Presets");
 }
+#endif
 
 TEST_F (StoreFixture, SavedPresetsAreListedTopFirstThenByGroup)
 {

@@ -11,11 +11,13 @@ endif ()
 include (CheckPIESupported)
 check_pie_supported ()
 
-add_compile_options (-fstack-protector-strong -fcf-protection -Wformat -Werror=format-security)
 # On Windows every large stack allocation is probed page by page already (___chkstk_ms), and
-# MinGW's GCC 12 fails on the flag ("internal compiler error: in seh_emit_stackalloc").
-if (NOT WIN32)
-    add_compile_options (-fstack-clash-protection)
+# MinGW's GCC 12 fails on -fstack-clash-protection ("internal compiler error: in
+# seh_emit_stackalloc").
+if (WIN32)
+    add_compile_options (-fstack-protector-strong -fcf-protection -Wformat -Werror=format-security)
+else ()
+    add_compile_options (-fstack-protector-strong -fstack-clash-protection -fcf-protection -Wformat -Werror=format-security)
 endif ()
 # The fortified functions need the optimiser to see the sizes.
 add_compile_definitions ($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)

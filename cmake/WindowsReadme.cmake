@@ -1,15 +1,15 @@
-# Writes the README's Windows section (from its heading to the next of its level) to OUTPUT,
-# with Windows line ends, for the zip.
+# Writes the README's Windows section (from its heading to the next heading) to OUTPUT, with
+# Windows line ends, for the zip.
 file (READ "${README}" text)
-string (FIND "${text}" "\n## Windows" start)
+string (FIND "${text}" "\n### Windows\n" start)
 if (start LESS 0)
-    message (FATAL_ERROR "${README} has no '## Windows' section")
+    message (FATAL_ERROR "${README} has no '### Windows' section")
 endif ()
 string (SUBSTRING "${text}" ${start} -1 section)
 string (SUBSTRING "${section}" 1 -1 section)
-string (FIND "${section}" "\n## " end)
+string (FIND "${section}" "\n#" end)
 if (end GREATER 0)
     string (SUBSTRING "${section}" 0 ${end} section)
 endif ()
-string (REPLACE "\n" "\r\n" section "${section}\n")
+string (REPLACE "\n" "\r\n" section "${section}")
 file (WRITE "${OUTPUT}" "${section}")

@@ -1,6 +1,5 @@
 // Loads the built Morvane.clap as a CLAP host does, through the CLAP headers alone, and checks
 // what such a host sees, sends and hears.
-#include "framework/preferences/SettingsFile.h"
 #include "product/Processor/MorvaneParameters.h"
 #include "tests/host/ChunkValues.h"
 #include "tests/host/RenderReference.h"
@@ -307,7 +306,12 @@ TEST_F (ClapHostTest, EditorOpensInTheHostsWindowAndClosesCleanly)
 
     // The size menu's choice scales the window the host gets: a new editor at "xxl" (200 %) asks
     // for twice the size.
-    const auto settings = Kestrune::SettingsFile::location();
+#if JUCE_WINDOWS
+    const juce::File userSettings (juce::SystemStats::getEnvironmentVariable ("APPDATA", {}));
+#else
+    const auto userSettings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory); // ~/.config
+#endif
+    const auto settings = userSettings.getChildFile ("Kestrune/settings.json");
     const bool hadSettings = settings.existsAsFile();
     const auto before = settings.loadFileAsString();
     ASSERT_TRUE (settings.getParentDirectory().createDirectory());

@@ -15,6 +15,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <dlfcn.h>
 #include <chrono>
 #include <thread>
 

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Proves the Windows build under Wine and holds it to the Linux build:
+#   1. its unit tests and its CLAP host test (the editor in a Win32 window, on a virtual display);
+#   2. morvane-render.exe against the Linux morvane-render: the same signals, presets and
+#      settings, outputs compared sample by sample (limit 1e-9);
+#   3. the state chunk: saved by each build's CLAP, restored by the other's.
+# Builds what is missing first (scripts/build.sh, scripts/build-windows.sh) and prints how long
+# each part took.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+linux="${MORVANE_BUILD_DIR:-$root/build}"
+windows="${MORVANE_WINDOWS_BUILD_DIR:-$root/build-windows}"
+limit=1e-9
+
+started=$SECONDS
+mark() { echo "test-windows: $1 ($((SECONDS - started)) s so far)"; }
+
+[ -x "$linux/tools/render/morvane-render" ] && [ -x "$linux/tests/host/morvane-host-tests" ] || MORVANE_BUILD_DIR="$linux" bash "$root/scripts/build.sh"
+MORVANE_WINDOWS_BUILD_DIR="$windows" bash "$root/scripts/build-windows.sh"
+mark "built"
+
+# A Wine prefix of the build's own, made once; no Mono or Gecko installers are offered.
+export WINEPREFIX="$windows/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -f "$WINEPREFIX/system.reg" ] || wineboot --init > /dev/null 2>&1
+wineserver --persistent=60 # one server for every program below
+
+with_display=(bash "$root/scripts/with-display.sh")
+"${with_display[@]}" wine "$windows/tests/morvane-tests.exe" --gtest_brief=1
+"${with_display[@]}" wine "$windows/tests/host/morvane-clap-host-tests.exe" --gtest_brief=1
+mark "the Windows tests passed under Wine"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# The renderers: stereo and mono signals at three rates, every factory preset, settings by
+# value and by text, user preset files, single and double precision, odd and long blocks.
+sox -n -r 48000 -b 32 -e floating-point -c 2 "$work/sweep48.wav" synth 3 sine 20-20000 sine 30-18000 vol 0.5
+sox -n -r 44100 -b 32 -e floating-point -c 2 "$work/noise44.wav" synth 2 pinknoise vol 0.4
+sox -n -r 96000 -b 32 -e floating-point -c 1 "$work/tone96.wav" synth 2 sine 110 vol 0.8
+sox -n -r 48000 -b 16 -c 2 "$work/pulses48.wav" synth 2 square 5 vol 0.9
+# One case a line: the signal, then the renderer's arguments separated by "|"; PRESET_FILE is a
+# user preset file.
+cases=(
+    "sweep48|--preset|0"
+    "sweep48|--preset|1|--block|1"
+    "sweep48|--preset|2|--double"
+    "sweep48|--preset|3|--block|4096"
+    "sweep48|--preset|4"
+    "sweep48|--preset|5|--double|--block|7"
+    "noise44|--set|Pre Gain=1|--set|Pre Drive=1|--set|HF Gain=1"
+    "noise44|--text|Trim=-12 dB|--text|High pass=On|--set|HP Freq=0.9|--compensate-latency"
+    "tone96|--preset|4|--set|Phase=1"
+    "tone96|--bypass"
+    "pulses48|--preset|PRESET_FILE"
+    "pulses48|--set|Power=0"
+)
+preset_file="$root/docs/presets/Vocals/Warm Vocal.xml"
+to_windows() { echo "Z:$1"; }
+comparisons=()
+index=0
+for line in "${cases[@]}"; do
+    IFS='|' read -r -a arguments <<< "$line"
+    signal="${arguments[0]}"
+    linux_options=("${arguments[@]:1}")
+    windows_options=("${arguments[@]:1}")
+    for k in "${!linux_options[@]}"; do
+        if [ "${linux_options[$k]}" = PRESET_FILE ]; then
+            linux_options[$k]="$preset_file"
+            windows_options[$k]="$(to_windows "$preset_file")"
+        fi
+    done
+    index=$((index + 1))
+    "$linux/tools/render/morvane-render" "$work/$signal.wav" "$work/linux$index.wav" "${linux_options[@]}"
+    wine "$windows/tools/render/morvane-render.exe" "$(to_windows "$work/$signal.wav")" "$(to_windows "$work/windows$index.wav")" "${windows_options[@]}"
+    comparisons+=("${line//|/ }" "$work/linux$index.wav" "$work/windows$index.wav")
+done
+python3 "$root/tests/windows/compare-renders.py" "$limit" "${comparisons[@]}"
+mark "the renderers agree"
+
+# The state chunk, both ways: each build restores what the other saved, and saves the same.
+filter=--gtest_filter=ClapHostTest.StateSavedByAnotherBuildRestoresTheSameValues
+MORVANE_TEST_STATE_OUT="$work/linux.state" "$linux/tests/host/morvane-host-tests" "$filter" --gtest_brief=1
+MORVANE_TEST_FOREIGN_STATE="$(to_windows "$work/linux.state")" MORVANE_TEST_STATE_OUT="$(to_windows "$work/windows.state")" \
+    wine "$windows/tests/host/morvane-clap-host-tests.exe" "$filter" --gtest_brief=1
+MORVANE_TEST_FOREIGN_STATE="$work/windows.state" "$linux/tests/host/morvane-host-tests" "$filter" --gtest_brief=1
+cmp "$work/linux.state" "$work/windows.state"
+mark "the state chunk crosses both ways, byte for byte the same"
+wineserver --kill || true

@@ -22,7 +22,7 @@ mark "built"
 # A Wine prefix of the build's own, made once; no Mono or Gecko installers are offered.
 export WINEPREFIX="$windows/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -f "$WINEPREFIX/system.reg" ] || wineboot --init > /dev/null 2>&1
-wineserver --persistent=60 # one server for every program below
+wineserver --persistent=60 2> /dev/null || true # one server for every program below (or the running one)
 
 with_display=(bash "$root/scripts/with-display.sh")
 "${with_display[@]}" wine "$windows/tests/morvane-tests.exe" --gtest_brief=1
@@ -32,12 +32,13 @@ mark "the Windows tests passed under Wine"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# The renderers: stereo and mono signals at three rates, every factory preset, settings by
+# The renderers: stereo and mono signals at three rates (made the same on every run: sox's noise
+# and dither seeded, the dither off), every factory preset, settings by
 # value and by text, user preset files, single and double precision, odd and long blocks.
-sox -n -r 48000 -b 32 -e floating-point -c 2 "$work/sweep48.wav" synth 3 sine 20-20000 sine 30-18000 vol 0.5
-sox -n -r 44100 -b 32 -e floating-point -c 2 "$work/noise44.wav" synth 2 pinknoise vol 0.4
-sox -n -r 96000 -b 32 -e floating-point -c 1 "$work/tone96.wav" synth 2 sine 110 vol 0.8
-sox -n -r 48000 -b 16 -c 2 "$work/pulses48.wav" synth 2 square 5 vol 0.9
+sox -R -D -n -r 48000 -b 32 -e floating-point -c 2 "$work/sweep48.wav" synth 3 sine 20-20000 sine 30-18000 vol 0.5
+sox -R -D -n -r 44100 -b 32 -e floating-point -c 2 "$work/noise44.wav" synth 2 pinknoise vol 0.4
+sox -R -D -n -r 96000 -b 32 -e floating-point -c 1 "$work/tone96.wav" synth 2 sine 110 vol 0.8
+sox -R -D -n -r 48000 -b 16 -c 2 "$work/pulses48.wav" synth 2 square 5 vol 0.9
 # One case a line: the signal, then the renderer's arguments separated by "|"; PRESET_FILE is a
 # user preset file.
 cases=(

@@ -484,9 +484,11 @@ TEST_F (ClapHostTest, StateSavedByAnotherBuildRestoresTheSameValues)
     const auto ours = saving.save();
 
     const auto foreignPath = juce::SystemStats::getEnvironmentVariable ("MORVANE_TEST_FOREIGN_STATE", {});
-    juce::MemoryBlock foreign (ours.data(), ours.size());
-    if (foreignPath.isNotEmpty())
-        ASSERT_TRUE (juce::File (foreignPath).loadFileAsData (foreign)) << foreignPath;
+    juce::MemoryBlock foreign;
+    if (foreignPath.isEmpty())
+        foreign.append (ours.data(), ours.size());
+    else
+        ASSERT_TRUE (juce::File (foreignPath).loadFileAsData (foreign)) << foreignPath; // appends
     Instance restoring;
     ASSERT_TRUE (restoring.ready());
     ASSERT_TRUE (restoring.load (std::vector<char> ((const char*) foreign.getData(), (const char*) foreign.getData() + foreign.getSize())));

@@ -3,8 +3,12 @@
 
     compare-renders.py LIMIT NAME A.wav B.wav [NAME A.wav B.wav ...]
 
-Prints, for each pair, its largest difference and how many samples differ at all; exits 1 when
-any pair differs by more than LIMIT or in length, channels or rate."""
+Two samples agree when they differ by at most LIMIT or by one step of the 32-bit float they are
+stored in (its last bit), whichever is more: where that step is coarser than LIMIT, computations
+that agree to LIMIT can round to neighbouring floats, and the file cannot tell them closer.
+Prints, for each pair, its largest difference, in value and in float steps, and how many samples
+differ at all; exits 1 when any pair disagrees or differs in length, channels or rate."""
+import math
 import struct
 import sys
 from array import array
@@ -36,6 +40,12 @@ def read_float_wav(path):
     return fmt, samples
 
 
+def float_step(x):
+    """The distance from a 32-bit float to the next one away from zero."""
+    mantissa, exponent = math.frexp(abs(x))
+    return math.ldexp(1.0, max(exponent - 24, -149)) if mantissa else math.ldexp(1.0, -149)
+
+
 def main():
     if len(sys.argv) < 5 or (len(sys.argv) - 2) % 3 != 0:
         raise SystemExit(__doc__)
@@ -48,15 +58,21 @@ def main():
             print(f"{name}: the files differ in format or length ({a_fmt}, {len(a)} against {b_fmt}, {len(b)})")
             failed = True
             continue
-        worst, differing = 0.0, 0
+        worst, worst_steps, differing, disagreeing = 0.0, 0.0, 0, 0
         for x, y in zip(a, b):
             if x != y:
+                difference = abs(x - y)
                 differing += 1
-                worst = max(worst, abs(x - y))
+                worst = max(worst, difference)
+                worst_steps = max(worst_steps, difference / float_step(max(abs(x), abs(y))))
+                disagreeing += difference > max(limit, float_step(max(abs(x), abs(y))))
         worst_of_all = max(worst_of_all, worst)
-        verdict = "bit-identical" if differing == 0 else f"{differing} of {len(a)} samples differ"
-        print(f"{name}: largest difference {worst:.3g}, {verdict}")
-        failed |= worst > limit
+        if differing == 0:
+            print(f"{name}: bit-identical")
+        else:
+            print(f"{name}: largest difference {worst:.3g} ({worst_steps:.3g} float steps), {differing} of {len(a)} samples differ"
+                  + (f", {disagreeing} by more than the limit" if disagreeing else ""))
+        failed |= disagreeing > 0
     print(f"largest difference of all: {worst_of_all:.3g} (limit {limit:g})")
     return 1 if failed else 0
 

@@ -7,6 +7,8 @@ add_custom_command (OUTPUT "${MORVANE_WINDOWS_ZIP}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${stage}"
     COMMAND "${CMAKE_COMMAND}" -E copy_directory "$<TARGET_FILE_DIR:Morvane_VST3>/../.." "${stage}/Morvane.vst3"
     COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:Morvane_CLAP>" "$<TARGET_FILE:morvane-render>" "${stage}"
+    # Stripped of their symbols, as the Linux package's binaries are.
+    COMMAND "${CMAKE_STRIP}" --strip-unneeded "${stage}/Morvane.vst3/Contents/x86_64-win/Morvane.vst3" "${stage}/Morvane.clap" "${stage}/$<TARGET_FILE_NAME:morvane-render>"
     COMMAND "${CMAKE_COMMAND}" "-DREADME=${CMAKE_SOURCE_DIR}/README.md" "-DOUTPUT=${stage}/README.txt" -P "${CMAKE_SOURCE_DIR}/cmake/WindowsReadme.cmake"
     COMMAND "${CMAKE_COMMAND}" -E rm -f "${MORVANE_WINDOWS_ZIP}"
     COMMAND "${CMAKE_COMMAND}" -E chdir "${stage}/.." "${CMAKE_COMMAND}" -E tar cf "${MORVANE_WINDOWS_ZIP}" --format=zip "Morvane-${PROJECT_VERSION}"

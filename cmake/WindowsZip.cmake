@@ -1,5 +1,5 @@
-# The Windows download: the VST3 bundle (its binary sits in Contents/x86_64-win), the CLAP, the renderer and how to install them (the
-# README's Windows section), in one zip.
+# The Windows download: the VST3 bundle (its binary in Contents/x86_64-win), the CLAP, the
+# renderer and how to install them (the README's Windows section), in one zip.
 set (MORVANE_WINDOWS_ZIP "${CMAKE_BINARY_DIR}/Morvane-${PROJECT_VERSION}-windows-x64.zip")
 set (stage "${CMAKE_BINARY_DIR}/windows-zip/Morvane-${PROJECT_VERSION}")
 add_custom_command (OUTPUT "${MORVANE_WINDOWS_ZIP}"

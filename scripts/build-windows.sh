@@ -18,22 +18,6 @@ export PATH="/usr/lib/ccache:$PATH"
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 
-install_packages() {
-    local packages=(
-        cmake ninja-build ccache pkg-config dpkg-dev zip
-        g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
-        juce-modules-source libeigen3-dev nlohmann-json3-dev dpf-source googletest
-    )
-    local missing=()
-    for package in "${packages[@]}"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-    done
-    if [ "${#missing[@]}" -gt 0 ]; then
-        "${sudo_cmd[@]}" apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-    fi
-}
-
 # `apt-get source` needs deb-src entries; a machine with deb entries only gets them for the same
 # archives.
 enable_source_packages() {
@@ -113,8 +97,9 @@ build_library() {
     echo "$version" > "$stamp"
 }
 
-bash "$root/scripts/install-deps.sh" # the fonts and tools the Linux build uses too
-install_packages
+# The Linux build's packages (its fonts and tools serve this build too), MinGW-w64, its zlib,
+# Wine, and GoogleTest's sources.
+bash "$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 googletest
 mkdir -p "$deps"
 build_library expat expat -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF
 build_library libpng1.6 . -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF

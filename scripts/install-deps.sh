@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests and the demo need, from Debian 12's archive.
+# Installs everything the build, the tests and the demo need, from Debian 12's archive, and the
+# packages named as arguments (scripts/build-windows.sh names the Windows toolchain's).
 set -euo pipefail
 
 packages=(
@@ -18,6 +19,7 @@ packages=(
     clang libclang-rt-14-dev
 )
 
+packages+=("$@")
 missing=()
 # The fonts come from the npm registry; a machine without npm gets Debian's.
 command -v npm > /dev/null || packages+=(nodejs npm)

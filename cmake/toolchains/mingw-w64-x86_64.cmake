@@ -8,9 +8,9 @@ set (CMAKE_C_COMPILER ${MINGW_TRIPLE}-gcc-posix)
 set (CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-posix)
 set (CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
 
-# Libraries and headers for Windows come from the MinGW root and from the folders the build
-# script installs its Windows builds of third-party libraries into (CMAKE_PREFIX_PATH); programs
-# (juceaide, the layer check) are the build machine's own.
+# Libraries and headers for Windows come from the MinGW root and from the folder the build script
+# installs its Windows builds of third-party libraries into (given as a further
+# CMAKE_FIND_ROOT_PATH); programs (juceaide, the layer check) are the build machine's own.
 list (APPEND CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE})
 set (CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set (CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

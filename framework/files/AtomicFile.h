@@ -29,7 +29,15 @@ bool mayReplace (const juce::File& file);
     its path (a FIFO, a device); nothing when it is not such a file or cannot be read whole. */
 std::optional<std::vector<char>> readRegularFile (const juce::File& file, size_t maxBytes);
 
-#if ! JUCE_WINDOWS
+#if JUCE_WINDOWS
+/** The system's words for a Windows error code, in lower case as the other messages are. */
+juce::String describeSystemError (unsigned long code);
+
+/** Creates a new, empty file of a name no other has beside `target` (".NAME.XXXXXXXX"), only if
+    no file of that name exists, and returns its handle open for writing (a HANDLE); on failure
+    INVALID_HANDLE_VALUE, with the system's error code in `error`. */
+void* createTemporaryBeside (const juce::File& target, juce::File& temporary, unsigned long& error);
+#else
 /** The permissions a new file gets: read and write for all, less the process's umask. */
 mode_t newFileMode();
 #endif

@@ -6,17 +6,6 @@ namespace Kestrune
 {
 namespace
 {
-/** The system's words for an error code, in lower case as the other messages are. */
-juce::String describeError (DWORD code)
-{
-    wchar_t* text = nullptr;
-    const auto length = FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                                        MAKELANGID (LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*> (&text), 0, nullptr);
-    const auto description = length > 0 ? juce::String (text, length).trim().trimCharactersAtEnd (".") : "error " + juce::String ((int) code);
-    LocalFree (text);
-    return description.toLowerCase();
-}
-
 class Handle
 {
 public:
@@ -39,26 +28,41 @@ private:
 constexpr int temporaryNameAttempts = 100;
 } // namespace
 
+juce::String describeSystemError (unsigned long code)
+{
+    wchar_t* text = nullptr;
+    const auto length = FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                        MAKELANGID (LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*> (&text), 0, nullptr);
+    const auto description = length > 0 ? juce::String (text, length).trim().trimCharactersAtEnd (".") : "error " + juce::String ((int) code);
+    LocalFree (text);
+    return description.toLowerCase();
+}
+
+void* createTemporaryBeside (const juce::File& target, juce::File& temporary, unsigned long& error)
+{
+    for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt)
+    {
+        temporary = target.getSiblingFile ("." + target.getFileName() + "." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+        const HANDLE created = CreateFileW (temporary.getFullPathName().toWideCharPointer(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (created != INVALID_HANDLE_VALUE)
+            return created;
+        error = GetLastError();
+        if (error != ERROR_FILE_EXISTS)
+            break;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
 juce::Result replaceFileAtomically (const juce::File& target, const void* data, size_t size)
 {
     const auto targetPath = target.getFullPathName();
-    DWORD error = 0;
+    unsigned long error = 0;
     const auto failure = [&] (const juce::String& what) {
-        return juce::Result::fail ("cannot write " + targetPath + ": " + what + " (" + describeError (error) + ")");
+        return juce::Result::fail ("cannot write " + targetPath + ": " + what + " (" + describeSystemError (error) + ")");
     };
 
-    // A new file of a name no other has, created only if none exists: nothing else is opened.
     juce::File temporary;
-    HANDLE created = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < temporaryNameAttempts && created == INVALID_HANDLE_VALUE; ++attempt)
-    {
-        temporary = target.getSiblingFile ("." + target.getFileName() + "." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
-        created = CreateFileW (temporary.getFullPathName().toWideCharPointer(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        error = created != INVALID_HANDLE_VALUE ? 0 : GetLastError();
-        if (error != 0 && error != ERROR_FILE_EXISTS)
-            break;
-    }
-    Handle file (created);
+    Handle file (createTemporaryBeside (target, temporary, error));
     if (! file.isOpen())
         return failure ("no temporary file beside it");
     const auto abandon = [&] (const juce::String& what) {

@@ -1,8 +1,7 @@
 #include "framework/presets/UserPresetStore.h"
 
-#include "framework/files/UserFolders.h"
-
 #include "framework/files/AtomicFile.h"
+#include "framework/files/UserFolders.h"
 
 #include <algorithm>
 

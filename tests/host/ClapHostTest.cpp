@@ -1,5 +1,6 @@
 // Loads the built Morvane.clap as a CLAP host does, through the CLAP headers alone, and checks
 // what such a host sees, sends and hears.
+#include "framework/files/UserFolders.h"
 #include "product/Processor/MorvaneParameters.h"
 #include "tests/host/ChunkValues.h"
 #include "tests/host/RenderReference.h"
@@ -307,7 +308,7 @@ TEST_F (ClapHostTest, EditorOpensInTheHostsWindowAndClosesCleanly)
     // The size menu's choice scales the window the host gets: a new editor at "xxl" (200 %) asks
     // for twice the size.
 #if JUCE_WINDOWS
-    const juce::File userSettings (juce::SystemStats::getEnvironmentVariable ("APPDATA", {}));
+    const auto userSettings = Kestrune::applicationDataFolder();
 #else
     const auto userSettings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory); // ~/.config
 #endif
@@ -486,9 +487,13 @@ TEST_F (ClapHostTest, StateSavedByAnotherBuildRestoresTheSameValues)
     const auto foreignPath = juce::SystemStats::getEnvironmentVariable ("MORVANE_TEST_FOREIGN_STATE", {});
     juce::MemoryBlock foreign;
     if (foreignPath.isEmpty())
+    {
         foreign.append (ours.data(), ours.size());
+    }
     else
+    {
         ASSERT_TRUE (juce::File (foreignPath).loadFileAsData (foreign)) << foreignPath; // appends
+    }
     Instance restoring;
     ASSERT_TRUE (restoring.ready());
     ASSERT_TRUE (restoring.load (std::vector<char> ((const char*) foreign.getData(), (const char*) foreign.getData() + foreign.getSize())));
@@ -498,5 +503,7 @@ TEST_F (ClapHostTest, StateSavedByAnotherBuildRestoresTheSameValues)
 
     const auto outPath = juce::SystemStats::getEnvironmentVariable ("MORVANE_TEST_STATE_OUT", {});
     if (outPath.isNotEmpty())
+    {
         EXPECT_TRUE (juce::File (outPath).replaceWithData (ours.data(), ours.size())) << outPath;
+    }
 }

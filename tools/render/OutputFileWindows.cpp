@@ -1,5 +1,7 @@
 #include "tools/render/OutputFile.h"
 
+#include "framework/files/AtomicFile.h"
+
 #include <windows.h>
 
 namespace Kestrune::Render
@@ -25,16 +27,6 @@ void setPending (const juce::File& file)
     const auto length = juce::jmin ((size_t) path.length(), std::size (pendingPath) - 1);
     path.copyToUTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (pendingPath), (length + 1) * sizeof (wchar_t));
     InterlockedExchange (&pathIsPending, 1);
-}
-
-juce::String describeError (DWORD code = GetLastError())
-{
-    wchar_t* text = nullptr;
-    const auto length = FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                                        MAKELANGID (LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*> (&text), 0, nullptr);
-    const auto description = length > 0 ? juce::String (text, length).trim().trimCharactersAtEnd (".") : "error " + juce::String ((int) code);
-    LocalFree (text);
-    return description.toLowerCase();
 }
 
 /** What is at a path, links followed: opened without access to its contents. */
@@ -78,15 +70,13 @@ struct Found
 };
 
 bool missing (DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
-
-constexpr int temporaryNameAttempts = 100;
 } // namespace
 
 juce::String planOutput (const juce::File& input, const juce::File& output, OutputPlan& plan)
 {
     const Found in (input);
     if (! in.exists)
-        return "cannot read input '" + input.getFullPathName() + "': " + describeError (in.error);
+        return "cannot read input '" + input.getFullPathName() + "': " + describeSystemError (in.error);
     if (! in.isRegular())
         return "input '" + input.getFullPathName() + "' is not a regular file";
 
@@ -95,7 +85,7 @@ juce::String planOutput (const juce::File& input, const juce::File& output, Outp
     if (! out.exists)
     {
         if (! missing (out.error))
-            return "cannot write output '" + name + "': " + describeError (out.error);
+            return "cannot write output '" + name + "': " + describeSystemError (out.error);
         if (! output.getParentDirectory().isDirectory())
             return "cannot write output '" + name + "': its folder does not exist";
         if (output.isSymbolicLink())
@@ -118,21 +108,17 @@ juce::String planOutput (const juce::File& input, const juce::File& output, Outp
 
 TemporaryOutput::TemporaryOutput (const OutputPlan& p) : plan (p)
 {
-    for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt)
+    unsigned long error = 0;
+    juce::File candidate;
+    const HANDLE h = createTemporaryBeside (plan.target, candidate, error);
+    if (h == INVALID_HANDLE_VALUE)
     {
-        const auto candidate = plan.target.getSiblingFile ("." + plan.target.getFileName() + "." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
-        const HANDLE h = CreateFileW (candidate.getFullPathName().toWideCharPointer(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE)
-        {
-            CloseHandle (h);
-            temporary = candidate;
-            setPending (temporary);
-            return;
-        }
-        if (GetLastError() != ERROR_FILE_EXISTS)
-            break;
+        failure = "cannot write output '" + plan.target.getFullPathName() + "': " + describeSystemError (error);
+        return;
     }
-    failure = "cannot write output '" + plan.target.getFullPathName() + "': " + describeError();
+    CloseHandle (h);
+    temporary = candidate;
+    setPending (temporary);
 }
 
 TemporaryOutput::~TemporaryOutput()

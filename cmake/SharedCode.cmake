@@ -47,7 +47,30 @@ endfunction ()
 function (morvane_add_tool program library main)
     add_library (${library} STATIC ${ARGN})
     morvane_use_shared_code (${library})
+    morvane_compile_in_batches (${library})
     add_executable (${program} ${main} ${CMAKE_SOURCE_DIR}/tools/common/Headless.cpp)
     morvane_use_shared_code (${program})
     target_link_libraries (${program} PRIVATE ${library})
+endfunction ()
+
+# Our files spend most of their compile time parsing JUCE's module headers (about 5 s of a 5.5 s
+# file): a target of many files compiles them in batches (CMake's unity build), each batch
+# parsing the headers once. JUCE's own module files, which its CMake adds to every target that
+# links a module, are compiled one by one as JUCE has them; a file of ours that must stay alone
+# sets SKIP_UNITY_BUILD_INCLUSION.
+option (MORVANE_UNITY_BUILD "Compile each target's files in batches" ON)
+set (MORVANE_JUCE_MODULE_SOURCES)
+foreach (module ${MORVANE_JUCE_MODULES} juce_audio_plugin_client_utils)
+    get_target_property (sources juce::${module} INTERFACE_SOURCES)
+    if (sources)
+        list (APPEND MORVANE_JUCE_MODULE_SOURCES ${sources})
+    endif ()
+endforeach ()
+
+function (morvane_compile_in_batches target)
+    if (NOT MORVANE_UNITY_BUILD)
+        return ()
+    endif ()
+    set_target_properties (${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_source_files_properties (${MORVANE_JUCE_MODULE_SOURCES} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction ()

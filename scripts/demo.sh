@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
-# Sets everything up from nothing, builds, installs the VST3, LV2 and CLAP for this user and renders
-# a demo (a synthesised guitar-like phrase through the "Tiny Monster" preset), the measured plots
-# and the manual.
+# Sets up from nothing what the demo needs, builds the plug-ins, the renderer, the analyser and the
+# manual (not the tests: scripts/test.sh builds those), installs the VST3, LV2 and CLAP for this
+# user and renders a demo (a synthesised guitar-like phrase through the "Tiny Monster" preset),
+# the measured plots and the manual. After scripts/test.sh it reuses that build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MORVANE_BUILD_DIR:-$root/build}"
-artefacts="$build/Morvane_artefacts/Release"
 
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/install-deps.sh" --demo
+"$root/scripts/build.sh" --demo
+
+# Where the build put each artefact, as CMake wrote it (NAME=PATH a line).
+declare -A artefact
+while IFS='=' read -r name path; do
+    artefact[$name]="$path"
+done < "$build/artefacts.txt"
+for name in vst3 lv2 clap render analyze; do
+    [ -e "${artefact[$name]:-}" ] || { echo "demo: the build has no $name (${artefact[$name]:-not listed})" >&2; exit 1; }
+done
 
 mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.clap"
 rm -rf "$HOME/.vst3/Morvane.vst3" "$HOME/.lv2/Morvane.lv2" "$HOME/.clap/Morvane.clap"
-cp -r "$artefacts/VST3/Morvane.vst3" "$HOME/.vst3/"
-cp -r "$artefacts/LV2/Morvane.lv2" "$HOME/.lv2/"
-cp "$artefacts/CLAP/Morvane.clap" "$HOME/.clap/"
+cp -r "${artefact[vst3]}" "$HOME/.vst3/Morvane.vst3"
+cp -r "${artefact[lv2]}" "$HOME/.lv2/Morvane.lv2"
+cp "${artefact[clap]}" "$HOME/.clap/Morvane.clap"
 echo "Installed Morvane.vst3 into ~/.vst3, Morvane.lv2 into ~/.lv2 and Morvane.clap into ~/.clap"
 
 demo="$root/demo"
@@ -32,14 +41,13 @@ for i in "${!chords[@]}"; do
 done
 sox "${parts[@]}" "$demo/demo-input.wav" gain -n -12
 rm -f "${parts[@]}"
-"$build/tools/morvane-render" "$demo/demo-input.wav" "$demo/demo-default.wav"
-"$build/tools/morvane-render" "$demo/demo-input.wav" "$demo/demo-tiny-monster.wav" --preset "Tiny Monster"
+"${artefact[render]}" "$demo/demo-input.wav" "$demo/demo-default.wav"
+"${artefact[render]}" "$demo/demo-input.wav" "$demo/demo-tiny-monster.wav" --preset "Tiny Monster"
 echo "Rendered $demo/demo-default.wav and $demo/demo-tiny-monster.wav from $demo/demo-input.wav"
 
 # What the processor does, measured: plots (PNG) with their numbers (CSV), and the manual.
-"$build/tools/morvane-analyze" "$demo/plots" > /dev/null
+"${artefact[analyze]}" "$demo/plots" > /dev/null
 echo "Measured plots and tables: $demo/plots/*.png and *.csv"
-if [ -f "$build/docs/Morvane_Manual.pdf" ]; then
-    cp "$build/docs/Morvane_Manual.pdf" "$demo/"
-    echo "Manual: $demo/Morvane_Manual.pdf (Open Manual... in the plug-in opens the one in $build/docs)"
-fi
+[ -f "${artefact[manual]:-}" ] || { echo "demo: the manual was not built (weasyprint missing?)" >&2; exit 1; }
+cp "${artefact[manual]}" "$demo/"
+echo "Manual: $demo/Morvane_Manual.pdf (Open Manual... in the plug-in opens the one in $(dirname "${artefact[manual]}"))"

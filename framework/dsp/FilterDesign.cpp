@@ -1,5 +1,7 @@
 #include "framework/dsp/FilterDesign.h"
 
+#include "framework/dsp/MathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -8,8 +10,6 @@ namespace Kestrune::DSP
 {
 namespace
 {
-constexpr double pi = 3.141592653589793;
-
 struct Unnormalised
 {
     double b0, b1, b2, a0, a1, a2;

@@ -1,5 +1,7 @@
 #include "framework/dsp/OversamplingFilters.h"
 
+#include "framework/dsp/MathConstants.h"
+
 #include <array>
 #include <cmath>
 
@@ -7,7 +9,6 @@ namespace Kestrune::DSP
 {
 namespace
 {
-constexpr double pi = 3.141592653589793;
 constexpr double sideLobeRatio = 3981.0717055349733;       // 10^(72/20)
 constexpr double sideLobeTwiceInverse = 0.0005023772863019159; // 2 * 10^(-72/20)
 constexpr double passbandEdge = 2.9845130209103035;        // 0.95 pi

@@ -1,7 +1,7 @@
 #include "product/Dsp/MorvaneDsp.h"
+#include "product/Dsp/MorvaneDspChain.h"
 
 #include "framework/dsp/CpuDispatch.h"
-#include "framework/dsp/FusedLoop.h"
 #include "framework/dsp/ScopedFlushDenormals.h"
 
 #include <algorithm>
@@ -85,69 +85,6 @@ int MorvaneDsp::activeChannels() const noexcept
     return std::min (std::min (numInputs, numOutputs), (int32_t) maxChannels);
 }
 
-template <int L, bool eightLanes, bool gliding, typename Frame, typename Sample>
-KESTRUNE_VECTOR_INLINE void MorvaneDsp::processChain (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
-{
-    // The stages that go sample by sample run fused on either side of the decimation, which
-    // goes a chunk at a time, so that the transformers' and filters' recursions (each waiting on
-    // its own previous sample) run beside each other and beside the oversampler's multiplies.
-    // Measured on one core: a loop a stage ran 0.8 times as fast at 48 kHz and half as fast at
-    // 192 kHz; at 1x, where the drive goes sample by sample too, one loop for the whole chain
-    // runs 1.3 times as fast as two.
-    Frame signal[chunkLength], dry[chunkLength];
-    const auto output = [outputs] (int start) {
-        return [outputs, start] (Frame y, int i) KESTRUNE_VECTOR_INLINE_LAMBDA {
-            for (int j = 0; j < DSP::lanesOf<Frame>; ++j)
-                outputs[j][start + i] = (Sample) DSP::lane (y, j);
-            return y;
-        };
-    };
-    for (int start = 0; start < numSamples; start += chunkLength)
-    {
-        const int length = std::min (chunkLength, numSamples - start);
-        if constexpr (L == 1)
-        {
-            DSP::runFused (signal, length, dryDelay.reader (inputs, start, dry), inputTransformer.kernel<Frame>(),
-                           drive.upsampler<L, Frame, gliding>(), tone.kernel<Frame, gliding>(), outputTransformer.kernel<Frame>(),
-                           power.kernel<Frame, gliding> (dry, drive.outputGain), meter.kernel<Frame>(), output (start));
-        }
-        else
-        {
-            DSP::runFused (signal, length, dryDelay.reader (inputs, start, dry), inputTransformer.kernel<Frame>(),
-                           drive.upsampler<L, Frame, gliding>());
-            drive.decimate<L, eightLanes> (signal, length);
-            DSP::runFused (signal, length, tone.kernel<Frame, gliding>(), outputTransformer.kernel<Frame>(),
-                           power.kernel<Frame, gliding> (dry, drive.outputGain), meter.kernel<Frame>(), output (start));
-        }
-    }
-}
-
-template <int L, bool eightLanes, typename Sample>
-KESTRUNE_VECTOR_INLINE void MorvaneDsp::processChannels (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
-{
-    // Stereo runs its two channels side by side in the lanes of a vector, so that each step of
-    // the recursive filters serves both. Blocks that start with every glide at rest run without
-    // the glides' steps.
-    const bool gliding = drive.isGliding() || tone.isGliding() || power.isGliding();
-    if (activeChannels() == 2)
-        gliding ? processChain<L, eightLanes, true, DSP::Double2> (numSamples, inputs, outputs)
-                : processChain<L, eightLanes, false, DSP::Double2> (numSamples, inputs, outputs);
-    else
-        gliding ? processChain<L, eightLanes, true, double> (numSamples, inputs, outputs)
-                : processChain<L, eightLanes, false, double> (numSamples, inputs, outputs);
-}
-
-template <bool eightLanes, typename Sample>
-KESTRUNE_VECTOR_INLINE void MorvaneDsp::processAtFactor (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
-{
-    switch (drive.factor())
-    {
-        case 4: processChannels<4, eightLanes> (numSamples, inputs, outputs); break;
-        case 2: processChannels<2, eightLanes> (numSamples, inputs, outputs); break;
-        default: processChannels<1, eightLanes> (numSamples, inputs, outputs); break;
-    }
-}
-
 template <typename Sample>
 void MorvaneDsp::process (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
@@ -177,20 +114,6 @@ void MorvaneDsp::process (int numSamples, const Sample* const* inputs, Sample* c
         processAtFactor<false> (numSamples, inputs, outputs);
     meter.publish();
 }
-
-#if KESTRUNE_X86_DISPATCH
-template <typename Sample>
-KESTRUNE_TARGET_AVX2 void MorvaneDsp::processVectorised (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
-{
-    processAtFactor<false> (numSamples, inputs, outputs);
-}
-
-template <typename Sample>
-KESTRUNE_TARGET_AVX512 void MorvaneDsp::processWide (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
-{
-    processAtFactor<true> (numSamples, inputs, outputs);
-}
-#endif
 
 void MorvaneDsp::processFloat (int numSamples, const float* const* inputs, float* const* outputs)
 {

@@ -1,6 +1,7 @@
 #include "product/Dsp/ToneStage.h"
 
 #include "framework/dsp/FilterDesign.h"
+#include "framework/dsp/MathConstants.h"
 #include "product/Dsp/MorvaneConstants.h"
 #include "product/Dsp/ShelfModel.h"
 
@@ -10,7 +11,7 @@ namespace Kestrune
 {
 namespace
 {
-constexpr double pi = 3.141592653589793;
+using DSP::pi;
 constexpr double bandLimitFrequency = 39500.0;
 constexpr double flatShelfFrequency = 1044.1835140564244;
 constexpr double flatShelfQ = 0.4349899288414989;

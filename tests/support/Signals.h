@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Kestrune::Testing
 {
+inline constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double infinite = std::numeric_limits<double>::infinity();
+
 inline std::vector<double> sine (double frequency, double amplitude, double sampleRate, int length, double phase = 0.0)
 {
     std::vector<double> x ((size_t) length);

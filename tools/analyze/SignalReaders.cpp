@@ -1,12 +1,14 @@
 #include "tools/analyze/SignalReaders.h"
 
+#include "framework/dsp/MathConstants.h"
+
 #include <cmath>
 
 namespace Kestrune::Analyze
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using DSP::pi;
 
 void fft (std::vector<std::complex<double>>& a)
 {

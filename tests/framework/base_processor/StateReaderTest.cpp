@@ -17,7 +17,7 @@ namespace
 const std::vector<std::string> knownIds { "Trim", "Power" };
 constexpr size_t maxOthers = 1;
 
-std::string chunkFromXml (const std::string& xml)
+std::string stateBytesFromXml (const std::string& xml)
 {
     std::string chunk = "VC2!";
     const auto length = (uint32_t) xml.size();
@@ -28,7 +28,7 @@ std::string chunkFromXml (const std::string& xml)
 
 std::optional<StateContent> read (const std::string& xml)
 {
-    const auto chunk = chunkFromXml (xml);
+    const auto chunk = stateBytesFromXml (xml);
     return readStateChunk (chunk.data(), (int) chunk.size(), knownIds, maxOthers);
 }
 
@@ -92,7 +92,7 @@ TEST (StateReader, RefusesWhatIsNotPlainWellFormedXml)
 
 TEST (StateReader, ChunkFraming)
 {
-    const auto good = chunkFromXml ("<OK><PARAM id=\"Trim\" value=\"0.5\"/></OK>");
+    const auto good = stateBytesFromXml ("<OK><PARAM id=\"Trim\" value=\"0.5\"/></OK>");
     auto otherMagic = good;
     otherMagic[0] = 'X';
     auto zeroLength = good;

@@ -16,9 +16,6 @@ using namespace Kestrune::Testing;
 
 namespace
 {
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinite = std::numeric_limits<double>::infinity();
-
 bool allFinite (const std::vector<std::vector<double>>& y)
 {
     for (const auto& channel : y)

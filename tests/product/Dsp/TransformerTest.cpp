@@ -1,4 +1,5 @@
 #include "product/Dsp/Transformer.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +7,11 @@
 #include <limits>
 
 using namespace Kestrune;
+using Kestrune::Testing::infinite;
+using Kestrune::Testing::notANumber;
 
 namespace
 {
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinite = std::numeric_limits<double>::infinity();
-
 /** One step from a given flux and input, as one channel alone and as lane 0 of a stereo pair
     whose other lane runs a quiet signal. */
 struct Stepped

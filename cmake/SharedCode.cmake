@@ -72,5 +72,8 @@ function (morvane_compile_in_batches target)
         return ()
     endif ()
     set_target_properties (${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # GCC takes a fixture in one file's anonymous namespace, seen from a batch that includes the
+    # file, for a type shared between files; it is not.
+    target_compile_options (${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     set_source_files_properties (${MORVANE_JUCE_MODULE_SOURCES} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction ()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up from nothing what the demo needs, builds the plug-ins, the renderer, the analyser and the
-# manual (not the tests: scripts/test.sh builds those), installs the VST3, LV2 and CLAP for this
-# user and renders a demo (a synthesised guitar-like phrase through the "Tiny Monster" preset),
-# the measured plots and the manual. After scripts/test.sh it reuses that build.
+# Sets up from nothing what the demo needs; builds the plug-ins, the standalone application, the
+# renderer, the analyser and the manual (not the tests: scripts/test.sh builds those); installs
+# the VST3, LV2 and CLAP for this user; renders a demo (a synthesised guitar-like phrase through
+# the "Tiny Monster" preset), the measured plots and the manual. After scripts/test.sh it reuses
+# that build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MORVANE_BUILD_DIR:-$root/build}"
@@ -15,7 +16,7 @@ declare -A artefact
 while IFS='=' read -r name path; do
     artefact[$name]="$path"
 done < "$build/artefacts.txt"
-for name in vst3 lv2 clap render analyze; do
+for name in vst3 lv2 clap standalone render analyze; do
     [ -e "${artefact[$name]:-}" ] || { echo "demo: the build has no $name (${artefact[$name]:-not listed})" >&2; exit 1; }
 done
 
@@ -25,6 +26,7 @@ cp -r "${artefact[vst3]}" "$HOME/.vst3/Morvane.vst3"
 cp -r "${artefact[lv2]}" "$HOME/.lv2/Morvane.lv2"
 cp "${artefact[clap]}" "$HOME/.clap/Morvane.clap"
 echo "Installed Morvane.vst3 into ~/.vst3, Morvane.lv2 into ~/.lv2 and Morvane.clap into ~/.clap"
+echo "The standalone application: ${artefact[standalone]}"
 
 demo="$root/demo"
 mkdir -p "$demo"

@@ -75,6 +75,14 @@ for line in "${cases[@]}"; do
     wine "$windows/tools/render/morvane-render.exe" "$(to_windows "$work/$signal.wav")" "$(to_windows "$work/windows$index.wav")" "${windows_options[@]}"
     comparisons+=("${line//|/ }" "$work/linux$index.wav" "$work/windows$index.wav")
 done
+# Names beyond ASCII, in and out, in a folder of such a name: Windows hands `main` the ANSI code
+# page, so the renderer takes the wide command line (Wine converts ours from UTF-8).
+unicode="$work/Ordner ü"
+mkdir -p "$unicode"
+cp "$work/tone96.wav" "$unicode/Café.wav"
+"$linux/tools/render/morvane-render" "$work/tone96.wav" "$work/linux-unicode.wav" --preset 4
+LC_ALL=C.UTF-8 wine "$windows/tools/render/morvane-render.exe" "$(to_windows "$unicode/Café.wav")" "$(to_windows "$unicode/Überdrive ♪.wav")" --preset 4
+comparisons+=("names beyond ASCII" "$work/linux-unicode.wav" "$unicode/Überdrive ♪.wav")
 python3 "$root/tests/windows/compare-renders.py" "$limit" "${comparisons[@]}"
 mark "the renderers agree"
 

@@ -30,14 +30,14 @@ public:
 #endif
         if (base == nullptr)
         {
-            fallback.calloc (size);
+            fallback.calloc (size); // null too when the process has no room left (ulimit -v)
             base = fallback.get();
         }
     }
 
     ~ReservedPages()
     {
-        if (fallback != nullptr)
+        if (fallback != nullptr || base == nullptr)
             return;
 #if JUCE_WINDOWS
         VirtualFree (base, 0, MEM_RELEASE);
@@ -110,6 +110,8 @@ public:
 
     int countDrawn() const { return (int) std::count (drawn.begin(), drawn.end(), true); }
 
+    bool hasPixels() const noexcept { return pixels.data() != nullptr; }
+
 private:
     void drawFrames (int first, int last)
     {
@@ -154,7 +156,11 @@ juce::Image create (int frameWidth, int frameHeight, int numFrames, PaintFrame p
 {
     if (frameWidth <= 0 || frameHeight <= 0 || numFrames <= 0 || paint == nullptr)
         return {};
-    return juce::Image (new DrawnStripPixels (frameWidth, frameHeight, numFrames, std::move (paint)));
+    auto* pixels = new DrawnStripPixels (frameWidth, frameHeight, numFrames, std::move (paint));
+    juce::Image strip (pixels);
+    // Without room for the strip (a host under `ulimit -v`) there is no strip: its control draws
+    // nothing rather than writing through a null pointer.
+    return pixels->hasPixels() ? strip : juce::Image();
 }
 
 int framesDrawn (const juce::Image& strip)

@@ -22,7 +22,8 @@ using PaintFrame = std::function<void (juce::Graphics&, int frame)>;
     as a picture file does, so a drawn strip and the same strip written to a PNG and read back are
     the same, pixel for pixel.
 
-    Read it on the message thread only, like every other picture an editor draws. */
+    Read it on the message thread only, like every other picture an editor draws. When the process
+    has no room for the strip's address space, the result is an invalid image. */
 juce::Image create (int frameWidth, int frameHeight, int numFrames, PaintFrame paint);
 
 /** How many frames of a strip made by create() have been drawn so far; 0 for any other image. */

@@ -187,8 +187,12 @@ void PresetManager::loadItem (int itemId)
 {
     if (itemId >= userItemBase && itemId - userItemBase < (int) userPresets.size())
     {
-        report (processor.loadUserPreset (userPresets[(size_t) (itemId - userItemBase)].file));
-        refreshList(); // a file that went missing goes from the list too
+        const auto loaded = processor.loadUserPreset (userPresets[(size_t) (itemId - userItemBase)].file);
+        report (loaded);
+        if (loaded.failed())
+            refreshList(); // a file that went missing goes from the list too
+        else
+            refresh();
         return;
     }
     for (int i = 0; i < processor.numPresets; ++i)
@@ -249,7 +253,7 @@ juce::Result PresetManager::renameLoaded (const juce::String& newName)
     const UserPresetStore::Entry entry { {}, loaded.name, loaded.file };
     const auto renamed = store.rename (entry, newName);
     if (renamed.wasOk())
-        processor.presetSession.renamedTo (loaded.file.getSiblingFile (newName + ".xml"));
+        processor.presetSession.renamedTo (UserPresetStore::renamedFile (loaded.file, newName));
     refreshList();
     return renamed;
 }

@@ -2,6 +2,7 @@
 
 #include "framework/base_processor/StateChunk.h"
 #include "framework/base_processor/ValueText.h"
+#include "framework/files/AtomicFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -70,20 +71,27 @@ Contents read (const void* data, size_t size, const juce::String& productName, c
             continue;
         contents.values.emplace_back ((int) (known - ids.begin()), (float) juce::jlimit (0.0, 1.0, *number));
     }
+    // A file that sets nothing would load as "nothing changed" without a word: its ids are
+    // another product's, or misspelt.
+    if (contents.values.empty())
+        return { "it sets no parameter of " + productName + " (no entry has one of its ids and a number)", {} };
     return contents;
 }
 
 Contents readFile (const juce::File& file, const juce::String& productName, const std::vector<std::string>& ids)
 {
+    // Read as the settings file is: only a regular file of a preset's size, checked on the opened
+    // file, so that a device (read to no end), a FIFO (waiting for a writer for ever) or a file
+    // swapped in meanwhile never holds up the host.
     const auto name = file.getFullPathName();
-    if (! file.existsAsFile())
+    if (! file.exists())
         return { "cannot read " + name + ": no such file", {} };
-    if (file.getSize() > maxStateTextBytes)
-        return { "cannot use " + name + ": too large to be a preset", {} };
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return { "cannot read " + name, {} };
-    auto contents = read (bytes.getData(), bytes.getSize(), productName, ids);
+    if (file.isDirectory())
+        return { "cannot use " + name + ": it is a folder", {} };
+    const auto bytes = readRegularFile (file, (size_t) maxStateTextBytes);
+    if (! bytes.has_value())
+        return { "cannot use " + name + ": not a regular file of at most " + juce::String (maxStateTextBytes / 1024) + " KiB (a device, a FIFO, a larger file?) or not readable", {} };
+    auto contents = read (bytes->data(), bytes->size(), productName, ids);
     if (contents.error.isNotEmpty())
         contents.error = "cannot use " + name + ": " + contents.error;
     return contents;

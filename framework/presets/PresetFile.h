@@ -12,7 +12,7 @@ namespace Kestrune::PresetFile
 
         <?xml version="1.0" encoding="UTF-8"?>
         <KestrunePreset product="Morvane" format="1">
-          <PARAM id="preGain" value="0.5"/>
+          <PARAM id="Pre Gain" value="0.5"/>
           ...
         </KestrunePreset>
 
@@ -38,10 +38,11 @@ struct Contents
 /** Reads a preset file's bytes by the rules of a host state: expat, a size cap, no document type,
     only the first entry of each known id; unknown ids are ignored, a value that is no number
     leaves its parameter out, others are clamped to 0..1. A file of another product, of a newer
-    format or that is not a preset at all gives an error and no values. */
+    format, that sets no parameter or that is not a preset at all gives an error and no values. */
 Contents read (const void* data, size_t size, const juce::String& productName, const std::vector<std::string>& ids);
 
-/** The same, from a file; a file that cannot be read or is larger than any preset is an error. */
+/** The same, from a file: only a regular file of at most the state's size limit is read (without
+    waiting on a FIFO or reading a device); anything else is an error. */
 Contents readFile (const juce::File& file, const juce::String& productName, const std::vector<std::string>& ids);
 
 } // namespace Kestrune::PresetFile

@@ -16,10 +16,10 @@ UserPresetStore::UserPresetStore (juce::File folderToUse) : root (std::move (fol
 
 juce::File UserPresetStore::folderFor (const juce::String& productName, const juce::File& home, const char* xdgDataHome)
 {
-    // A relative path in the variable is no place of the user's: it is ignored, as desktop
-    // programs ignore it.
+    // Only an absolute path is a place of the user's: a relative one, or one starting with `~`
+    // (which no shell expanded), is ignored, as desktop programs ignore it.
     const juce::String variable (xdgDataHome != nullptr ? juce::String::fromUTF8 (xdgDataHome) : juce::String());
-    const auto data = juce::File::isAbsolutePath (variable) ? juce::File (variable) : home.getChildFile (".local/share");
+    const auto data = variable.startsWithChar ('/') ? juce::File (variable) : home.getChildFile (".local/share");
     return data.getChildFile ("Kestrune").getChildFile (productName).getChildFile ("Presets");
 }
 
@@ -33,28 +33,44 @@ juce::File UserPresetStore::folderFor (const juce::String& productName)
 #endif
 }
 
-std::vector<UserPresetStore::Entry> UserPresetStore::list() const
+namespace
+{
+/** Groups in case-insensitive order (the top first), each group's presets together, names in
+    case-insensitive order: a strict order, so that groups differing only in case stay apart. */
+bool comesBefore (const UserPresetStore::Entry& a, const UserPresetStore::Entry& b)
+{
+    if (a.group.isEmpty() != b.group.isEmpty())
+        return a.group.isEmpty();
+    if (const int order = a.group.compareIgnoreCase (b.group); order != 0)
+        return order < 0;
+    if (const int order = a.group.compare (b.group); order != 0)
+        return order < 0;
+    if (const int order = a.name.compareIgnoreCase (b.name); order != 0)
+        return order < 0;
+    return a.file.getFullPathName() < b.file.getFullPathName();
+}
+} // namespace
+
+std::vector<UserPresetStore::Entry> UserPresetStore::list (int entriesToLookAt) const
 {
     std::vector<Entry> entries;
     if (! root.isDirectory())
         return entries;
-    for (const auto& item : juce::RangedDirectoryIterator (root, true, "*" + extension, juce::File::findFiles, juce::File::FollowSymlinks::no))
+    int looked = 0;
+    for (const auto& item : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories, juce::File::FollowSymlinks::no))
     {
-        const auto file = item.getFile();
-        if (file.isHidden() || file.getFileName().startsWithChar ('.'))
-            continue;
-        const auto relative = file.getParentDirectory().getRelativePathFrom (root);
-        const auto group = file.getParentDirectory() == root ? juce::String() : relative.upToFirstOccurrenceOf ("/", false, false);
-        entries.push_back ({ group, file.getFileNameWithoutExtension(), file });
-        if ((int) entries.size() >= maxPresets)
+        if (++looked > entriesToLookAt || (int) entries.size() >= maxPresets)
             break;
+        const auto file = item.getFile();
+        if (item.isDirectory() || item.isHidden() || file.getFileName().startsWithChar ('.') || ! file.hasFileExtension (extension))
+            continue;
+        // A file deeper down belongs to the group (the sub-folder of the top) it is in.
+        const auto relative = file.getParentDirectory().getRelativePathFrom (root);
+        const auto group = file.getParentDirectory() == root ? juce::String()
+                                                             : relative.upToFirstOccurrenceOf (juce::File::getSeparatorString(), false, false);
+        entries.push_back ({ group, file.getFileNameWithoutExtension(), file });
     }
-    std::sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) {
-        if (a.group != b.group)
-            return a.group.isEmpty() || (! b.group.isEmpty() && a.group.compareIgnoreCase (b.group) < 0);
-        const int byName = a.name.compareIgnoreCase (b.name);
-        return byName != 0 ? byName < 0 : a.file.getFullPathName() < b.file.getFullPathName();
-    });
+    std::sort (entries.begin(), entries.end(), comesBefore);
     return entries;
 }
 
@@ -62,22 +78,43 @@ juce::String UserPresetStore::problemWithName (const juce::String& name)
 {
     if (name.trim().isEmpty())
         return "a name is needed";
-    if (name.length() > maxNameLength)
-        return "the name is longer than " + juce::String (maxNameLength) + " characters";
+    if ((int) name.getNumBytesAsUTF8() > maxNameBytes)
+        return "the name is too long (at most " + juce::String (maxNameBytes) + " bytes: a letter outside ASCII takes 2 to 4)";
     if (name != name.trim())
         return "the name starts or ends with a space";
     if (name.startsWithChar ('.'))
         return "the name starts with a dot";
+    if (name.endsWithChar ('.'))
+        return "the name ends with a dot, which Windows drops";
     for (auto c : name)
+    {
         if (c < 0x20 || c == 0x7f || c == '/' || c == '\\')
             return "the name holds a slash or a control character";
+        if (juce::String ("<>:\"|?*").containsChar (c))
+            return "the name holds a character Windows does not allow in a file name (< > : \" | ? *)";
+    }
+    // Windows keeps these for devices, with any extension: "NUL.txt" is the device too.
+    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trimEnd();
+    static const juce::StringArray devices { "CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+                                             "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
+    if (devices.contains (stem, true))
+        return "the name is one Windows keeps for a device (" + stem.toUpperCase() + ")";
     return {};
+}
+
+juce::File UserPresetStore::childOf (const juce::File& folder, const juce::String& name)
+{
+    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + name);
 }
 
 juce::File UserPresetStore::fileFor (const juce::String& group, const juce::String& name) const
 {
-    const auto folder = group.isEmpty() ? root : root.getChildFile (group);
-    return folder.getChildFile (name + extension);
+    return childOf (group.isEmpty() ? root : childOf (root, group), name + extension);
+}
+
+juce::File UserPresetStore::renamedFile (const juce::File& presetFile, const juce::String& newName)
+{
+    return childOf (presetFile.getParentDirectory(), newName + extension);
 }
 
 bool UserPresetStore::isInside (const juce::File& file) const
@@ -94,6 +131,8 @@ juce::Result UserPresetStore::save (const juce::String& group, const juce::Strin
             return juce::Result::fail ("cannot save the preset in that group: " + problem);
 
     const auto target = fileFor (group, name);
+    if (! isInside (target))
+        return juce::Result::fail ("cannot save the preset outside " + root.getFullPathName());
     if (const auto made = target.getParentDirectory().createDirectory(); made.failed())
         return juce::Result::fail ("cannot create the folder " + target.getParentDirectory().getFullPathName() + ": " + made.getErrorMessage());
     const auto bytes = text.toStdString();
@@ -106,11 +145,14 @@ juce::Result UserPresetStore::rename (const Entry& entry, const juce::String& ne
         return juce::Result::fail ("cannot rename the preset: " + problem);
     if (! isInside (entry.file) || ! entry.file.existsAsFile())
         return juce::Result::fail ("cannot rename " + entry.name + ": it is no longer there");
-    const auto target = entry.file.getSiblingFile (newName + extension);
+    const auto target = renamedFile (entry.file, newName);
     if (target == entry.file)
         return juce::Result::ok();
-    // A name differing only in case is the same file on a case-insensitive disk.
-    if (target.exists() && ! target.getFullPathName().equalsIgnoreCase (entry.file.getFullPathName()))
+    // A name differing only in case is the same file on a case-insensitive disk, and may be
+    // renamed to; on any other disk it is another preset, which a rename would delete.
+    const bool sameFile = target.getFullPathName().equalsIgnoreCase (entry.file.getFullPathName())
+                          && target.getFileIdentifier() == entry.file.getFileIdentifier();
+    if (target.exists() && ! sameFile)
         return juce::Result::fail ("cannot rename " + entry.name + ": a preset named " + newName + " is already there");
     if (! entry.file.moveFileTo (target))
         return juce::Result::fail ("cannot rename " + entry.file.getFullPathName() + " to " + target.getFileName());

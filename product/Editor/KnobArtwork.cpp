@@ -101,7 +101,8 @@ juce::Image strip (const char* name)
         {
             image = DrawnFilmStrip::create (design.frameSize, design.frameSize, framesPerStrip,
                                             [&design] (juce::Graphics& g, int frame) { paintFrame (g, design, frame); });
-            juce::ImageCache::addImageToCache (image, key);
+            if (image.isValid()) // none without room for it: the knob then draws nothing
+                juce::ImageCache::addImageToCache (image, key);
         }
         return image;
     }

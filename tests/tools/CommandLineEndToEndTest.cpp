@@ -51,6 +51,24 @@ TEST (CommandLine, HelpAndVersionGoToStandardOutputAndSucceed)
             EXPECT_TRUE (errors.out.contains ("error")) << errors.out;
         }
         if (juce::String (c.argument) == "--version")
+        {
             EXPECT_TRUE (result.out.contains (version)) << result.out;
+        }
+    }
+}
+
+TEST (CommandLine, AFailedWriteOfStandardOutputIsAnError)
+{
+    // As `ls --version > /dev/full` does: say so on standard error, exit with 2.
+    const struct { const char* program; const char* argument; } cases[] = {
+        { MORVANE_RENDER_PATH, "--help" }, { MORVANE_RENDER_PATH, "--version" }, { MORVANE_RENDER_PATH, "--list" },
+        { MORVANE_ANALYZE_PATH, "--help" }, { MORVANE_ANALYZE_PATH, "--version" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto command = juce::String (c.program).quoted() + " " + c.argument + " > /dev/full";
+        const auto result = run ({ "/bin/sh", "-c", command }, juce::ChildProcess::wantStdErr);
+        EXPECT_EQ (result.exitCode, 2) << command;
+        EXPECT_TRUE (result.out.contains ("error: cannot write to standard output")) << command << ": " << result.out;
     }
 }

@@ -154,6 +154,19 @@ TEST_F (RenderRun, AUserPresetFileRendersLikeTheValuesItHolds)
     for (int n = 0; n < a.getNumSamples(); ++n)
         ASSERT_EQ (a.getSample (0, n), b.getSample (0, n)) << n;
 
+    // The name as given: a file's name may start with a space.
+    ASSERT_TRUE (folder.getChildFile (" spaced.xml").replaceWithText (processor->userPresetText()));
+    const auto spaced = folder.getChildFile ("spaced.wav");
+    EXPECT_EQ (render ({ input.getFullPathName(), spaced.getFullPathName(), "--preset", " spaced.xml" }, &log, folder), 0) << log;
+    EXPECT_TRUE (spaced.existsAsFile());
+
+    // A preset whose ids are none of ours would render the defaults without a word.
+    ASSERT_TRUE (folder.getChildFile ("foreign.xml").replaceWithText ("<KestrunePreset product=\"Morvane\" format=\"1\"><PARAM id=\"preGain\" value=\"0.9\"/></KestrunePreset>"));
+    const auto foreign = folder.getChildFile ("foreign.wav");
+    EXPECT_EQ (render ({ input.getFullPathName(), foreign.getFullPathName(), "--preset", "foreign.xml" }, &log, folder), 2);
+    EXPECT_TRUE (log.contains ("sets no parameter of Morvane")) << log;
+    EXPECT_FALSE (foreign.exists());
+
     ASSERT_TRUE (folder.getChildFile ("broken.xml").replaceWithText ("<KestrunePreset product=\"Morvane\" format=\"1\"><PARAM"));
     const auto refused = folder.getChildFile ("refused.wav");
     EXPECT_EQ (render ({ input.getFullPathName(), refused.getFullPathName(), "--preset", "broken.xml" }, &log, folder), 2);
@@ -183,6 +196,7 @@ TEST_F (RenderRun, BadArgumentsExitWithTwoAndWriteNothing)
         { in, out, "--block", "0" },
         { in },
         { in, folder.getChildFile ("no/such/folder/out.wav").getFullPathName() },
+        { in, folder.getChildFile ("new.wav").getFullPathName() + "/" },
     };
     for (const auto& arguments : cases)
     {
@@ -285,8 +299,9 @@ TEST_F (RenderRun, AnInterruptedRenderLeavesNoFileBehind)
     const auto input = folder.getChildFile ("long.wav");
     ASSERT_TRUE (input.replaceWithData (bytes.data(), bytes.size()));
     const auto output = folder.getChildFile ("out.wav");
+    ASSERT_TRUE (output.replaceWithText ("the previous output"));
 
-    for (int signal : { SIGTERM, SIGINT })
+    for (int signal : { SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU })
     {
         const std::string program = MORVANE_RENDER_PATH, in = input.getFullPathName().toStdString(), out = output.getFullPathName().toStdString();
         const char* argv[] = { program.c_str(), in.c_str(), out.c_str(), "--block", "1", nullptr };
@@ -306,7 +321,7 @@ TEST_F (RenderRun, AnInterruptedRenderLeavesNoFileBehind)
         EXPECT_TRUE (started) << signal;
         EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signal) << "dies of the signal " << signal;
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << signal;
-        EXPECT_FALSE (output.exists()) << signal;
+        EXPECT_EQ (output.loadFileAsString(), "the previous output") << signal;
     }
 }
 

@@ -4,7 +4,9 @@
 #include "tools/analyze/PlotPainter.h"
 #include "tools/analyze/PresetTable.h"
 #include "tools/common/AtomicFiles.h"
+#include "tools/common/CommandLine.h"
 #include "tools/common/ProgramVersion.h"
+#include "tools/common/StandardOutput.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,18 +35,14 @@ const char* const help = "\n"
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-    if (args.contains ("--help") || args.contains ("-h"))
+    auto args = Kestrune::Tools::commandLineArguments (argc, argv);
+    const bool wantsHelp = args.contains ("--help") || args.contains ("-h");
+    if (wantsHelp || args.contains ("--version"))
     {
-        std::cout << usage << help;
-        return 0;
-    }
-    if (args.contains ("--version"))
-    {
-        std::cout << Kestrune::Tools::versionText ("morvane-analyze");
-        return 0;
+        const auto error = Kestrune::Tools::printToStandardOutput (wantsHelp ? juce::String (usage) + help : Kestrune::Tools::versionText ("morvane-analyze"));
+        if (error.isNotEmpty())
+            std::cerr << "morvane-analyze: error: " << error << "\n";
+        return error.isEmpty() ? 0 : 2;
     }
     const bool quick = args.contains ("--quick");
     args.removeString ("--quick");

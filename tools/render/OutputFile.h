@@ -46,8 +46,16 @@ private:
     JUCE_DECLARE_NON_COPYABLE (TemporaryOutput)
 };
 
-/** On SIGINT, SIGTERM or SIGHUP, removes the temporary output being written and then dies of the
-    signal as the process would have. Call once at start-up. */
+/** On any signal that ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1 and the
+    rest, faults included; on Windows Ctrl+C and the console closing), removes the temporary output
+    being written and then dies of the signal as the process would have. Signals the caller
+    ignores stay ignored. Call once at start-up. */
 void installInterruptCleanup();
+
+/** True once an interrupt has come that the render must end by itself: Windows will not remove a
+    file its writer holds open, so there the console handler asks the render to stop, waits for
+    the writer to close and the file to go, and only then lets the process end. Always false
+    where the signal handler removes the file itself. */
+bool interruptRequested();
 
 } // namespace Kestrune::Render

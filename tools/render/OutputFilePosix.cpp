@@ -20,6 +20,13 @@ namespace
 char pendingPath[PATH_MAX + 1];
 volatile std::sig_atomic_t pathIsPending = 0;
 
+/** The signals that end a process by default and can come from outside (a terminal, `kill`, a
+    shell's pipe or limits); they are held off while the temporary file is made. */
+constexpr int endingSignals[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL };
+/** The faults, which end it too: the temporary file goes before the core dump. */
+constexpr int faultSignals[] = { SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSEGV, SIGSYS, SIGTRAP };
+
 extern "C" void removePendingOutput (int signal)
 {
     if (pathIsPending != 0)
@@ -47,7 +54,7 @@ public:
     {
         sigset_t interrupts;
         sigemptyset (&interrupts);
-        for (int signal : { SIGINT, SIGTERM, SIGHUP })
+        for (int signal : endingSignals)
             sigaddset (&interrupts, signal);
         ::sigprocmask (SIG_BLOCK, &interrupts, &previous);
     }
@@ -153,8 +160,18 @@ void installInterruptCleanup()
     struct sigaction action {};
     action.sa_handler = removePendingOutput;
     sigemptyset (&action.sa_mask);
-    for (int signal : { SIGINT, SIGTERM, SIGHUP })
-        ::sigaction (signal, &action, nullptr);
+    // A signal the caller ignores (nohup ignores SIGHUP) stays ignored.
+    const auto handle = [&action] (int signal) {
+        struct sigaction current {};
+        if (::sigaction (signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+            ::sigaction (signal, &action, nullptr);
+    };
+    for (int signal : endingSignals)
+        handle (signal);
+    for (int signal : faultSignals)
+        handle (signal);
 }
+
+bool interruptRequested() { return false; }
 
 } // namespace Kestrune::Render

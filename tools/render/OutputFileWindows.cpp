@@ -12,12 +12,21 @@ namespace
 // own and can reach nothing else. It holds the path of the temporary file while one exists.
 wchar_t pendingPath[32768];
 volatile LONG pathIsPending = 0;
+volatile LONG interrupted = 0;
+constexpr DWORD longestWaitMs = 10000; // a block is rendered in milliseconds
+constexpr DWORD pollMs = 10;
 
 BOOL WINAPI removePendingOutput (DWORD)
 {
+    // The writer holds the file open, and Windows removes no open file: the render stops at its
+    // next block, closes its writer and removes the file (TemporaryOutput), then this lets the
+    // process end as it would have.
+    InterlockedExchange (&interrupted, 1);
+    for (DWORD waited = 0; waited < longestWaitMs && pathIsPending != 0; waited += pollMs)
+        Sleep (pollMs);
     if (InterlockedCompareExchange (&pathIsPending, 0, 1) == 1)
         DeleteFileW (pendingPath);
-    return FALSE; // and the process ends as it would have
+    return FALSE;
 }
 
 void setPending (const juce::File& file)
@@ -125,8 +134,8 @@ TemporaryOutput::~TemporaryOutput()
 {
     if (temporary != juce::File() && ! committed)
     {
+        temporary.deleteFile(); // first: the interrupt handler ends the process once it is clear
         InterlockedExchange (&pathIsPending, 0);
-        temporary.deleteFile();
     }
 }
 
@@ -148,5 +157,7 @@ void installInterruptCleanup()
 {
     SetConsoleCtrlHandler (removePendingOutput, TRUE);
 }
+
+bool interruptRequested() { return interrupted != 0; }
 
 } // namespace Kestrune::Render

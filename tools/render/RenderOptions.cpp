@@ -119,7 +119,7 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
                 return parsed;
             Setting setting;
             setting.kind = Setting::Kind::preset;
-            setting.text = value.trim();
+            setting.text = value; // a file's name as given: it may start or end with a space
             options.settings.push_back (setting);
         }
         else if (argument == "--set" || argument == "--text")
@@ -165,6 +165,12 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
     if (positional.size() != 2)
     {
         parsed.error = positional.size() < 2 ? "an INPUT and an OUTPUT file are needed" : "too many file names";
+        return parsed;
+    }
+    // "new.wav/" names a folder, which a file must not be written in place of.
+    if (positional[1].endsWithChar ('/') || (juce::File::getSeparatorChar() == '\\' && positional[1].endsWithChar ('\\')))
+    {
+        parsed.error = "OUTPUT '" + positional[1] + "' ends with a slash: it names a folder, not a file";
         return parsed;
     }
     options.input = positional[0];

@@ -192,6 +192,8 @@ juce::String renderFile (const Options& options, const Report& report)
     juce::AudioBuffer<double> scratch (channels, options.blockSize);
     for (juce::int64 position = 0; position < total; position += options.blockSize)
     {
+        if (interruptRequested())
+            return "interrupted; the output is left as it was";
         const int count = (int) std::min<juce::int64> (options.blockSize, total - position);
         block.setSize (channels, count, false, false, true);
         block.clear();

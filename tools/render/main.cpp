@@ -3,7 +3,9 @@
 #include "tools/render/Renderer.h"
 
 #include "framework/base_processor/PluginInstance.h"
+#include "tools/common/CommandLine.h"
 #include "tools/common/ProgramVersion.h"
+#include "tools/common/StandardOutput.h"
 
 #include <juce_events/juce_events.h>
 
@@ -28,18 +30,14 @@ int main (int argc, char* argv[])
     Kestrune::Render::installInterruptCleanup();
     juce::ScopedJuceInitialiser_GUI juceRuntime;
 
-    juce::StringArray arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
-
-    const auto parsed = Kestrune::Render::parseArguments (arguments);
+    const auto parsed = Kestrune::Render::parseArguments (Kestrune::Tools::commandLineArguments (argc, argv));
     if (! parsed.ok())
         return fail (parsed.error, true);
     const auto& options = parsed.options;
     if (options.help || options.version)
     {
-        std::fputs ((options.help ? Kestrune::Render::helpText() : Kestrune::Tools::versionText ("morvane-render")).toRawUTF8(), stdout);
-        return 0;
+        const auto error = Kestrune::Tools::printToStandardOutput (options.help ? Kestrune::Render::helpText() : Kestrune::Tools::versionText ("morvane-render"));
+        return error.isEmpty() ? 0 : fail (error);
     }
 
     if (options.list)
@@ -48,8 +46,8 @@ int main (int argc, char* argv[])
         auto& base = *processor;
         if (auto error = Kestrune::Render::applySettings (base, options.settings); error.isNotEmpty())
             return fail (error);
-        std::fputs (Kestrune::Render::describe (base).toRawUTF8(), stdout);
-        return 0;
+        const auto error = Kestrune::Tools::printToStandardOutput (Kestrune::Render::describe (base));
+        return error.isEmpty() ? 0 : fail (error);
     }
 
     // A progress line for people watching a long render; nothing when stderr is not a terminal.

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#if ! JUCE_WINDOWS
+ #include <cstdio>
+ #include <sys/resource.h>
+ #include <sys/wait.h>
+ #include <unistd.h>
+#endif
+
 using namespace Kestrune;
 
 namespace
@@ -103,3 +110,41 @@ TEST (DrawnFilmStrip, NothingToDrawGivesNoStrip)
     EXPECT_FALSE (DrawnFilmStrip::create (16, 16, 0, [] (juce::Graphics&, int) {}).isValid());
     EXPECT_FALSE (DrawnFilmStrip::create (16, 16, 5, nullptr).isValid());
 }
+
+#if ! JUCE_WINDOWS
+TEST (DrawnFilmStrip, WithoutRoomForTheStripThereIsNoStripAndNoCrash)
+{
+    // A host under `ulimit -v`: the strip's address space cannot be had, and neither can the
+    // fallback. Tried in a child process whose address space is limited to what it uses now
+    // plus 20 MB; a knob-sized strip needs 35 MB.
+    const pid_t child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        long pagesInUse = 0;
+        if (FILE* statm = std::fopen ("/proc/self/statm", "r"))
+        {
+            if (std::fscanf (statm, "%ld", &pagesInUse) != 1)
+                pagesInUse = 0;
+            std::fclose (statm);
+        }
+        const rlim_t room = (rlim_t) pagesInUse * (rlim_t) ::sysconf (_SC_PAGESIZE) + (20u << 20);
+        const rlimit limit { room, room };
+        if (pagesInUse == 0 || ::setrlimit (RLIMIT_AS, &limit) != 0)
+            ::_exit (3);
+        const auto strip = DrawnFilmStrip::create (296, 296, 101, [] (juce::Graphics& g, int frame) {
+            g.fillEllipse (10.0f, 296.0f * (float) frame + 10.0f, 276.0f, 276.0f);
+        });
+        juce::Image shown (juce::Image::ARGB, 296, 296, true);
+        {
+            juce::Graphics g (shown); // as a knob draws its frame
+            g.drawImage (strip, 0, 0, 296, 296, 0, 50 * 296, 296, 296);
+        }
+        ::_exit (strip.isValid() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status)) << "the child died of signal " << (WIFSIGNALED (status) ? WTERMSIG (status) : 0);
+    EXPECT_EQ (WEXITSTATUS (status), 0) << "1: a strip was made without the room for it; 3: the limit could not be set";
+}
+#endif

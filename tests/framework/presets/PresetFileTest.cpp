@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
+
 using namespace Kestrune;
 
 using Kestrune::Testing::nestedElements;
@@ -43,16 +47,29 @@ TEST (PresetFile, EntriesFollowTheHostStatesRules)
         { "unknown ids are ignored", "<PARAM id=\"width\" value=\"0.5\"/><PARAM id=\"power\" value=\"1\"/>", { { 2, 1.0f } } },
         { "values are clamped", "<PARAM id=\"preGain\" value=\"7\"/><PARAM id=\"preDrive\" value=\"-2\"/>", { { 0, 1.0f }, { 1, 0.0f } } },
         { "a value that is no number leaves its parameter out",
-          "<PARAM id=\"preGain\" value=\"loud\"/><PARAM id=\"preDrive\" value=\"nan\"/><PARAM id=\"power\" value=\"inf\"/>", {} },
-        { "an entry without a value changes nothing", "<PARAM id=\"preGain\"/>", {} },
+          "<PARAM id=\"preGain\" value=\"loud\"/><PARAM id=\"preDrive\" value=\"nan\"/><PARAM id=\"power\" value=\"0\"/>", { { 2, 0.0f } } },
+        { "an entry without a value changes nothing", "<PARAM id=\"preGain\"/><PARAM id=\"power\" value=\"1\"/>", { { 2, 1.0f } } },
         { "the first entry of an id counts", "<PARAM id=\"preGain\" value=\"0.25\"/><PARAM id=\"preGain\" value=\"0.75\"/>", { { 0, 0.25f } } },
-        { "other elements are skipped", "<NOTE text=\"hi\"><PARAM id=\"preGain\" value=\"0.9\"/></NOTE>", {} },
+        { "other elements are skipped", "<NOTE text=\"hi\"><PARAM id=\"preGain\" value=\"0.9\"/></NOTE><PARAM id=\"power\" value=\"1\"/>", { { 2, 1.0f } } },
     };
     for (const auto& c : cases)
     {
         const auto contents = readText (preset (c.entries));
         EXPECT_EQ (contents.error, "") << c.what;
         EXPECT_EQ (contents.values, c.values) << c.what;
+    }
+}
+
+TEST (PresetFile, AFileThatSetsNoParameterIsRefused)
+{
+    // It would load as "nothing changed" without a word: ids of another product, or misspelt.
+    for (const auto& entries : { std::string(), std::string ("<PARAM id=\"Pre Gain\" value=\"0.5\"/>"),
+                                       std::string ("<PARAM id=\"preGain\" value=\"loud\"/><PARAM id=\"power\"/>"),
+                                       std::string ("<NOTE><PARAM id=\"preGain\" value=\"0.9\"/></NOTE>") })
+    {
+        const auto contents = readText (preset (entries));
+        EXPECT_EQ (contents.error, "it sets no parameter of Morvane (no entry has one of its ids and a number)") << entries;
+        EXPECT_TRUE (contents.values.empty()) << entries;
     }
 }
 
@@ -83,6 +100,32 @@ TEST (PresetFile, FilesThatAreNoPresetOfOursAreRefusedWithAReason)
     const std::string huge (2 << 20, ' ');
     EXPECT_EQ (readText (huge).error, "too large to be a preset");
 }
+
+#if ! JUCE_WINDOWS
+TEST (PresetFile, OnlyARegularFileOfAPresetsSizeIsRead)
+{
+    // A device would be read until memory ran out, a FIFO would wait for a writer for ever: each
+    // must be refused at once, as a link to one and a folder are.
+    juce::TemporaryFile temporary;
+    const auto folder = temporary.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto fifo = folder.getChildFile ("Fifo.xml");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (folder.getChildFile ("Zero.xml"), true));
+    ASSERT_TRUE (folder.getChildFile ("Folder.xml").createDirectory());
+    const auto large = folder.getChildFile ("Large.xml");
+    ASSERT_TRUE (large.replaceWithText (preset ("<PARAM id=\"power\" value=\"0\"/>" + std::string ((size_t) 1 << 20, ' '))));
+
+    for (const auto& file : { juce::File ("/dev/zero"), juce::File ("/dev/urandom"), fifo, folder.getChildFile ("Zero.xml"),
+                              folder.getChildFile ("Folder.xml"), large })
+    {
+        const auto contents = PresetFile::readFile (file, "Morvane", ids);
+        EXPECT_TRUE (contents.error.startsWith ("cannot use " + file.getFullPathName() + ": ")) << contents.error;
+        EXPECT_TRUE (contents.values.empty()) << file.getFullPathName();
+    }
+    folder.deleteRecursively();
+}
+#endif
 
 TEST (PresetFile, ReadingAFileNamesItInTheMessage)
 {

@@ -38,6 +38,9 @@ TEST (UserPresetStore, FolderFollowsXdgDataHome)
     EXPECT_EQ (UserPresetStore::folderFor ("Morvane", home, "relative/path").getFullPathName(), "/home/someone/.local/share/Kestrune/Morvane/Presets")
         << "a relative path is no data folder and is ignored";
     EXPECT_EQ (UserPresetStore::folderFor ("Morvane", home, "").getFullPathName(), "/home/someone/.local/share/Kestrune/Morvane/Presets");
+    for (const char* unexpanded : { "~/data", "~nosuchuser/data", "~" })
+        EXPECT_EQ (UserPresetStore::folderFor ("Morvane", home, unexpanded).getFullPathName(), "/home/someone/.local/share/Kestrune/Morvane/Presets")
+            << unexpanded << ": no shell expanded it, so it is no absolute path";
 }
 #endif
 
@@ -49,7 +52,11 @@ TEST_F (StoreFixture, SavedPresetsAreListedTopFirstThenByGroup)
         ASSERT_TRUE (store->save (group, name, "<x/>").wasOk()) << name;
     ASSERT_TRUE (folder.getChildFile ("notes.txt").replaceWithText ("not a preset"));
     ASSERT_TRUE (folder.getChildFile (".hidden.xml").replaceWithText ("<x/>"));
-    EXPECT_EQ (listed(), (std::vector<std::string> { "Bright", "warm", "Drums/kick", "Vocals/Airy", "Vocals/close" }));
+    // A file deeper down belongs to the group it is in, whatever the system's separator.
+    ASSERT_TRUE (folder.getChildFile ("Vocals").getChildFile ("Old").createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Vocals").getChildFile ("Old").getChildFile ("Dusty.xml").replaceWithText ("<x/>"));
+    EXPECT_EQ (listed(), (std::vector<std::string> { "Bright", "warm", "Drums/kick", "Vocals/Airy", "Vocals/close", "Vocals/Dusty" }));
+    ASSERT_TRUE (folder.getChildFile ("Vocals").getChildFile ("Old").deleteRecursively());
     EXPECT_EQ (folder.getChildFile ("Vocals/Airy.xml").loadFileAsString(), "<x/>");
 
     // Saving under a taken name replaces that preset, and leaves no temporary file behind.
@@ -67,7 +74,6 @@ TEST_F (StoreFixture, NamesThatAreNoPlainNameAreRefused)
         EXPECT_TRUE (saved.getErrorMessage().startsWith ("cannot save the preset: ")) << saved.getErrorMessage();
     }
     EXPECT_TRUE (store->save ("../outside", "name", "<x/>").failed());
-    EXPECT_TRUE (store->save ("", juce::String::repeatedString ("x", 101), "<x/>").failed());
     EXPECT_TRUE (store->save ("", juce::String::fromUTF8 ("Überdrive – 2"), "<x/>").wasOk()) << "any printable name";
     EXPECT_FALSE (home.getFile().getChildFile ("outside").exists());
 }
@@ -96,4 +102,101 @@ TEST_F (StoreFixture, RenameAndDeleteWorkOnTheListedFile)
 
     const UserPresetStore::Entry elsewhere { "", "x", home.getFile().getSiblingFile ("x.xml") };
     EXPECT_TRUE (store->remove (elsewhere).failed()) << "nothing outside the store is touched";
+}
+
+TEST_F (StoreFixture, NamesAreMeasuredInBytesAndCheckedForEverySystem)
+{
+    const auto repeated = [] (const char* utf8, int times) { return juce::String::repeatedString (juce::String::fromUTF8 (utf8), times); };
+    const struct { juce::String name; bool saves; } cases[] = {
+        { repeated ("x", 240), true },
+        { repeated ("x", 241), false },
+        { repeated ("\xf0\x9f\x8e\xb8", 60), true }, // a guitar, 4 bytes each: 240
+        { repeated ("\xf0\x9f\x8e\xb8", 62), false },
+        { repeated ("\xe9\x9f\xb3", 80), true }, // CJK, 3 bytes each: 240
+        { repeated ("\xe9\x9f\xb3", 82), false },
+        { "What?", false },
+        { "a*b", false },
+        { "x|y", false },
+        { "<tag>", false },
+        { "say \"hi\"", false },
+        { "c:drive", false },
+        { "CON", false },
+        { "nul", false },
+        { "com1", false },
+        { "NUL.backup", false },
+        { "Lpt9 ", false },
+        { "ends.", false },
+        { "Console", true },
+        { "COM10", true },
+        { "~", true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto saved = store->save ("", c.name, "<x/>");
+        EXPECT_EQ (saved.wasOk(), c.saves) << c.name << ": " << saved.getErrorMessage();
+        EXPECT_EQ (UserPresetStore::problemWithName (c.name).isEmpty(), c.saves) << c.name;
+        EXPECT_EQ (store->save (c.name, "In a group", "<x/>").wasOk(), c.saves) << "as a group: " << c.name;
+    }
+}
+
+TEST_F (StoreFixture, EveryFileLandsInsideTheFolderWhateverTheName)
+{
+    // JUCE reads a path starting with ~ as a home folder; a preset's name is only a name.
+    ASSERT_TRUE (store->save ("~", "Home", "<h/>").wasOk());
+    ASSERT_TRUE (store->save ("~root", "Root", "<r/>").wasOk());
+    ASSERT_TRUE (store->save ("", "Moving", "<m/>").wasOk());
+    auto entries = store->list();
+    const auto moving = std::find_if (entries.begin(), entries.end(), [] (const auto& e) { return e.name == "Moving"; });
+    ASSERT_NE (moving, entries.end());
+    ASSERT_TRUE (store->rename (*moving, "~Moved").wasOk());
+
+    EXPECT_EQ (listed(), (std::vector<std::string> { "~Moved", "~/Home", "~root/Root" }));
+    for (const auto& entry : store->list())
+        EXPECT_TRUE (entry.file.isAChildOf (folder)) << entry.file.getFullPathName();
+    EXPECT_EQ (folder.getChildFile ("~").getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_EQ (UserPresetStore::renamedFile (folder.getChildFile ("x.xml"), "~y").getParentDirectory(), folder);
+}
+
+TEST_F (StoreFixture, ARenameNeverReplacesAnotherPreset)
+{
+    // Two files on a disk that tells case apart: renaming one to the other's name would delete it.
+    ASSERT_TRUE (store->save ("", "Warm", "<upper/>").wasOk());
+    ASSERT_TRUE (store->save ("", "warm", "<lower/>").wasOk());
+    const auto entries = store->list();
+    ASSERT_EQ (entries.size(), 2u);
+    const auto upper = entries[0].name == "Warm" ? entries[0] : entries[1];
+    const auto renamed = store->rename (upper, "warm");
+    EXPECT_TRUE (renamed.failed());
+    EXPECT_EQ (folder.getChildFile ("Warm.xml").loadFileAsString(), "<upper/>");
+    EXPECT_EQ (folder.getChildFile ("warm.xml").loadFileAsString(), "<lower/>");
+
+    // A change of case of a preset alone is a rename like any other.
+    ASSERT_TRUE (store->remove (entries[0].name == "warm" ? entries[0] : entries[1]).wasOk());
+    EXPECT_TRUE (store->rename (upper, "warm").wasOk());
+    EXPECT_EQ (listed(), (std::vector<std::string> { "warm" }));
+}
+
+TEST_F (StoreFixture, GroupsDifferingOnlyInCaseKeepTheirPresetsTogether)
+{
+    for (const char* group : { "Bass", "bass", "BASS" })
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE (store->save (group, "Preset " + juce::String (i), "<x/>").wasOk());
+    const auto entries = store->list();
+    ASSERT_EQ (entries.size(), 60u);
+    int runs = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+        runs += (i == 0 || entries[i].group != entries[i - 1].group) ? 1 : 0;
+    EXPECT_EQ (runs, 3) << "one heading a group";
+}
+
+TEST_F (StoreFixture, ListingLooksAtABoundedNumberOfEntries)
+{
+    // A preset folder holding another program's many files is listed in bounded time: only so
+    // many entries, of any kind, are looked at.
+    ASSERT_TRUE (store->save ("Group", "Preset", "<x/>").wasOk());
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE (folder.getChildFile (i % 2 == 0 ? "p" + juce::String (i) + ".xml" : "other" + juce::String (i) + ".txt").create().wasOk());
+    EXPECT_EQ (store->list().size(), 21u);
+    EXPECT_LE (store->list (10).size(), 10u);
+    EXPECT_GT (UserPresetStore::maxEntriesLooked, UserPresetStore::maxPresets);
 }

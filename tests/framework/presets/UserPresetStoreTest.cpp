@@ -153,29 +153,35 @@ TEST_F (StoreFixture, EveryFileLandsInsideTheFolderWhateverTheName)
     EXPECT_EQ (listed(), (std::vector<std::string> { "~Moved", "~/Home", "~root/Root" }));
     for (const auto& entry : store->list())
         EXPECT_TRUE (entry.file.isAChildOf (folder)) << entry.file.getFullPathName();
-    EXPECT_EQ (folder.getChildFile ("~").getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_TRUE (juce::File (folder.getFullPathName() + "/~/Home.xml").existsAsFile());
     EXPECT_EQ (UserPresetStore::renamedFile (folder.getChildFile ("x.xml"), "~y").getParentDirectory(), folder);
 }
 
 TEST_F (StoreFixture, ARenameNeverReplacesAnotherPreset)
 {
-    // Two files on a disk that tells case apart: renaming one to the other's name would delete it.
+#if ! JUCE_WINDOWS // a disk that tells case apart
+    // Two files: renaming one to the other's name would delete it.
     ASSERT_TRUE (store->save ("", "Warm", "<upper/>").wasOk());
     ASSERT_TRUE (store->save ("", "warm", "<lower/>").wasOk());
     const auto entries = store->list();
     ASSERT_EQ (entries.size(), 2u);
     const auto upper = entries[0].name == "Warm" ? entries[0] : entries[1];
-    const auto renamed = store->rename (upper, "warm");
-    EXPECT_TRUE (renamed.failed());
+    EXPECT_TRUE (store->rename (upper, "warm").failed());
     EXPECT_EQ (folder.getChildFile ("Warm.xml").loadFileAsString(), "<upper/>");
     EXPECT_EQ (folder.getChildFile ("warm.xml").loadFileAsString(), "<lower/>");
-
-    // A change of case of a preset alone is a rename like any other.
-    ASSERT_TRUE (store->remove (entries[0].name == "warm" ? entries[0] : entries[1]).wasOk());
-    EXPECT_TRUE (store->rename (upper, "warm").wasOk());
-    EXPECT_EQ (listed(), (std::vector<std::string> { "warm" }));
+#endif
+    // A change of case of a preset alone is a rename like any other, on every disk.
+    ASSERT_TRUE (store->save ("", "Cold", "<cold/>").wasOk());
+    const auto listedNow = store->list();
+    const auto cold = std::find_if (listedNow.begin(), listedNow.end(), [] (const auto& e) { return e.name == "Cold"; });
+    ASSERT_NE (cold, listedNow.end());
+    EXPECT_TRUE (store->rename (*cold, "cold").wasOk());
+    EXPECT_EQ (folder.getChildFile ("cold.xml").loadFileAsString(), "<cold/>");
+    for (const auto& entry : store->list())
+        EXPECT_NE (entry.name, "Cold");
 }
 
+#if ! JUCE_WINDOWS // a disk that tells case apart
 TEST_F (StoreFixture, GroupsDifferingOnlyInCaseKeepTheirPresetsTogether)
 {
     for (const char* group : { "Bass", "bass", "BASS" })
@@ -188,6 +194,7 @@ TEST_F (StoreFixture, GroupsDifferingOnlyInCaseKeepTheirPresetsTogether)
         runs += (i == 0 || entries[i].group != entries[i - 1].group) ? 1 : 0;
     EXPECT_EQ (runs, 3) << "one heading a group";
 }
+#endif
 
 TEST_F (StoreFixture, ListingLooksAtABoundedNumberOfEntries)
 {

@@ -4,6 +4,7 @@
 #include "framework/files/UserFolders.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace Kestrune
 {
@@ -48,6 +49,16 @@ bool comesBefore (const UserPresetStore::Entry& a, const UserPresetStore::Entry&
     if (const int order = a.name.compareIgnoreCase (b.name); order != 0)
         return order < 0;
     return a.file.getFullPathName() < b.file.getFullPathName();
+}
+/** Moves a file to a name the caller made sure no other file has. JUCE's own move deletes
+    whatever is at the new name first, which on a disk that ignores case is the file itself. */
+bool moveWithoutReplacing (const juce::File& from, const juce::File& to)
+{
+#if JUCE_WINDOWS
+    return from.moveFileTo (to); // compares names ignoring case, as the disk does, and deletes nothing
+#else
+    return std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
+#endif
 }
 } // namespace
 
@@ -154,7 +165,19 @@ juce::Result UserPresetStore::rename (const Entry& entry, const juce::String& ne
                           && target.getFileIdentifier() == entry.file.getFileIdentifier();
     if (target.exists() && ! sameFile)
         return juce::Result::fail ("cannot rename " + entry.name + ": a preset named " + newName + " is already there");
-    if (! entry.file.moveFileTo (target))
+    // A change of case on such a disk goes by way of a third name: a move onto the same file is
+    // no move there.
+    if (sameFile)
+    {
+        const auto step = childOf (entry.file.getParentDirectory(), "." + newName + extension + ".renaming");
+        if (! moveWithoutReplacing (entry.file, step))
+            return juce::Result::fail ("cannot rename " + entry.file.getFullPathName() + " to " + target.getFileName());
+        if (moveWithoutReplacing (step, target))
+            return juce::Result::ok();
+        moveWithoutReplacing (step, entry.file);
+        return juce::Result::fail ("cannot rename " + entry.file.getFullPathName() + " to " + target.getFileName());
+    }
+    if (! moveWithoutReplacing (entry.file, target))
         return juce::Result::fail ("cannot rename " + entry.file.getFullPathName() + " to " + target.getFileName());
     return juce::Result::ok();
 }

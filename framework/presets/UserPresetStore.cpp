@@ -157,7 +157,7 @@ juce::Result UserPresetStore::rename (const Entry& entry, const juce::String& ne
     if (! isInside (entry.file) || ! entry.file.existsAsFile())
         return juce::Result::fail ("cannot rename " + entry.name + ": it is no longer there");
     const auto target = renamedFile (entry.file, newName);
-    if (target == entry.file)
+    if (target.getFullPathName() == entry.file.getFullPathName()) // not File's ==, which ignores case on Windows
         return juce::Result::ok();
     // A name differing only in case is the same file on a case-insensitive disk, and may be
     // renamed to; on any other disk it is another preset, which a rename would delete.

@@ -10,7 +10,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     juce-modules-source libeigen3-dev libexpat1-dev nlohmann-json3-dev
     lv2-dev dpf-source
-    libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev libgl-dev
+    libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev libgl-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     weasyprint fonts-liberation2 sox
 )
@@ -21,7 +21,7 @@ test_packages=(
     libgtest-dev libbenchmark-dev
     xvfb xauth matchbox-window-manager
     locales valgrind
-    help2man bash-completion libjack-jackd2-dev
+    help2man bash-completion
     lintian appstream desktop-file-utils devscripts jackd2 x11-utils
     clang libclang-rt-14-dev
 )

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Sets up from nothing what the demo needs; builds the plug-ins, the standalone application, the
-# renderer, the analyser and the manual (not the tests: scripts/test.sh builds those); installs
-# the VST3, LV2 and CLAP for this user; renders a demo (a synthesised guitar-like phrase through
-# the "Tiny Monster" preset), the measured plots and the manual. After scripts/test.sh it reuses
-# that build.
+# Sets up from nothing what the demo needs; builds the plug-ins, the renderer, the analyser and the
+# manual (not the tests or the Standalone: scripts/test.sh builds those); installs the VST3, LV2
+# and CLAP for this user; renders a demo (a synthesised guitar-like phrase through the "Tiny
+# Monster" preset) and copies the measured plots and the manual beside it. After scripts/test.sh
+# it reuses that build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MORVANE_BUILD_DIR:-$root/build}"
@@ -16,8 +16,8 @@ declare -A artefact
 while IFS='=' read -r name path; do
     artefact[$name]="$path"
 done < "$build/artefacts.txt"
-for name in vst3 lv2 clap standalone render analyze; do
-    [ -e "${artefact[$name]:-}" ] || { echo "demo: the build has no $name (${artefact[$name]:-not listed})" >&2; exit 1; }
+for name in vst3 lv2 clap render manual plots; do
+    [ -e "${artefact[$name]:-}" ] || { echo "demo: the build has no $name (${artefact[$name]:-not listed}; weasyprint missing?)" >&2; exit 1; }
 done
 
 mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.clap"
@@ -26,7 +26,6 @@ cp -r "${artefact[vst3]}" "$HOME/.vst3/Morvane.vst3"
 cp -r "${artefact[lv2]}" "$HOME/.lv2/Morvane.lv2"
 cp "${artefact[clap]}" "$HOME/.clap/Morvane.clap"
 echo "Installed Morvane.vst3 into ~/.vst3, Morvane.lv2 into ~/.lv2 and Morvane.clap into ~/.clap"
-echo "The standalone application: ${artefact[standalone]}"
 
 demo="$root/demo"
 mkdir -p "$demo"
@@ -47,9 +46,10 @@ rm -f "${parts[@]}"
 "${artefact[render]}" "$demo/demo-input.wav" "$demo/demo-tiny-monster.wav" --preset "Tiny Monster"
 echo "Rendered $demo/demo-default.wav and $demo/demo-tiny-monster.wav from $demo/demo-input.wav"
 
-# What the processor does, measured: plots (PNG) with their numbers (CSV), and the manual.
-"${artefact[analyze]}" "$demo/plots" > /dev/null
+# What the processor does, measured for the manual: plots (PNG) with their numbers (CSV), and the
+# manual itself.
+rm -rf "$demo/plots"
+cp -r "${artefact[plots]}" "$demo/plots"
 echo "Measured plots and tables: $demo/plots/*.png and *.csv"
-[ -f "${artefact[manual]:-}" ] || { echo "demo: the manual was not built (weasyprint missing?)" >&2; exit 1; }
 cp "${artefact[manual]}" "$demo/"
 echo "Manual: $demo/Morvane_Manual.pdf (Open Manual... in the plug-in opens the one in $(dirname "${artefact[manual]}"))"

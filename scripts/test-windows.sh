@@ -86,6 +86,26 @@ comparisons+=("names beyond ASCII" "$work/linux-unicode.wav" "$unicode/Überdriv
 python3 "$root/tests/windows/compare-renders.py" "$limit" "${comparisons[@]}"
 mark "the renderers agree"
 
+# Ctrl+C during a render (Wine turns SIGINT into the console's Ctrl+C event): the render stops
+# through its writer, the temporary file goes, the previous output stays.
+interrupted="$work/interrupted"
+mkdir -p "$interrupted"
+sox -R -D -n -r 48000 -b 16 -c 2 "$interrupted/long.wav" synth 60 sine 440 vol 0.5
+echo "the previous output" > "$interrupted/out.wav"
+wine "$windows/tools/render/morvane-render.exe" "$(to_windows "$interrupted/long.wav")" "$(to_windows "$interrupted/out.wav")" --block 1 2> /dev/null &
+render=$!
+for _ in $(seq 1 300); do
+    compgen -G "$interrupted/.out.wav.*" > /dev/null && break
+    sleep 0.1
+done
+kill -INT "$render"
+wait "$render" && { echo "test-windows: the interrupted render succeeded" >&2; exit 1; }
+if compgen -G "$interrupted/.out.wav.*" > /dev/null || [ "$(cat "$interrupted/out.wav")" != "the previous output" ]; then
+    echo "test-windows: Ctrl+C left a temporary file or changed the previous output" >&2
+    exit 1
+fi
+mark "Ctrl+C leaves the previous output and no temporary file"
+
 # The state chunk, both ways: each build restores what the other saved, and saves the same.
 filter=--gtest_filter=ClapHostTest.StateSavedByAnotherBuildRestoresTheSameValues
 MORVANE_TEST_STATE_OUT="$work/linux.state" "$linux/tests/host/morvane-host-tests" "$filter" --gtest_brief=1

@@ -11,7 +11,6 @@ file (GENERATE OUTPUT "${CMAKE_BINARY_DIR}/artefacts.txt" CONTENT "vst3=$<GENEX_
 lv2=$<TARGET_FILE_DIR:Morvane_LV2>
 clap=$<TARGET_FILE:Morvane_CLAP>
 render=$<TARGET_FILE:morvane-render>
-analyze=$<TARGET_FILE:morvane-analyze>
 manual=${manual}
 plots=${plots}
 ")

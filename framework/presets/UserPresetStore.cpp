@@ -142,8 +142,6 @@ juce::Result UserPresetStore::save (const juce::String& group, const juce::Strin
             return juce::Result::fail ("cannot save the preset in that group: " + problem);
 
     const auto target = fileFor (group, name);
-    if (! isInside (target))
-        return juce::Result::fail ("cannot save the preset outside " + root.getFullPathName());
     if (const auto made = target.getParentDirectory().createDirectory(); made.failed())
         return juce::Result::fail ("cannot create the folder " + target.getParentDirectory().getFullPathName() + ": " + made.getErrorMessage());
     const auto bytes = text.toStdString();
@@ -165,21 +163,18 @@ juce::Result UserPresetStore::rename (const Entry& entry, const juce::String& ne
                           && target.getFileIdentifier() == entry.file.getFileIdentifier();
     if (target.exists() && ! sameFile)
         return juce::Result::fail ("cannot rename " + entry.name + ": a preset named " + newName + " is already there");
+    const auto failed = juce::Result::fail ("cannot rename " + entry.file.getFullPathName() + " to " + target.getFileName());
+    if (! sameFile)
+        return moveWithoutReplacing (entry.file, target) ? juce::Result::ok() : failed;
     // A change of case on such a disk goes by way of a third name: a move onto the same file is
     // no move there.
-    if (sameFile)
-    {
-        const auto step = childOf (entry.file.getParentDirectory(), "." + newName + extension + ".renaming");
-        if (! moveWithoutReplacing (entry.file, step))
-            return juce::Result::fail ("cannot rename " + entry.file.getFullPathName() + " to " + target.getFileName());
-        if (moveWithoutReplacing (step, target))
-            return juce::Result::ok();
-        moveWithoutReplacing (step, entry.file);
-        return juce::Result::fail ("cannot rename " + entry.file.getFullPathName() + " to " + target.getFileName());
-    }
-    if (! moveWithoutReplacing (entry.file, target))
-        return juce::Result::fail ("cannot rename " + entry.file.getFullPathName() + " to " + target.getFileName());
-    return juce::Result::ok();
+    const auto step = childOf (entry.file.getParentDirectory(), "." + newName + extension + ".renaming");
+    if (! moveWithoutReplacing (entry.file, step))
+        return failed;
+    if (moveWithoutReplacing (step, target))
+        return juce::Result::ok();
+    moveWithoutReplacing (step, entry.file);
+    return failed;
 }
 
 juce::Result UserPresetStore::remove (const Entry& entry) const

@@ -4,6 +4,7 @@
 
 #include "framework/dsp/Approximately.h"
 #include "framework/base_processor/StateChunk.h"
+#include "framework/base_processor/SwitchParameter.h"
 #include "framework/base_processor/ValueText.h"
 
 #include <algorithm>
@@ -77,6 +78,8 @@ void BaseProcessor::updateParameters()
 float BaseProcessor::engineValue (int index) const noexcept
 {
     const auto* parameter = parameterObjects[index];
+    if (controlRanges[index].isSwitch())
+        return SwitchParameter::isOnAt (parameter->getValue()) ? 1.0f : 0.0f;
     return parameter->convertFrom0to1 (parameter->getValue());
 }
 
@@ -168,7 +171,10 @@ void BaseProcessor::setCurrentProgram (int index)
         return; // a product without presets has nothing to apply
 
     currentPreset = k;
-    applyPreset (k);
+    if (vst3Edits.canTellNow())
+        applyPresetTellingVst3Host (k);
+    else
+        applyPreset (k);
     ignoreProgramChange = false;
     ++programChanges;
 }
@@ -201,6 +207,23 @@ bool BaseProcessor::applyPreset (int index)
     return true;
 }
 
+void BaseProcessor::applyPresetTellingVst3Host (int index)
+{
+    // Set past the wrapper, which would tell the host again later, and told to the host here.
+    const auto& preset = presets[index];
+    juce::Array<juce::AudioProcessorParameter*> changed;
+    for (int j = 0; j < preset.numValues && j < numParameters; ++j)
+    {
+        auto* parameter = parameterObjects[j];
+        if (parameter->getValue() == preset.values[j])
+            continue;
+        parameter->setValue (preset.values[j]);
+        parameter->sendValueChangedMessageToListeners (preset.values[j]);
+        changed.add (parameter);
+    }
+    vst3Edits.tell (changed);
+}
+
 //==============================================================================
 juce::RangedAudioParameter* BaseProcessor::createFloatParameter (const juce::String& id, const juce::String& name, float defaultValue,
                                                                  std::function<juce::String (float, int)> valueToText,
@@ -219,12 +242,12 @@ juce::RangedAudioParameter* BaseProcessor::createFloatParameter (const juce::Str
     return added;
 }
 
-juce::RangedAudioParameter* BaseProcessor::createChoicesParameter (const juce::String& id, const juce::String& name,
-                                                                   const juce::StringArray& choices, int defaultIndex)
+juce::RangedAudioParameter* BaseProcessor::createSwitchParameter (const juce::String& id, const juce::String& name,
+                                                                  const juce::StringArray& offOn, bool onByDefault)
 {
-    auto parameter = std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choices, defaultIndex);
+    auto parameter = std::make_unique<SwitchParameter> (juce::ParameterID { id, 1 }, name, offOn, onByDefault);
     auto* added = parameterState.createAndAddParameter (std::move (parameter));
-    registerParameter (id, added, (float) defaultIndex, { 0.0f, (float) (choices.size() - 1), "", choices.size() - 1 });
+    registerParameter (id, added, onByDefault ? 1.0f : 0.0f, { 0.0f, 1.0f, "", 1 });
     return added;
 }
 
@@ -312,7 +335,13 @@ void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const auto state = parameterState.copyState();
     if (const auto xml = state.createXml())
+    {
+        // A reopened session shows the program it was saved with. Versions that know nothing
+        // of it read past the attribute.
+        if (numPresets > 0)
+            xml->setAttribute (programAttribute, currentPreset);
         copyXmlToBinary (*xml, destData);
+    }
 }
 
 bool BaseProcessor::restoreState (const void* data, int sizeInBytes)
@@ -323,8 +352,22 @@ bool BaseProcessor::restoreState (const void* data, int sizeInBytes)
         return false;
     const HostValueSync::OwnChanges own (hostSync);
     parameterState.replaceState (restoredTree (*content));
+    if (const auto program = restoredProgram (*content); program >= 0)
+        currentPreset = program; // its values are the state's own, which may differ from the preset's
     ++restores;
     return true;
+}
+
+int BaseProcessor::restoredProgram (const StateContent& content) const
+{
+    for (const auto& [key, value] : content.rootAttributes)
+        if (key == programAttribute)
+        {
+            const auto text = juce::String::fromUTF8 (value.c_str());
+            const int number = text.length() <= 2 && text.containsOnly ("0123456789") ? text.getIntValue() : -1;
+            return text.isNotEmpty() && number < numPresets ? number : -1;
+        }
+    return -1; // a state saved before programs were kept in it: the current program stays
 }
 
 juce::ValueTree BaseProcessor::restoredTree (const StateContent& content) const
@@ -349,8 +392,8 @@ juce::ValueTree BaseProcessor::restoredTree (const StateContent& content) const
         }
         else if (entry.hasValue)
         {
-            // Each value becomes the legal value its parameter will take (clamped, a choice index
-            // rounded), so that what the next save writes restores to the same values. A value
+            // Each value becomes the legal value its parameter will take (clamped; a switch keeps
+            // its value as saved), so that what the next save writes restores to the same values. A value
             // that is no number (such as "nan") leaves the parameter as it is.
             const auto number = readRestoredNumber (juce::String::fromUTF8 (entry.value.c_str()));
             const float plain = number.has_value() ? parameter->convertFrom0to1 (parameter->convertTo0to1 ((float) *number))

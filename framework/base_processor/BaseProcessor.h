@@ -4,6 +4,7 @@
 #include "framework/base_processor/ControlRange.h"
 #include "framework/base_processor/HostValueSync.h"
 #include "framework/base_processor/StateChunk.h"
+#include "framework/formats/vst3/Vst3HostEdits.h"
 #include "framework/presets/PresetFile.h"
 #include "framework/presets/PresetSession.h"
 
@@ -23,7 +24,7 @@ bool sampleRatesEqual (double a, double b) noexcept;
     lookup on the audio thread, polled parameter delivery, factory presets as the host's
     programs, latency-matched host bypass and the host state chunk. A product derives from it,
     registers its parameters in createParameters() and fills the presets in createPresets(). */
-class BaseProcessor : public juce::AudioProcessor
+class BaseProcessor : public juce::AudioProcessor, public juce::VST3ClientExtensions
 {
 public:
     static constexpr int maxParameters = 64;
@@ -110,6 +111,7 @@ public:
         preparation does, without allocating; the audio thread, between blocks. */
     void resetEngine() noexcept { dsp->reset(); }
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void setIComponentHandler (Steinberg::FUnknown* handler) override { vst3Edits.setHandler (handler); }
 
     //==============================================================================
     /** Registers a continuous parameter over 0..1 with its own value text and parsing, under the
@@ -121,9 +123,10 @@ public:
                                                       std::function<float (const juce::String&)> textToValue, bool isMeta,
                                                       ControlRange range = {});
 
-    /** Registers a switch or selector whose value is the index into `choices`. */
-    juce::RangedAudioParameter* createChoicesParameter (const juce::String& id, const juce::String& name, const juce::StringArray& choices,
-                                                        int defaultIndex);
+    /** Registers a two-position switch (a SwitchParameter): `offOn` holds its two texts. The
+        engine takes it as 0 or 1. */
+    juce::RangedAudioParameter* createSwitchParameter (const juce::String& id, const juce::String& name, const juce::StringArray& offOn,
+                                                       bool onByDefault);
 
     /** The host-control range of a parameter. */
     const ControlRange& controlRange (int index) const noexcept;
@@ -131,7 +134,7 @@ public:
     /** Delivers every parameter that moved by at least 0.0001 (all after a changed preparation)
         to the engine. Audio thread. */
     void updateParameters();
-    /** The value the engine takes for a parameter: its choice index, or its value over its
+    /** The value the engine takes for a parameter: 0 or 1 for a switch, or its value over its
         range. Read straight from the parameter, so a value set without notifying anyone (a
         host's, on the audio thread) counts at once. */
     float engineValue (int index) const noexcept;
@@ -164,11 +167,20 @@ public:
 private:
     void registerParameter (const juce::String& id, juce::RangedAudioParameter* parameter, float deliveredDefault, ControlRange range);
     juce::ValueTree restoredTree (const StateContent& content) const;
+    /** Applies a program the host chose on its own thread and tells a VST3 host its values
+        before the host's call returns. */
+    void applyPresetTellingVst3Host (int index);
+    /** The program a state was saved with, or -1 when it names none this plug-in has. */
+    int restoredProgram (const StateContent& content) const;
+
+    static constexpr const char* programAttribute = "program";
     bool engineCanProcess (int bufferChannels) const noexcept;
     template <typename Sample>
     void process (juce::AudioBuffer<Sample>& buffer);
     template <typename Sample>
     void processBypassed (juce::AudioBuffer<Sample>& buffer);
+
+    Formats::Vst3HostEdits vst3Edits;
 
     // Resolved at registration, so that program changes need no lookup by name.
     juce::RangedAudioParameter* parameterObjects[maxParameters] = {};

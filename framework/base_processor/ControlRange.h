@@ -18,7 +18,7 @@ struct ControlRange
     float plain (float normalised) const noexcept { return minimum + normalised * (maximum - minimum); }
 
     /** The normalised value (0..1) of a control value; out-of-range and NaN values are brought
-        into range. A switch rounds it itself, as it does any host's value. */
+        into range. A switch keeps the value as it is and reads it as on from one half up. */
     float normalised (float plainValue) const noexcept
     {
         if (! (plainValue >= minimum)) // also NaN

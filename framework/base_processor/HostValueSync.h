@@ -12,12 +12,12 @@ namespace Kestrune
 /** Keeps what the host shows of each parameter in step with what the plug-in holds.
 
     A plug-in wrapper does not pass on changes that happen while it applies a change from the
-    host: a switch the host set to 0.485 holds Off but the host keeps 0.485, and the values of a
-    program the host chose through its program parameter never reach it. Such changes are
+    host: a value the parameter clamped stays unclamped in the host, and the values of a program
+    the host chose through its program parameter never reach it. Such changes are
     marked here (from any thread, with one atomic store) and told to the host afterwards from the
     message thread, each changed parameter once, with the value the plug-in holds.
 
-    Marked: a change whose value the parameter did not take as given (it rounded or clamped it),
+    Marked: a change whose value the parameter did not take as given (it clamped it),
     and every change made while the plug-in changes its own parameters (ownChanges). */
 class HostValueSync : private juce::AudioProcessorParameter::Listener, private juce::Timer
 {

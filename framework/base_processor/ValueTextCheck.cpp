@@ -1,6 +1,7 @@
 #include "framework/base_processor/ValueTextCheck.h"
 
 #include "framework/base_processor/NumberText.h"
+#include "framework/base_processor/SwitchParameter.h"
 
 #include <cmath>
 
@@ -21,11 +22,11 @@ juce::String unitOf (const juce::RangedAudioParameter& parameter)
 juce::String checkValueText (const juce::RangedAudioParameter& parameter, const juce::String& text)
 {
     const auto name = parameter.getName (64);
-    if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter))
+    if (auto* onOff = dynamic_cast<const SwitchParameter*> (&parameter))
     {
-        if (choice->choices.contains (text))
+        if (onOff->texts.contains (text))
             return {};
-        return "'" + text + "' is not a value of '" + name + "'; it takes one of: " + choice->choices.joinIntoString (", ");
+        return "'" + text + "' is not a value of '" + name + "'; it takes one of: " + onOff->texts.joinIntoString (", ");
     }
 
     const auto utf8 = text.trim().toStdString();

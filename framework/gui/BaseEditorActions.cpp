@@ -1,5 +1,6 @@
 // The editor's actions: the options menu and what its items do, the maker's banner.
 #include "framework/base_processor/BaseProcessor.h"
+#include "framework/base_processor/SwitchParameter.h"
 #include "framework/gui/BaseEditor.h"
 #include "framework/files/AtomicFile.h"
 #include "framework/gui/ManualLocations.h"
@@ -107,8 +108,8 @@ juce::String BaseEditor::presetSummaryText() const
     for (auto* toggle : toggles)
     {
         SummaryLine line { toggle->getComponentID(), true, 0.0, toggle->getToggleState() ? 1 : 0, {} };
-        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (processor.parameterState.getParameter (line.parameterId)))
-            line.choiceText = choice->choices[line.state];
+        if (auto* onOff = dynamic_cast<SwitchParameter*> (processor.parameterState.getParameter (line.parameterId)))
+            line.choiceText = onOff->texts[line.state];
         lines.push_back (line);
     }
     return presetSummary (productInfo().name, lines);

@@ -34,7 +34,7 @@ void MorvaneProcessor::createParameters()
         switch (row.style)
         {
             case P::TextStyle::onOff:
-                createChoicesParameter (row.id, row.name, P::onOff(), (int) row.defaultValue);
+                createSwitchParameter (row.id, row.name, P::onOff(), row.defaultValue >= 0.5f);
                 break;
             case P::TextStyle::linear:
             {

@@ -127,3 +127,60 @@ TEST_P (HostSync, HostSideValuesFollowThePlugInInEveryCaseAndOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostSync, ::testing::Values ("VST3", "LV2"));
+
+TEST_P (HostSync, ARestoredStateBringsBackTheHostsOwnValuesAndProgram)
+{
+    if (format == "LV2")
+        GTEST_SKIP() << "an LV2 host saves and restores its input ports' values itself";
+
+    // The validator's sequence: values set as the host's automation sets them (raw, between a
+    // switch's positions), the state saved, other values set, the state restored. What the host
+    // reads back must be what it set, right after the restore.
+    Rig rig;
+    rig.plugin = loadPlugin (format, 48000, blockSize);
+    ASSERT_NE (rig.plugin, nullptr);
+    rig.plugin->prepareToPlay (48000, blockSize);
+    rig.processBlocks();
+
+    const struct { const char* id; float set, other; } cases[] = {
+        { "Power", 0.392f, 0.9f }, { "Phase", 0.786f, 0.1f }, { "High pass", 0.485f, 0.6f }, { "Program", 0.4f, 0.8f },
+    };
+    for (const auto& c : cases)
+    {
+        auto& p = rig.parameter (c.id);
+        p.setValue (c.set);
+        rig.processBlocks();
+        juce::MemoryBlock saved;
+        rig.plugin->getStateInformation (saved);
+        const float held = p.getValue();
+        p.setValue (c.other);
+        rig.plugin->setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_NEAR (held, c.set, tolerance) << c.id;
+        EXPECT_NEAR (p.getValue(), c.set, tolerance) << c.id << " after the restore";
+    }
+}
+
+TEST_P (HostSync, AProgramsValuesReachTheHostBeforeItsCallReturns)
+{
+    if (format == "LV2")
+        GTEST_SKIP() << "an LV2 host has no program parameter";
+
+    // The host chooses programs on its own thread; the plug-in's message thread is another. The
+    // host reads the values at once (no messages pumped), as a host saving right after does.
+    Rig rig;
+    rig.plugin = loadPlugin (format, 48000, blockSize);
+    ASSERT_NE (rig.plugin, nullptr);
+    rig.plugin->prepareToPlay (48000, blockSize);
+    rig.processBlocks();
+    const int programs = rig.plugin->getNumPrograms();
+    ASSERT_GT (programs, 2);
+    for (int k : { 2, 0, programs - 1, 1 })
+    {
+        rig.parameter ("Program").setValue ((float) k / (float) (programs - 1));
+        juce::MemoryBlock state;
+        rig.plugin->getStateInformation (state); // hands the program to the plug-in, as hosts' saves do
+        for (const auto& [id, own] : ownValues (*rig.plugin))
+            if (auto* p = parameterNamed (*rig.plugin, id))
+                EXPECT_NEAR (p->getValue(), own, tolerance) << "program " << k << ": " << id;
+    }
+}

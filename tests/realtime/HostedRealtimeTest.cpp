@@ -290,10 +290,8 @@ struct BareJuceProcessor : juce::AudioProcessor
         for (auto* p : like)
         {
             const juce::ParameterID id { "p" + juce::String (p->getParameterIndex()), 1 };
-            if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p))
-                layout.add (std::make_unique<juce::AudioParameterChoice> (id, id.getParamID(), choice->choices, choice->getIndex()));
-            else
-                layout.add (std::make_unique<juce::AudioParameterFloat> (id, id.getParamID(), juce::NormalisableRange<float> (0.0f, 1.0f), p->getValue()));
+            // Every value as the host sets it, as the plug-in's parameters (its switches too) keep it.
+            layout.add (std::make_unique<juce::AudioParameterFloat> (id, id.getParamID(), juce::NormalisableRange<float> (0.0f, 1.0f), p->getValue()));
         }
         return layout;
     }

@@ -89,23 +89,23 @@ struct SyncFixture : ::testing::Test
 };
 } // namespace
 
-TEST_F (SyncFixture, ARoundedSwitchIsToldOnceAsExactlyZeroOrOne)
+TEST_F (SyncFixture, ASwitchKeepsTheHostsValueExactlyAndNothingIsEchoed)
 {
-    const struct { int index; float set, held; } cases[] = {
-        { P::power, 0.485f, 0.0f }, { P::power, 0.786f, 1.0f }, { P::phase, 0.786f, 1.0f }, { P::highPass, 0.485f, 0.0f },
+    // A host compares the value it set with the one it reads back (and a saved state brings
+    // back): the switch holds it as set, and the engine reads its position from it.
+    const struct { int index; float set, engine; } cases[] = {
+        { P::power, 0.485f, 0.0f }, { P::power, 0.786f, 1.0f }, { P::phase, 0.5f, 1.0f }, { P::highPass, 0.392f, 0.0f },
     };
     for (const auto& c : cases)
     {
         const int host = hostIndexOf (c.index);
         wrapper.told.clear();
         wrapper.hostSets (host, c.set);
-        ASSERT_EQ (wrapper.outOfStep(), std::vector<int> { host }) << "the wrapper alone leaves the host behind";
         processor.hostSync.tellHost();
+        EXPECT_EQ (processor.getParameters()[c.index]->getValue(), c.set);
+        EXPECT_EQ (processor.engineValue (c.index), c.engine);
         EXPECT_TRUE (wrapper.outOfStep().empty()) << c.index;
-        EXPECT_EQ (wrapper.shown[host], c.held);
-        EXPECT_EQ (wrapper.told, (std::map<int, int> { { host, 1 } })) << "once, and nothing else";
-        processor.hostSync.tellHost();
-        EXPECT_EQ (wrapper.told[host], 1) << "nothing left to tell";
+        EXPECT_TRUE (wrapper.told.empty()) << c.index;
     }
 }
 

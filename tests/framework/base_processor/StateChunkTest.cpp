@@ -58,7 +58,7 @@ TEST_F (StateFixture, FreshChunkLayout)
     EXPECT_EQ (bytes[chunk.getSize() - 1], 0);
 
     const auto xml = juce::String::fromUTF8 ((const char*) bytes + 8, (int) chunk.getSize() - 9);
-    EXPECT_TRUE (xml.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OK>"));
+    EXPECT_TRUE (xml.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OK program=\"0\">"));
     EXPECT_FALSE (xml.containsAnyOf ("\r\n"));
     const juce::StringArray order { "HF Gain", "HP Freq", "High pass", "Phase", "Power", "Pre Drive", "Pre Gain", "Trim" };
     int position = 0;
@@ -247,15 +247,49 @@ TEST_F (StateFixture, TextEndsAtAZeroByteAndAtTheChunksEnd)
     EXPECT_EQ (parameter ("Trim")->getValue(), 0.75f);
 }
 
-TEST_F (StateFixture, RestoringDoesNotChangeTheCurrentProgram)
+TEST_F (StateFixture, AStateBringsBackTheProgramItWasSavedWith)
 {
     processor.prepareToPlay (48000, 64);
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
     juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
-    processor.setCurrentProgram (3);
-    const auto chunk = chunkFromXml ("<OK><PARAM id=\"Trim\" value=\"0.2\"/></OK>");
-    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_EQ (processor.getCurrentProgram(), 3);
+    processor.processBlock (buffer, midi); // past the host's first program change, which is dropped
+    processor.setCurrentProgram (4);
+    parameter ("Trim")->setValueNotifyingHost (0.2f); // the program's values, then the user's
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    // What each chunk leaves as the current program when program 3 is current before it.
+    const struct { const char* name; std::string xml; int program; } cases[] = {
+        { "saved by this version", std::string ((const char*) saved.getData() + 8, saved.getSize() - 9), 4 },
+        { "saved before programs were kept", "<OK><PARAM id=\"Trim\" value=\"0.2\"/></OK>", 3 },
+        { "a program this plug-in lacks", "<OK program=\"31\"><PARAM id=\"Trim\" value=\"0.2\"/></OK>", 3 },
+        { "no number", "<OK program=\"-1\"><PARAM id=\"Trim\" value=\"0.2\"/></OK>", 3 },
+        { "an empty program", "<OK program=\"\"><PARAM id=\"Trim\" value=\"0.2\"/></OK>", 3 },
+        { "the first program", "<OK program=\"0\"><PARAM id=\"Trim\" value=\"0.2\"/></OK>", 0 },
+    };
+    for (const auto& c : cases)
+    {
+        processor.setCurrentProgram (3);
+        const auto chunk = chunkFromXml (c.xml);
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (processor.getCurrentProgram(), c.program) << c.name;
+        EXPECT_EQ (parameter ("Trim")->getValue(), 0.2f) << c.name << ": the state's values, not the program's";
+    }
+}
+
+TEST_F (StateFixture, ASwitchRestoresTheValueItWasSavedWith)
+{
+    // A host reads back what it set; the saved state holds the switch's value unrounded.
+    parameter ("Power")->setValueNotifyingHost (0.392f);
+    parameter ("Phase")->setValueNotifyingHost (0.51f);
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    parameter ("Power")->setValueNotifyingHost (1.0f);
+    parameter ("Phase")->setValueNotifyingHost (0.0f);
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (parameter ("Power")->getValue(), 0.392f);
+    EXPECT_EQ (parameter ("Phase")->getValue(), 0.51f);
+    EXPECT_EQ (parameter ("Power")->getCurrentValueAsText(), "Off");
+    EXPECT_EQ (parameter ("Phase")->getCurrentValueAsText(), "On");
 }

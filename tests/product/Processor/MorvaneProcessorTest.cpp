@@ -111,7 +111,9 @@ TEST (MorvaneParameters, EveryTextReadsBackAsTheValueThatWroteIt)
             const auto text = parameter->getText (value, 0);
             const float read = juce::jlimit (0.0f, 1.0f, parameter->getValueForText (text));
             EXPECT_EQ (parameter->getText (read, 0), text) << parameter->getName (64) << " at " << value;
-            EXPECT_NEAR (read, value, parameter->isDiscrete() ? 0.0f : textResolution)
+            // A switch's text names its position, which its value holds from one half up.
+            const float shownValue = parameter->isBoolean() ? (value >= 0.5f ? 1.0f : 0.0f) : value;
+            EXPECT_NEAR (read, shownValue, parameter->isDiscrete() ? 0.0f : textResolution)
                 << parameter->getName (64) << " at " << value << " shown as " << text;
         }
     }

@@ -1,6 +1,7 @@
-// What the host shows is what the plug-in holds: after a change the plug-in makes on its own (a
-// switch rounding a host's in-between value, a program chosen through the host's program
-// parameter, a restored state), every parameter's value on the host side equals the plug-in's.
+// What the host shows is what the plug-in holds: after a change the host makes (a switch set
+// between its positions) or the plug-in makes on its own (a program chosen through the host's
+// program parameter, a restored state), every parameter's value on the host side equals the
+// plug-in's.
 #include "tests/host/HostSupport.h"
 
 #include <gtest/gtest.h>

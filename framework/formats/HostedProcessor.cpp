@@ -135,11 +135,12 @@ void HostedProcessor::processCrossed (const float* const* inputs, float* const* 
 
 void HostedProcessor::run (float* const* outputs, int n, bool bypassed) noexcept
 {
-    juce::AudioBuffer<float> buffer (outputs, numChannels, n); // refers to the host's memory
+    // Pointed at the host's memory: a buffer built here would call free() when it goes.
+    hostBuffer.setDataToReferTo (outputs, numChannels, n);
     if (bypassed)
-        plugin->processBlockBypassed (buffer, noMidi);
+        plugin->processBlockBypassed (hostBuffer, noMidi);
     else
-        plugin->processBlock (buffer, noMidi);
+        plugin->processBlock (hostBuffer, noMidi);
 }
 
 juce::MemoryBlock HostedProcessor::saveState()

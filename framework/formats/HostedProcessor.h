@@ -128,6 +128,7 @@ private:
     juce::MidiBuffer noMidi;
     int numChannels = 0;
     juce::AudioBuffer<float> crossedInputs; // the inputs' copy when outputs share their buffers
+    juce::AudioBuffer<float> hostBuffer;    // refers to the host's buffers of the block being run
 
     juce::CriticalSection deliveryLock; // never taken on the audio thread
     ThreadMark delivering; // its notifications are the host's own values

@@ -31,9 +31,10 @@ void countAllocation()
         ++counters.allocations;
 }
 
-void countFree (void* p)
+void countFree (void*)
 {
-    if (counters.active && p != nullptr)
+    // free(NULL) counts too: it is a call into the allocator all the same.
+    if (counters.active)
         ++counters.frees;
 }
 

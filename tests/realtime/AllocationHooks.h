@@ -4,7 +4,7 @@
 
 namespace Kestrune::Testing
 {
-/** Counts heap allocations, frees, mutex locks and writes to descriptors made by this thread
+/** Counts heap allocations, frees (of null pointers too), mutex locks and writes to descriptors made by this thread
     while an instance lives. The counting comes from replaced global operator new/delete and
     from malloc, free, pthread_mutex_lock, write and writev interposed in this test executable;
     they are exported, so the plug-in binaries it loads call them too. */

@@ -29,12 +29,11 @@ class BaseProcessor : public juce::AudioProcessor, public juce::VST3ClientExtens
 public:
     static constexpr int maxParameters = 64;
     static constexpr int maxPresets = 32;
-    /** The sample rates the engine is built for; hosts and tools refuse any other. Below about
-        80 Hz the design breaks down (the output turns to NaN); these ends hold every rate audio
-        files and interfaces use with room to spare. */
-    static constexpr double minSampleRate = 8000.0;
+    /** Hosts may prepare at any positive rate up to this one; higher ones (and what is no
+        positive number) are refused where a format can refuse. The engine's output stays
+        finite and bounded at every rate, even one a host does not let it refuse. */
     static constexpr double maxSampleRate = 768000.0;
-    static bool isSupportedSampleRate (double rate) noexcept { return rate >= minSampleRate && rate <= maxSampleRate; }
+    static bool isSupportedSampleRate (double rate) noexcept { return rate > 0.0 && rate <= maxSampleRate; }
 
     /** A factory preset: normalised values in parameter-index order. */
     struct Preset

@@ -35,6 +35,8 @@ double highShelf2Magnitude (double w, double w0, double q, double q2, double gai
     return std::sqrt ((numLinear * numLinear * gain + numQuad * numQuad) / (denLinear * denLinear + denQuad * denQuad));
 }
 
+constexpr double maxMatchingAngle = 0.49 * pi;
+
 Unnormalised matchedLowPass1 (double fs, double frequency, double gain)
 {
     const double w0 = 2.0 * pi * frequency;
@@ -42,7 +44,10 @@ Unnormalised matchedLowPass1 (double fs, double frequency, double gain)
     const double G = std::min (2.0 / std::sqrt (ratio * ratio + 4.0), 0.999999);
     const double M = std::max (std::sqrt (G), 0.7071067811865476);
     const double oneMinusM2 = 1.0 - M * M;
-    const double T = std::tan (w0 * std::sqrt (oneMinusM2) / M / (2.0 * fs));
+    // Far below the corner's own rate (a corner hundreds of times Nyquist) the angle passes a
+    // quarter turn and the tangent wraps round into an unstable pole: held short of it, the
+    // section stays a stable, nearly flat low-pass.
+    const double T = std::tan (std::min (w0 * std::sqrt (oneMinusM2) / M / (2.0 * fs), maxMatchingAngle));
     const double P = std::sqrt ((M * M - G * G) * oneMinusM2) * T / oneMinusM2;
     return { gain * (G + P), gain * (P - G), 0.0, 1.0 + P, P - 1.0, 0.0 };
 }

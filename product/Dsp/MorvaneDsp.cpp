@@ -38,13 +38,14 @@ void MorvaneDsp::prepareToPlay (double newSampleRate, int newBlockSize, int newN
         numOutputs = newNumOutputs;
         const int channels = std::min (newNumInputs, newNumOutputs);
 
+        const double rate = designRate (newSampleRate);
         dryDelay.prepare (channels);
-        inputTransformer.prepare (newSampleRate);
-        drive.prepare (newSampleRate, channels);
-        tone.prepare (newSampleRate, inputTransformer.coupling);
-        outputTransformer.prepare (newSampleRate);
-        power.prepare (newSampleRate);
-        meter.prepare (newSampleRate);
+        inputTransformer.prepare (rate);
+        drive.prepare (rate, channels);
+        tone.prepare (rate, inputTransformer.coupling);
+        outputTransformer.prepare (rate);
+        power.prepare (rate);
+        meter.prepare (rate);
         setDefaultParameters();
     }
 

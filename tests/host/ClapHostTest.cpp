@@ -417,18 +417,12 @@ TEST_F (ClapHostTest, ResetClearsAsDeactivatingAndActivatingDoes)
 
 TEST_F (ClapHostTest, HostCallsOutsideTheContractAreRefusedOrGiveSilence)
 {
-    // Rates the engine is not built for.
-    for (const double rate : { 2.0, 70.0, 7999.0, 768001.0, (double) INFINITY, (double) NAN })
+    // What is no rate, or an absurd one.
+    for (const double rate : { 0.0, -48000.0, 768001.0, (double) INFINITY, (double) NAN })
     {
         Instance a;
         ASSERT_TRUE (a.ready());
         EXPECT_FALSE (a.plugin->activate (a.plugin, rate, 1, 256)) << rate;
-    }
-    for (const double rate : { 8000.0, 768000.0 })
-    {
-        Instance a;
-        ASSERT_TRUE (a.ready());
-        EXPECT_TRUE (a.plugin->activate (a.plugin, rate, 1, 256)) << rate;
     }
 
     // A port configuration chosen while active: refused, as the CLAP headers require; the
@@ -505,5 +499,24 @@ TEST_F (ClapHostTest, StateSavedByAnotherBuildRestoresTheSameValues)
     if (outPath.isNotEmpty())
     {
         EXPECT_TRUE (juce::File (outPath).replaceWithData (ours.data(), ours.size())) << outPath;
+    }
+}
+
+TEST_F (ClapHostTest, EveryRateAValidatorTriesActivatesAndProcessesFinitely)
+{
+    // The rates clap-validator's "process-varying-sample-rates" activates at, in its order.
+    for (const double rate : { 8000.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0, 384000.0, 768000.0, 1234.5678,
+                               12345.678, 45678.901, 123456.78, 1000.0 })
+    {
+        Instance a;
+        ASSERT_TRUE (a.ready());
+        ASSERT_TRUE (a.plugin->activate (a.plugin, rate, 1, 256)) << rate;
+        a.plugin->start_processing (a.plugin);
+        Events none;
+        const auto output = a.process (testSignal (48000, 1024), 256, none);
+        for (int c = 0; c < output.getNumChannels(); ++c)
+            for (int n = 0; n < output.getNumSamples(); ++n)
+                ASSERT_TRUE (std::isfinite (output.getSample (c, n))) << rate;
+        EXPECT_GT (output.getMagnitude (0, output.getNumSamples()), 0.0f) << rate << ": the signal comes through";
     }
 }

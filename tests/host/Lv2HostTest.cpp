@@ -433,9 +433,23 @@ TEST_F (Lv2HostTest, ProcessesAlikeWhateverBuffersTheHostShares)
 
 TEST_F (Lv2HostTest, HostCallsOutsideTheContractAreRefusedOrGiveSilence)
 {
-    for (const double rate : { 2.0, 70.0, 7999.0, 1e6, (double) INFINITY })
+    for (const double rate : { 0.0, -44100.0, 768001.0, 1e6, (double) INFINITY, (double) NAN })
         EXPECT_EQ (Lv2Instance (lv2, rate, 256).instance, nullptr) << rate;
-    EXPECT_NE (Lv2Instance (lv2, 8000, 256).instance, nullptr);
+    for (const double rate : { 1000.0, 1234.5678, 8000.0, 12345.678, 45678.901, 123456.78, 768000.0 })
+    {
+        Lv2Instance host (lv2, rate, 256);
+        ASSERT_NE (host.instance, nullptr) << rate;
+        lilv_instance_activate (host.instance);
+        for (int k = 0; k < 8; ++k)
+        {
+            std::fill (host.audio[0].begin(), host.audio[0].end(), k % 2 == 0 ? 0.5f : -0.5f);
+            std::fill (host.audio[1].begin(), host.audio[1].end(), k % 2 == 0 ? 0.5f : -0.5f);
+            lilv_instance_run (host.instance, 256);
+        }
+        for (int out : { 2, 3 })
+            for (float v : host.audio[(size_t) out])
+                ASSERT_TRUE (std::isfinite (v)) << rate;
+    }
 
     // An audio port never connected: silence on the connected outputs, no crash.
     Lv2Instance host (lv2, 48000, 256);

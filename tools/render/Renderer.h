@@ -10,7 +10,8 @@
 namespace Kestrune::Render
 {
 /** The sample rates the renderer takes: those the plug-in takes in every host. */
-constexpr double minSampleRate = BaseProcessor::minSampleRate;
+/** The rates of the files the renderer takes: those of audio files and interfaces. */
+constexpr double minSampleRate = 8000.0;
 constexpr double maxSampleRate = BaseProcessor::maxSampleRate;
 
 /** Writes the settings into the processor's parameters, in order, as a host restoring a session

@@ -12,7 +12,9 @@ TEST (PluginInstance, PreparesAsAHostAsksOrSaysWhyNot)
         { { 2, 96000.0, 512, true }, "" },
         { { 3, 48000.0, 512, false }, "the plug-in does not accept 3 channels" },
         { { 0, 48000.0, 512, false }, "the plug-in does not accept 0 channels" },
-        { { 2, 1000.0, 512, false }, "the plug-in does not run at 1000 Hz" },
+        { { 2, 1234.5678, 512, false }, "" },
+        { { 2, 768001.0, 512, false }, "the plug-in does not run at 768001 Hz" },
+        { { 2, 0.0, 512, false }, "the plug-in does not run at 0 Hz" },
         { { 2, 48000.0, 0, false }, "a block must hold at least one sample" },
     };
     for (const auto& c : cases)

@@ -185,3 +185,25 @@ TEST (HardConditions, AutomationAndStateFromOtherThreadsWhileProcessing)
     state.join();
     EXPECT_TRUE (finite);
 }
+
+TEST (HardConditions, EveryPositiveRateGivesFiniteBoundedOutput)
+{
+    // Rates a VST3 host may prepare at (it cannot be refused), and those CLAP validators try.
+    const double rates[] = { 1.0, 10.0, 22.0, 50.0, 70.0, 100.0, 1000.0, 1234.5678, 8000.0, 12345.678, 22050.0,
+                             45678.901, 123456.78, 384000.0, 768000.0, 1.0e7, std::numeric_limits<double>::infinity() };
+    const auto left = pinkNoise (4096, -6.0, 1), right = pinkNoise (4096, -6.0, 2);
+    for (const auto& preset : MorvanePresets::table)
+        for (double rate : rates)
+        {
+            MorvaneInstance instance;
+            instance.apply (preset);
+            instance.processor.prepareToPlay (rate, 256);
+            const auto y = instance.run ({ left, right }, 256);
+            EXPECT_TRUE (allFinite (y)) << preset.name << " at " << rate << " Hz";
+            double peak = 0;
+            for (const auto& channel : y)
+                for (double v : channel)
+                    peak = std::max (peak, std::abs (v));
+            EXPECT_LT (20 * std::log10 (peak), 24.0) << preset.name << " at " << rate << " Hz";
+        }
+}

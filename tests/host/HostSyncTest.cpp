@@ -99,6 +99,15 @@ std::vector<Case> cases (Rig& rig)
 struct HostSync : ::testing::TestWithParam<const char*>
 {
     juce::String format = GetParam();
+    Rig rig;
+
+    void SetUp() override
+    {
+        rig.plugin = loadPlugin (format, 48000, blockSize);
+        ASSERT_NE (rig.plugin, nullptr);
+        rig.plugin->prepareToPlay (48000, blockSize);
+        rig.processBlocks(); // past the guard that drops the first program change
+    }
 };
 } // namespace
 
@@ -108,11 +117,6 @@ TEST_P (HostSync, HostSideValuesFollowThePlugInInEveryCaseAndOrder)
         GTEST_SKIP() << "an LV2 host owns the values of its input ports and has no program parameter; the lilv host "
                         "test checks what an LV2 host reads";
 
-    Rig rig;
-    rig.plugin = loadPlugin (format, 48000, blockSize);
-    ASSERT_NE (rig.plugin, nullptr);
-    rig.plugin->prepareToPlay (48000, blockSize);
-    rig.processBlocks(); // past the guard that drops the first program change
 
     ASSERT_NE (parameterNamed (*rig.plugin, "Program"), nullptr) << "the wrapper's program parameter";
     auto all = cases (rig);
@@ -137,11 +141,6 @@ TEST_P (HostSync, ARestoredStateBringsBackTheHostsOwnValuesAndProgram)
     // The validator's sequence: values set as the host's automation sets them (raw, between a
     // switch's positions), the state saved, other values set, the state restored. What the host
     // reads back must be what it set, right after the restore.
-    Rig rig;
-    rig.plugin = loadPlugin (format, 48000, blockSize);
-    ASSERT_NE (rig.plugin, nullptr);
-    rig.plugin->prepareToPlay (48000, blockSize);
-    rig.processBlocks();
 
     const struct { const char* id; float set, other; } cases[] = {
         { "Power", 0.392f, 0.9f }, { "Phase", 0.786f, 0.1f }, { "High pass", 0.485f, 0.6f }, { "Program", 0.4f, 0.8f },
@@ -168,11 +167,6 @@ TEST_P (HostSync, AProgramsValuesReachTheHostBeforeItsCallReturns)
 
     // The host chooses programs on its own thread; the plug-in's message thread is another. The
     // host reads the values at once (no messages pumped), as a host saving right after does.
-    Rig rig;
-    rig.plugin = loadPlugin (format, 48000, blockSize);
-    ASSERT_NE (rig.plugin, nullptr);
-    rig.plugin->prepareToPlay (48000, blockSize);
-    rig.processBlocks();
     const int programs = rig.plugin->getNumPrograms();
     ASSERT_GT (programs, 2);
     for (int k : { 2, 0, programs - 1, 1 })

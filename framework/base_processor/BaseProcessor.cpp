@@ -362,11 +362,7 @@ int BaseProcessor::restoredProgram (const StateContent& content) const
 {
     for (const auto& [key, value] : content.rootAttributes)
         if (key == programAttribute)
-        {
-            const auto text = juce::String::fromUTF8 (value.c_str());
-            const int number = text.length() <= 2 && text.containsOnly ("0123456789") ? text.getIntValue() : -1;
-            return text.isNotEmpty() && number < numPresets ? number : -1;
-        }
+            return presetIndex (juce::String::fromUTF8 (value.c_str()));
     return -1; // a state saved before programs were kept in it: the current program stays
 }
 
@@ -393,8 +389,8 @@ juce::ValueTree BaseProcessor::restoredTree (const StateContent& content) const
         else if (entry.hasValue)
         {
             // Each value becomes the legal value its parameter will take (clamped; a switch keeps
-            // its value as saved), so that what the next save writes restores to the same values. A value
-            // that is no number (such as "nan") leaves the parameter as it is.
+            // its value as saved), so that what the next save writes restores to the same
+            // values. A value that is no number (such as "nan") leaves the parameter as it is.
             const auto number = readRestoredNumber (juce::String::fromUTF8 (entry.value.c_str()));
             const float plain = number.has_value() ? parameter->convertFrom0to1 (parameter->convertTo0to1 ((float) *number))
                                                    : parameter->convertFrom0to1 (parameter->getValue());

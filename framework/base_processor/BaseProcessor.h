@@ -4,7 +4,7 @@
 #include "framework/base_processor/ControlRange.h"
 #include "framework/base_processor/HostValueSync.h"
 #include "framework/base_processor/StateChunk.h"
-#include "framework/formats/vst3/Vst3HostEdits.h"
+#include "framework/base_processor/Vst3HostEdits.h"
 #include "framework/presets/PresetFile.h"
 #include "framework/presets/PresetSession.h"
 
@@ -179,7 +179,7 @@ private:
     template <typename Sample>
     void processBypassed (juce::AudioBuffer<Sample>& buffer);
 
-    Formats::Vst3HostEdits vst3Edits;
+    Vst3HostEdits vst3Edits;
 
     // Resolved at registration, so that program changes need no lookup by name.
     juce::RangedAudioParameter* parameterObjects[maxParameters] = {};

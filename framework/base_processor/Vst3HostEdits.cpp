@@ -1,8 +1,8 @@
-#include "framework/formats/vst3/Vst3HostEdits.h"
+#include "framework/base_processor/Vst3HostEdits.h"
 
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
-namespace Kestrune::Formats
+namespace Kestrune
 {
 namespace
 {
@@ -55,4 +55,4 @@ void Vst3HostEdits::tell (const juce::Array<juce::AudioProcessorParameter*>& par
     }
 }
 
-} // namespace Kestrune::Formats
+} // namespace Kestrune

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-namespace Kestrune::Formats
+namespace Kestrune
 {
 /** Tells a VST3 host, at once and on the thread it called from, the values a change it asked
     for made to other parameters (a program it chose).
@@ -39,4 +39,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Vst3HostEdits)
 };
 
-} // namespace Kestrune::Formats
+} // namespace Kestrune

@@ -13,7 +13,9 @@
 namespace Kestrune::Formats
 {
 #if JUCE_LINUX || JUCE_BSD
-struct PluginMessageThread::Shared
+// What every instance of the process shares: set up when the first one appears, as a session
+// loading many instances pays for it once.
+struct SharedMessageThread
 {
     juce::ScopedJuceInitialiser_GUI juce;
     // Before the thread: it opens JUCE's display connection, which looks the atoms up.
@@ -22,6 +24,11 @@ struct PluginMessageThread::Shared
         AtomsFirst() { ensureWindowManagerAtoms(); }
     } atoms;
     juce::SharedResourcePointer<juce::MessageThread> thread;
+};
+
+struct PluginMessageThread::Shared
+{
+    juce::SharedResourcePointer<SharedMessageThread> runtime;
 };
 
 struct HostDrivenMessages::Shared

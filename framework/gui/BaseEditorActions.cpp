@@ -41,7 +41,14 @@ void BaseEditor::useSystemPlatform()
                                                  juce::ModalCallbackFunction::create ([done] (int result) { done (result != 0); }));
     };
     platform.chooseSaveFile = [this] (std::function<void (const juce::File&)> done) {
-        chooser = std::make_unique<juce::FileChooser> ("Save Preset...", juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*.h", true);
+        // Linux's native choosers are programs (zenity, kdialog) a plug-in may not start inside
+        // its host: JUCE's own browser is drawn in the editor instead.
+#if JUCE_LINUX
+        constexpr bool useNativeChooser = false;
+#else
+        constexpr bool useNativeChooser = true;
+#endif
+        chooser = std::make_unique<juce::FileChooser> ("Save Preset...", juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*.h", useNativeChooser);
         chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                               [done] (const juce::FileChooser& fc) { done (fc.getResult()); });
     };

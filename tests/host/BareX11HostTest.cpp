@@ -3,6 +3,7 @@
 // default handler any X error ends the host, so opening, showing, resizing and closing the
 // editor must cause none.
 #include "tests/host/ClapHostExtensions.h"
+#include "tests/host/ProcessCallCounts.h"
 
 #include <clap/entry.h>
 #include <clap/ext/gui.h>
@@ -288,6 +289,20 @@ TEST_F (BareX11Host, TheEditorCausesNoXErrorsWithoutAWindowManager)
         XSync (display, False);
     }
     EXPECT_TRUE (errors.empty()) << errors.size() << " X errors: " << errorList();
+}
+
+// With no XSETTINGS manager to answer (as on this server) JUCE asks /usr/bin/gsettings and dconf
+// whether the desktop is dark and how it is scaled, each a process started inside the host's and
+// waited on. The plug-in starts none, from loading to a shown and closed editor.
+TEST_F (BareX11Host, TheEditorStartsNoProcessInTheHosts)
+{
+    Kestrune::Testing::ProcessCallWatch watch;
+    ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE (showInWindow());
+    runTimer();
+    EXPECT_TRUE (gui->hide (plugin));
+    gui->destroy (plugin);
+    EXPECT_EQ (watch.processesStarted(), 0u);
 }
 
 // A host that knows the display's scale says so (gui.set_scale); the editor is then drawn at it,

@@ -2,6 +2,7 @@
 #include "framework/base_processor/BaseProcessor.h"
 #include "framework/base_processor/SwitchParameter.h"
 #include "framework/gui/BaseEditor.h"
+#include "framework/gui/DesktopOpener.h"
 #include "framework/files/AtomicFile.h"
 #include "framework/gui/ManualLocations.h"
 #include "framework/gui/Menu.h"
@@ -16,8 +17,8 @@ void BaseEditor::useSystemPlatform()
     platform.showPopup = [] (juce::PopupMenu popup, std::function<void (int)> chosen) {
         popup.showMenuAsync (juce::PopupMenu::Options(), std::move (chosen));
     };
-    platform.openUrl = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
-    platform.openFile = [] (const juce::File& file) { file.startAsProcess(); };
+    platform.openUrl = [] (const juce::URL& url) { openWithDesktop (url.toString (true)); };
+    platform.openFile = [] (const juce::File& file) { openWithDesktop (file.getFullPathName()); };
     platform.showMessage = [this] (const juce::String& title, const juce::String& text) {
         juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, text, this, nullptr);
     };

@@ -18,12 +18,12 @@ namespace Kestrune::Formats
 struct SharedMessageThread
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    // Before the thread: it opens JUCE's display connection, which looks the atoms up.
-    struct AtomsFirst
-    {
-        AtomsFirst() { ensureWindowManagerAtoms(); }
-    } atoms;
+    WindowManagerAtoms atoms; // before the thread, which opens JUCE's display and looks them up
     juce::SharedResourcePointer<juce::MessageThread> thread;
+
+    // The thread has opened JUCE's display when it is constructed: the atoms' own connection
+    // can go.
+    SharedMessageThread() { atoms.release(); }
 };
 
 struct PluginMessageThread::Shared

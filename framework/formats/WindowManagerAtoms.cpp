@@ -20,26 +20,43 @@ const char* const windowManagerAtoms[] = {
 // Xlib is opened at run time, as JUCE opens it, so the plug-in does not link it.
 using OpenDisplay = void* (*) (const char*);
 using InternAtoms = int (*) (void*, char**, int, int, unsigned long*);
+using Sync = int (*) (void*, int);
 using CloseDisplay = int (*) (void*);
 } // namespace
 
-void ensureWindowManagerAtoms()
+WindowManagerAtoms::WindowManagerAtoms()
 {
-    void* xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
     if (xlib == nullptr)
         return;
     const auto open = reinterpret_cast<OpenDisplay> (dlsym (xlib, "XOpenDisplay"));
     const auto intern = reinterpret_cast<InternAtoms> (dlsym (xlib, "XInternAtoms"));
-    const auto close = reinterpret_cast<CloseDisplay> (dlsym (xlib, "XCloseDisplay"));
-    if (open != nullptr && intern != nullptr && close != nullptr)
-        if (void* display = open (nullptr))
-        {
-            unsigned long atoms[std::size (windowManagerAtoms)] = {};
-            constexpr int createMissing = 0; // only_if_exists = False
-            intern (display, const_cast<char**> (windowManagerAtoms), (int) std::size (windowManagerAtoms), createMissing, atoms);
-            close (display); // waits for the server to have done it
-        }
-    dlclose (xlib);
+    const auto sync = reinterpret_cast<Sync> (dlsym (xlib, "XSync"));
+    if (open == nullptr || intern == nullptr || sync == nullptr || dlsym (xlib, "XCloseDisplay") == nullptr)
+        return;
+    display = open (nullptr);
+    if (display == nullptr)
+        return;
+    unsigned long atoms[std::size (windowManagerAtoms)] = {};
+    constexpr int createMissing = 0; // only_if_exists = False
+    intern (display, const_cast<char**> (windowManagerAtoms), (int) std::size (windowManagerAtoms), createMissing, atoms);
+    constexpr int keepEvents = 0;
+    sync (display, keepEvents); // the server has made them when this returns
+}
+
+WindowManagerAtoms::~WindowManagerAtoms()
+{
+    release();
+}
+
+void WindowManagerAtoms::release()
+{
+    if (display != nullptr)
+        reinterpret_cast<CloseDisplay> (dlsym (xlib, "XCloseDisplay")) (display);
+    display = nullptr;
+    if (xlib != nullptr)
+        dlclose (xlib);
+    xlib = nullptr;
 }
 
 } // namespace Kestrune::Formats

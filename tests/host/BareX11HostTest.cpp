@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +37,11 @@ namespace
 class BareServer
 {
 public:
-    BareServer()
+    /** Resets: when its last client leaves, the server resets and forgets its atoms (Xvfb's and
+        Xorg's default); otherwise it keeps them (-noreset). */
+    enum class Resets { never, whenEmpty };
+
+    explicit BareServer (Resets resets = Resets::never)
     {
         for (int number = 90; number < 200 && display.empty(); ++number)
         {
@@ -48,15 +53,23 @@ public:
             server = fork();
             if (server == 0)
             {
-                // -noreset: the server would otherwise reset when the probe below disconnects, and refuse
-                // the next connection meanwhile.
-                execlp ("Xvfb", "Xvfb", name.c_str(), "-noreset", "-screen", "0", "2560x1440x24", "-nolisten", "tcp", (char*) nullptr);
+                if (resets == Resets::whenEmpty)
+                    execlp ("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "2560x1440x24", "-nolisten", "tcp", (char*) nullptr);
+                else
+                    execlp ("Xvfb", "Xvfb", name.c_str(), "-noreset", "-screen", "0", "2560x1440x24", "-nolisten", "tcp", (char*) nullptr);
                 _exit (127);
             }
-            // Up to five seconds for it to take connections.
+            // Up to five seconds for it to take connections. A server that resets is not probed
+            // with a connection (it would reset when the probe left): its socket appears when it
+            // listens.
             for (int tries = 0; tries < 100; ++tries)
             {
-                if (Display* probe = XOpenDisplay (name.c_str()))
+                if (resets == Resets::whenEmpty && access (socket.c_str(), F_OK) == 0)
+                {
+                    display = name;
+                    break;
+                }
+                if (Display* probe = resets == Resets::never ? XOpenDisplay (name.c_str()) : nullptr)
                 {
                     XCloseDisplay (probe);
                     display = name;
@@ -289,6 +302,62 @@ TEST_F (BareX11Host, TheEditorCausesNoXErrorsWithoutAWindowManager)
         XSync (display, False);
     }
     EXPECT_TRUE (errors.empty()) << errors.size() << " X errors: " << errorList();
+}
+
+/** A host that opens its display only once it has loaded the plug-in (lv2lint does), on a server
+    that resets when its last client leaves: the plug-in is the server's first client. Runs the
+    editor through a show and close. Returns the number of X errors seen, or from 100 up the step
+    that failed. */
+int editorErrorsWithThePlugInAsFirstClient()
+{
+    BareServer server (BareServer::Resets::whenEmpty);
+    if (server.display.empty())
+        return 100;
+    setenv ("DISPLAY", server.display.c_str(), 1);
+
+    void* library = dlopen (clapFile(), RTLD_NOW | RTLD_LOCAL);
+    const auto* entry = library != nullptr ? static_cast<const clap_plugin_entry_t*> (dlsym (library, "clap_entry")) : nullptr;
+    if (entry == nullptr || ! entry->init (clapFile()))
+        return 101;
+    const auto* factory = static_cast<const clap_plugin_factory_t*> (entry->get_factory (CLAP_PLUGIN_FACTORY_ID));
+    ClapTestHost::Host host;
+    const auto* plugin = factory->create_plugin (factory, &host.host, factory->get_plugin_descriptor (factory, 0)->id);
+    if (plugin == nullptr || ! plugin->init (plugin))
+        return 102;
+
+    Display* display = XOpenDisplay (server.display.c_str());
+    if (display == nullptr)
+        return 103;
+    XSetErrorHandler (recordError);
+    const Window window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1000, 600, 0, 0, 0);
+    XMapWindow (display, window);
+    XSync (display, False);
+
+    const auto* gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));
+    const auto* timer = static_cast<const clap_plugin_timer_support_t*> (plugin->get_extension (plugin, CLAP_EXT_TIMER_SUPPORT));
+    clap_window_t parent { CLAP_WINDOW_API_X11, {} };
+    parent.x11 = window;
+    if (! gui->create (plugin, CLAP_WINDOW_API_X11, false) || ! gui->set_parent (plugin, &parent) || ! gui->show (plugin))
+        return 104;
+    for (int i = 0; i < 30; ++i)
+    {
+        timer->on_timer (plugin, 1);
+        usleep (5000);
+    }
+    gui->hide (plugin);
+    gui->destroy (plugin);
+    plugin->destroy (plugin);
+    XSync (display, False);
+    for (const auto& e : errors)
+        std::fprintf (stderr, "X error: %s\n", e.c_str());
+    return std::min ((int) errors.size(), 99);
+}
+
+TEST (BareX11FirstClient, TheEditorCausesNoXErrorsWhenThePlugInIsTheServersFirstClient)
+{
+    // In a process of its own: the plug-in's JUCE keeps the first display it opened.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (std::exit (editorErrorsWithThePlugInAsFirstClient()), testing::ExitedWithCode (0), "");
 }
 
 // With no XSETTINGS manager to answer (as on this server) JUCE asks /usr/bin/gsettings and dconf

@@ -4,6 +4,7 @@
 #include "product/Processor/MorvaneParameters.h"
 #include "tests/host/ChunkValues.h"
 #include "tests/host/RenderReference.h"
+#include "tests/support/HostVisibleParameters.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,29 @@ struct ClapHostTest : ::testing::Test
     void SetUp() override { ASSERT_NE (entry(), nullptr) << Artefacts::clapFile() << " did not load"; }
 };
 
-const char* const hostOrder[] = { "Power", "Phase", "High pass", "Pre Gain", "Pre Drive", "HP Freq", "Trim", "HF Gain", "Bypass" };
+using Kestrune::Testing::hostVisibleParameters;
+using Kestrune::Testing::numHostVisibleParameters;
+
+/** The CLAP's own bypass, after the parameters every format shows. */
+const Kestrune::Testing::HostVisibleParameter clapBypass { "Bypass", "", 0, 1, 0, true, false, "", "Off", "", 877923789u };
+
+/** Every parameter the CLAP shows, in its order. */
+std::vector<Kestrune::Testing::HostVisibleParameter> clapParameters()
+{
+    std::vector<Kestrune::Testing::HostVisibleParameter> all (std::begin (hostVisibleParameters), std::end (hostVisibleParameters));
+    all.push_back (clapBypass);
+    return all;
+}
+
+std::vector<const char*> hostOrderNames()
+{
+    std::vector<const char*> names;
+    for (const auto& p : clapParameters())
+        names.push_back (p.id);
+    return names;
+}
+
+const std::vector<const char*> hostOrder = hostOrderNames();
 } // namespace
 
 TEST_F (ClapHostTest, ParametersAsTheHostSeesThem)
@@ -32,35 +55,22 @@ TEST_F (ClapHostTest, ParametersAsTheHostSeesThem)
     Instance a;
     ASSERT_TRUE (a.ready());
     EXPECT_STREQ (a.plugin->desc->name, "Morvane");
-    ASSERT_EQ (a.params->count (a.plugin), 9u);
-
-    const struct
-    {
-        double minimum, maximum, defaultValue;
-        bool stepped;
-        const char* defaultText;
-    } expected[] = {
-        { 0, 1, 1, true, "On" },      { 0, 1, 0, true, "Off" },        { 0, 1, 0, true, "Off" },
-        { 18, 78, 48, false, "48.00 dB" }, { 1, 5, 1, false, "1.00" },  { 0, 1, 0.5, false, "80.0 Hz" },
-        { -30, 30, 0, false, "0.00 dB" }, { -15, 15, 0, false, "0.00 dB" }, { 0, 1, 0, true, "Off" },
-    };
-    // The ids hosts store in sessions (32-bit FNV-1a of the parameter id, top bit clear): they
-    // must never change.
-    const clap_id storedIds[] = { 1196008934u, 771038616u, 592900874u, 68717621u, 610672438u, 1522548609u, 1975551977u, 607432130u, 877923789u };
+    const auto expected = clapParameters();
+    ASSERT_EQ (a.params->count (a.plugin), (uint32_t) expected.size());
     Instance b;
-    for (uint32_t k = 0; k < 9; ++k)
+    for (uint32_t k = 0; k < expected.size(); ++k)
     {
         const auto i = a.info (k);
         const auto& e = expected[k];
-        EXPECT_STREQ (i.name, hostOrder[k]);
-        EXPECT_EQ (i.id, storedIds[k]) << i.name;
+        EXPECT_STREQ (i.name, e.id);
+        EXPECT_EQ (i.id, e.clapId) << i.name << ": the id sessions store must never change";
         EXPECT_EQ (b.info (k).id, i.id) << "the same in every instance";
         EXPECT_EQ (i.min_value, e.minimum) << i.name;
         EXPECT_EQ (i.max_value, e.maximum) << i.name;
         EXPECT_FLOAT_EQ ((float) i.default_value, (float) e.defaultValue) << i.name;
-        EXPECT_EQ ((i.flags & CLAP_PARAM_IS_STEPPED) != 0, e.stepped) << i.name;
+        EXPECT_EQ ((i.flags & CLAP_PARAM_IS_STEPPED) != 0, e.isSwitch) << i.name;
         EXPECT_NE (i.flags & CLAP_PARAM_IS_AUTOMATABLE, 0u) << i.name;
-        EXPECT_EQ ((i.flags & CLAP_PARAM_IS_BYPASS) != 0, k == 8) << i.name;
+        EXPECT_EQ ((i.flags & CLAP_PARAM_IS_BYPASS) != 0, k == expected.size() - 1) << i.name;
         EXPECT_EQ (a.text (i.name, i.default_value), e.defaultText) << i.name;
         EXPECT_FLOAT_EQ ((float) a.value (i.name), (float) e.defaultValue) << i.name;
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <poll.h>
 
 #include <functional>
@@ -31,6 +32,34 @@ const Format formats[] = {
     { "LV2", [] { return lv2Loader (MORVANE_LV2_BUNDLE, MORVANE_LV2_URI); } },
 };
 
+/** The number of threads this process runs. */
+int threadCount()
+{
+    int count = 0;
+    if (DIR* tasks = opendir ("/proc/self/task"))
+    {
+        while (const dirent* entry = readdir (tasks))
+            count += entry->d_name[0] != '.';
+        closedir (tasks);
+    }
+    return count;
+}
+
+/** Lets the first instance finish what it sets up in the background for the whole process (JUCE
+    starts its timer thread from a message): until the thread count holds still for a while. */
+void waitForTheProcessToSettle()
+{
+    constexpr int stillFor = 5, pollMilliseconds = 10, atMost = 300;
+    int previous = threadCount(), unchanged = 0;
+    for (int i = 0; i < atMost && unchanged < stillFor; ++i)
+    {
+        poll (nullptr, 0, pollMilliseconds);
+        const int now = threadCount();
+        unchanged = now == previous ? unchanged + 1 : 0;
+        previous = now;
+    }
+}
+
 class GuestInHost : public testing::TestWithParam<Format>
 {
 protected:
@@ -39,6 +68,7 @@ protected:
         loader = GetParam().loader();
         first = loader->load();
         ASSERT_NE (first, nullptr) << "the first instance did not load";
+        waitForTheProcessToSettle();
     }
 
     std::unique_ptr<PluginLoader> loader;

@@ -1,6 +1,7 @@
 // Loads the built VST3 and LV2 the way a DAW does and checks what a host sees and hears.
 #include "tests/host/HostSupport.h"
 #include "tests/host/RenderReference.h"
+#include "tests/support/HostVisibleParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 using namespace HostSupport;
 using namespace RenderReference;
+using Kestrune::Testing::hostVisibleParameters;
+using Kestrune::Testing::numHostVisibleParameters;
 
 namespace
 {
@@ -44,39 +47,34 @@ TEST_P (HostedPlugin, ContractAsTheHostSeesIt)
     ASSERT_NE (plugin, nullptr) << "the built " << format << " could not be loaded";
     EXPECT_EQ (plugin->getName(), "Morvane");
 
-    const struct { const char* name; const char* text; } expected[] = {
-        { "Power", "On" }, { "Phase", "Off" }, { "High pass", "Off" }, { "Pre Gain", "48.00 dB" },
-        { "Pre Drive", "1.00" }, { "HP Freq", "80.0 Hz" }, { "Trim", "0.00 dB" }, { "HF Gain", "0.00 dB" },
-    };
     const auto& parameters = plugin->getParameters();
-    for (const auto& e : expected)
-        ASSERT_NE (parameterNamed (*plugin, e.name), nullptr) << format << " " << e.name;
+    for (const auto& e : hostVisibleParameters)
+        ASSERT_NE (parameterNamed (*plugin, e.id), nullptr) << format << " " << e.id;
 
     if (format == "VST3")
     {
         // The wrapper adds its bypass and, for the program list, a program-change parameter.
-        EXPECT_EQ (parameters.size(), 10);
-        for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (parameters.size(), numHostVisibleParameters + 2);
+        for (int i = 0; i < numHostVisibleParameters; ++i)
         {
-            EXPECT_EQ (parameters[i]->getName (100), expected[i].name) << "host position " << i;
-            EXPECT_EQ (parameters[i]->getCurrentValueAsText(), expected[i].text) << expected[i].name;
+            EXPECT_EQ (parameters[i]->getName (100), hostVisibleParameters[i].id) << "host position " << i;
+            EXPECT_EQ (parameters[i]->getCurrentValueAsText(), hostVisibleParameters[i].defaultText) << hostVisibleParameters[i].id;
         }
         ASSERT_NE (plugin->getBypassParameter(), nullptr);
-        EXPECT_GE (parameters.indexOf (plugin->getBypassParameter()), 8) << "the wrapper's bypass comes after ours";
+        EXPECT_GE (parameters.indexOf (plugin->getBypassParameter()), numHostVisibleParameters) << "the wrapper's bypass comes after ours";
     }
     else
     {
         // One control port a parameter in host order, in the units of our texts, then the
         // host-bypass port, which JUCE's host shows as its bypass. JUCE writes its own texts.
-        const char* lv2Texts[] = { "On", "Off", "Off", "48", "1", "0.5", "0", "0" };
-        EXPECT_EQ (parameters.size(), 9);
-        for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (parameters.size(), numHostVisibleParameters + 1);
+        for (int i = 0; i < numHostVisibleParameters; ++i)
         {
-            EXPECT_EQ (parameters[i]->getName (100), expected[i].name) << "host position " << i;
-            EXPECT_EQ (parameters[i]->getCurrentValueAsText(), lv2Texts[i]) << expected[i].name;
+            EXPECT_EQ (parameters[i]->getName (100), hostVisibleParameters[i].id) << "host position " << i;
+            EXPECT_EQ (parameters[i]->getCurrentValueAsText(), hostVisibleParameters[i].juceLv2DefaultText) << hostVisibleParameters[i].id;
         }
         ASSERT_NE (plugin->getBypassParameter(), nullptr);
-        EXPECT_EQ (parameters.indexOf (plugin->getBypassParameter()), 8);
+        EXPECT_EQ (parameters.indexOf (plugin->getBypassParameter()), numHostVisibleParameters);
     }
 
     plugin->prepareToPlay (48000, 512);
@@ -172,9 +170,9 @@ TEST_P (HostedPlugin, AHostsStateAndAUserPresetHoldTheSameValues)
     // chunk the lilv host test reads).
     auto values = ownValues (*plugin);
     if (format == "LV2")
-        for (const char* id : { "Power", "Phase", "High pass", "Pre Gain", "Pre Drive", "HP Freq", "Trim", "HF Gain" })
-            values[id] = parameterNamed (*plugin, id)->getValue();
-    ASSERT_EQ (values.size(), 8u) << format;
+        for (const auto& e : hostVisibleParameters)
+            values[e.id] = parameterNamed (*plugin, e.id)->getValue();
+    ASSERT_EQ (values.size(), (size_t) numHostVisibleParameters) << format;
     juce::TemporaryFile file (".xml");
     ASSERT_TRUE (file.getFile().replaceWithText (userPresetText (values)));
     EXPECT_LT (largestDifference (hosted, rendered (input, 48000, 256, { "--preset", file.getFile().getFullPathName() })), 1e-6f) << format;

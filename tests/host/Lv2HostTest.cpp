@@ -4,6 +4,7 @@
 #include "tests/host/HostSupport.h"
 #include "tests/host/RenderReference.h"
 #include "tests/host/Lv2TestHost.h"
+#include "tests/support/HostVisibleParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -61,52 +62,42 @@ struct UiLibrary
 
 TEST_F (Lv2HostTest, PortsAreDeclaredAsHostsNeedThem)
 {
-    constexpr const char* db = "http://lv2plug.in/ns/extensions/units#db";
-    const struct
-    {
-        const char* symbol;
-        const char* name;
-        float defaultValue, minimum, maximum;
-        bool toggled;
-        const char* unit;
-    } expected[] = {
-        { "power", "Power", 1, 0, 1, true, "" },         { "phase", "Phase", 0, 0, 1, true, "" },
-        { "high_pass", "High pass", 0, 0, 1, true, "" }, { "pre_gain", "Pre Gain", 48, 18, 78, false, db },
-        { "pre_drive", "Pre Drive", 1, 1, 5, false, "" }, { "hp_freq", "HP Freq", 0.5f, 0, 1, false, "" },
-        { "trim", "Trim", 0, -30, 30, false, db },       { "hf_gain", "HF Gain", 0, -15, 15, false, db },
-    };
-    ASSERT_EQ (lv2.numPorts(), 14u);
-    for (uint32_t i = 0; i < 4; ++i)
+    using Kestrune::Testing::hostVisibleParameters;
+    using Kestrune::Testing::numHostVisibleParameters;
+    constexpr uint32_t firstControl = 4; // after the audio ports, two in and two out
+    ASSERT_EQ (lv2.numPorts(), firstControl + numHostVisibleParameters + 2u) << "audio, controls, then enabled and latency";
+    for (uint32_t i = 0; i < firstControl; ++i)
     {
         EXPECT_TRUE (lv2.isA (i, LV2_CORE__AudioPort)) << i;
         EXPECT_TRUE (lv2.isA (i, i < 2 ? LV2_CORE__InputPort : LV2_CORE__OutputPort)) << i;
     }
-    for (uint32_t k = 0; k < 8; ++k)
+    for (int k = 0; k < numHostVisibleParameters; ++k)
     {
-        const auto& e = expected[k];
-        const uint32_t i = 4 + k;
-        EXPECT_TRUE (lv2.isA (i, LV2_CORE__ControlPort) && lv2.isA (i, LV2_CORE__InputPort)) << e.name;
-        EXPECT_EQ (lv2.symbol (i), e.symbol);
-        EXPECT_EQ (lv2.name (i), e.name);
+        const auto& e = hostVisibleParameters[k];
+        const uint32_t i = firstControl + (uint32_t) k;
+        EXPECT_TRUE (lv2.isA (i, LV2_CORE__ControlPort) && lv2.isA (i, LV2_CORE__InputPort)) << e.id;
+        EXPECT_EQ (lv2.symbol (i), e.lv2Symbol);
+        EXPECT_EQ (lv2.name (i), e.id);
         const auto r = lv2.range (i);
-        EXPECT_FLOAT_EQ (r[0], e.defaultValue) << e.name;
-        EXPECT_FLOAT_EQ (r[1], e.minimum) << e.name;
-        EXPECT_FLOAT_EQ (r[2], e.maximum) << e.name;
-        EXPECT_EQ (lv2.hasProperty (i, LV2_CORE__toggled), e.toggled) << e.name;
-        EXPECT_EQ (lv2.unit (i), e.unit) << e.name;
+        EXPECT_FLOAT_EQ (r[0], (float) e.defaultValue) << e.id;
+        EXPECT_FLOAT_EQ (r[1], (float) e.minimum) << e.id;
+        EXPECT_FLOAT_EQ (r[2], (float) e.maximum) << e.id;
+        EXPECT_EQ (lv2.hasProperty (i, LV2_CORE__toggled), e.isSwitch) << e.id;
+        EXPECT_EQ (lv2.unit (i), e.lv2Unit) << e.id;
     }
 
     LilvNode* enabled = lv2.node ("http://lv2plug.in/ns/lv2core#enabled");
     LilvNode* input = lv2.node (LV2_CORE__InputPort);
     const LilvPort* bypass = lilv_plugin_get_port_by_designation (lv2.plugin, input, enabled);
     ASSERT_NE (bypass, nullptr) << "no lv2:enabled port";
-    EXPECT_EQ (lilv_port_get_index (lv2.plugin, bypass), 12u);
-    EXPECT_TRUE (lv2.hasProperty (12, LV2_CORE__toggled));
-    EXPECT_FLOAT_EQ (lv2.range (12)[0], 1.0f);
+    const uint32_t enabledPort = firstControl + numHostVisibleParameters;
+    EXPECT_EQ (lilv_port_get_index (lv2.plugin, bypass), enabledPort);
+    EXPECT_TRUE (lv2.hasProperty (enabledPort, LV2_CORE__toggled));
+    EXPECT_FLOAT_EQ (lv2.range (enabledPort)[0], 1.0f);
     lilv_node_free (enabled);
     lilv_node_free (input);
     EXPECT_TRUE (lilv_plugin_has_latency (lv2.plugin));
-    EXPECT_EQ (lilv_plugin_get_latency_port_index (lv2.plugin), 13u);
+    EXPECT_EQ (lilv_plugin_get_latency_port_index (lv2.plugin), enabledPort + 1);
 }
 
 TEST_F (Lv2HostTest, PortsReadWhatThePlugInHoldsFreshAfterEveryPresetAndAfterARestore)

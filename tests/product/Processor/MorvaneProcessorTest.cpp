@@ -1,34 +1,32 @@
 #include "tests/support/Gesture.h"
+#include "tests/support/HostVisibleParameters.h"
 #include "tests/support/MorvaneInstance.h"
 #include "tests/support/Signals.h"
 #include "product/Processor/MorvaneParameters.h"
 
 #include <gtest/gtest.h>
 
+using Kestrune::Testing::hostVisibleParameters;
 using Kestrune::Testing::MorvaneInstance;
+using Kestrune::Testing::numHostVisibleParameters;
 
 TEST (MorvaneParameters, HostOrderNamesAndDefaultTexts)
 {
     MorvaneInstance instance;
-    const struct { const char* id; const char* text; } expected[] = {
-        { "Power", "On" }, { "Phase", "Off" }, { "High pass", "Off" }, { "Pre Gain", "48.00 dB" },
-        { "Pre Drive", "1.00" }, { "HP Freq", "80.0 Hz" }, { "Trim", "0.00 dB" }, { "HF Gain", "0.00 dB" },
-    };
     const auto& parameters = instance.processor.getParameters();
-    ASSERT_EQ (parameters.size(), 8);
-    for (int i = 0; i < 8; ++i)
+    ASSERT_EQ (parameters.size(), numHostVisibleParameters);
+    for (int i = 0; i < numHostVisibleParameters; ++i)
     {
+        const auto& expected = hostVisibleParameters[i];
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
-        EXPECT_EQ (p->getParameterID(), expected[i].id);
-        EXPECT_EQ (p->getName (100), expected[i].id);
-        EXPECT_EQ (p->getCurrentValueAsText(), expected[i].text) << expected[i].id;
+        EXPECT_EQ (p->getParameterID(), expected.id);
+        EXPECT_EQ (p->getName (100), expected.id);
+        EXPECT_EQ (p->getCurrentValueAsText(), expected.defaultText) << expected.id;
         EXPECT_EQ (p->getLabel(), "");
         EXPECT_TRUE (p->isAutomatable());
+        EXPECT_EQ (p->isMetaParameter(), expected.isMeta) << expected.id;
+        EXPECT_EQ (p->getNumSteps(), expected.isSwitch ? 2 : juce::AudioProcessor::getDefaultNumParameterSteps()) << expected.id;
     }
-    EXPECT_TRUE (instance.parameter ("Pre Gain")->isMetaParameter());
-    EXPECT_TRUE (instance.parameter ("Trim")->isMetaParameter());
-    EXPECT_FALSE (instance.parameter ("HF Gain")->isMetaParameter());
-    EXPECT_FALSE (instance.parameter ("Power")->isMetaParameter());
 }
 
 TEST (MorvaneProcessor, ReportsItsLatencyBeforeTheFirstPreparation)
@@ -40,13 +38,13 @@ TEST (MorvaneProcessor, ReportsItsLatencyBeforeTheFirstPreparation)
 TEST (MorvaneParameters, IndicesMapToIdsAndValues)
 {
     MorvaneInstance instance;
-    // The index is the order hosts list the parameters in.
-    const char* byIndex[] = { "Power", "Phase", "High pass", "Pre Gain", "Pre Drive", "HP Freq", "Trim", "HF Gain" };
-    for (int i = 0; i < 8; ++i)
+    // The index is the order hosts list the parameters in; a switch reaches the engine as 0 or 1.
+    for (int i = 0; i < numHostVisibleParameters; ++i)
     {
-        EXPECT_EQ (instance.processor.parameterIds[i], byIndex[i]);
-        instance.set (byIndex[i], 0.75f);
-        EXPECT_EQ (instance.processor.engineValue (i), i < 3 ? 1.0f : 0.75f) << byIndex[i];
+        const auto& expected = hostVisibleParameters[i];
+        EXPECT_EQ (instance.processor.parameterIds[i], expected.id);
+        instance.set (expected.id, 0.75f);
+        EXPECT_EQ (instance.processor.engineValue (i), expected.isSwitch ? 1.0f : 0.75f) << expected.id;
     }
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+// What hosts see of every parameter, in the order they list them: written out here on purpose,
+// not read from the product's parameter table, so that a change there that reaches hosts (an id,
+// an order, a range, a default) fails the tests of every format that read this one.
+#include <cstdint>
+
+namespace Kestrune::Testing
+{
+struct HostVisibleParameter
+{
+    const char* id; // also the name hosts show
+    const char* lv2Symbol;
+    double minimum, maximum, defaultValue; // in the units CLAP and LV2 show (dB for gains)
+    bool isSwitch; // two steps, Off and On: stepped in CLAP, toggled in LV2
+    bool isMeta; // moves another parameter (the gain/trim link)
+    const char* lv2Unit; // a units: URI, or empty
+    const char* defaultText; // the plug-in's own text of its default
+    const char* juceLv2DefaultText; // the text JUCE's LV2 host writes for it
+    uint32_t clapId; // stored in CLAP sessions: 32-bit FNV-1a of the id, top bit clear
+};
+
+inline constexpr const char* decibels = "http://lv2plug.in/ns/extensions/units#db";
+
+inline constexpr HostVisibleParameter hostVisibleParameters[] = {
+    { "Power", "power", 0, 1, 1, true, false, "", "On", "On", 1196008934u },
+    { "Phase", "phase", 0, 1, 0, true, false, "", "Off", "Off", 771038616u },
+    { "High pass", "high_pass", 0, 1, 0, true, false, "", "Off", "Off", 592900874u },
+    { "Pre Gain", "pre_gain", 18, 78, 48, false, true, decibels, "48.00 dB", "48", 68717621u },
+    { "Pre Drive", "pre_drive", 1, 5, 1, false, false, "", "1.00", "1", 610672438u },
+    { "HP Freq", "hp_freq", 0, 1, 0.5, false, false, "", "80.0 Hz", "0.5", 1522548609u },
+    { "Trim", "trim", -30, 30, 0, false, true, decibels, "0.00 dB", "0", 1975551977u },
+    { "HF Gain", "hf_gain", -15, 15, 0, false, false, decibels, "0.00 dB", "0", 607432130u },
+};
+
+inline constexpr int numHostVisibleParameters = (int) (sizeof (hostVisibleParameters) / sizeof (hostVisibleParameters[0]));
+
+} // namespace Kestrune::Testing

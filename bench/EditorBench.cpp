@@ -45,13 +45,17 @@ double anonymousResidentMegabytes()
     return line.trim().getLargeIntValue() / 1024.0;
 }
 
-double secondsSince (Clock::time_point start) { return std::chrono::duration<double> (Clock::now() - start).count(); }
+double secondsSince (Clock::time_point start)
+{
+    return std::chrono::duration<double> (Clock::now() - start).count();
+}
 
 double cpuSeconds()
 {
     rusage usage {};
     getrusage (RUSAGE_SELF, &usage);
-    return (double) usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + (double) usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1e-6;
+    return (double) usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + (double) usage.ru_stime.tv_sec
+           + usage.ru_stime.tv_usec * 1e-6;
 }
 
 /** An editor as a host first shows it: made, then painted once whole. */
@@ -130,7 +134,8 @@ struct HostWindow : juce::DocumentWindow
         juce::AudioProcessorEditor& editor;
     };
 
-    explicit HostWindow (juce::AudioProcessorEditor& editor) : juce::DocumentWindow ("host", juce::Colours::black, allButtons), content (editor)
+    explicit HostWindow (juce::AudioProcessorEditor& editor)
+        : juce::DocumentWindow ("host", juce::Colours::black, allButtons), content (editor)
     {
         content.setSize (editor.getWidth(), editor.getHeight());
         setContentNonOwned (&content, true);
@@ -181,15 +186,24 @@ void idleEditor (benchmark::State& state, float interfaceScale)
 
 void registerEditorBenchmarks()
 {
-    benchmark::RegisterBenchmark ("Editor/OpenFirstAndFurther", editorOpen)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+    benchmark::RegisterBenchmark ("Editor/OpenFirstAndFurther", editorOpen)
+        ->UseManualTime()
+        ->Iterations (1)
+        ->Unit (benchmark::kMillisecond);
     benchmark::RegisterBenchmark ("Instance/InstantiateAndActivate", instantiateAndActivate)
         ->Arg (1)
         ->Arg (64)
         ->UseManualTime()
         ->Iterations (1)
         ->Unit (benchmark::kMillisecond);
-    benchmark::RegisterBenchmark ("Editor/Idle/DefaultSize", idleEditor, 1.0f)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
-    benchmark::RegisterBenchmark ("Editor/Idle/Largest", idleEditor, 2.0f)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+    benchmark::RegisterBenchmark ("Editor/Idle/DefaultSize", idleEditor, 1.0f)
+        ->UseManualTime()
+        ->Iterations (1)
+        ->Unit (benchmark::kMillisecond);
+    benchmark::RegisterBenchmark ("Editor/Idle/Largest", idleEditor, 2.0f)
+        ->UseManualTime()
+        ->Iterations (1)
+        ->Unit (benchmark::kMillisecond);
 }
 
 } // namespace Kestrune::Bench

@@ -56,9 +56,18 @@ void instanceRow (benchmark::State& state, PluginLoader& loader)
     state.counters["heap_kB_per_instance"] = benchmark::Counter (memoryGrowth, benchmark::Counter::kAvgIterations);
 }
 
-void vst3Row (benchmark::State& state) { instanceRow (state, *Kestrune::Testing::vst3Loader (MORVANE_VST3_BINARY)); }
-void clapRow (benchmark::State& state) { instanceRow (state, *Kestrune::Testing::clapLoader (MORVANE_CLAP_BINARY)); }
-void lv2Row (benchmark::State& state, std::string bundle, std::string uri) { instanceRow (state, *Kestrune::Testing::lv2Loader (bundle, uri)); }
+void vst3Row (benchmark::State& state)
+{
+    instanceRow (state, *Kestrune::Testing::vst3Loader (MORVANE_VST3_BINARY));
+}
+void clapRow (benchmark::State& state)
+{
+    instanceRow (state, *Kestrune::Testing::clapLoader (MORVANE_CLAP_BINARY));
+}
+void lv2Row (benchmark::State& state, std::string bundle, std::string uri)
+{
+    instanceRow (state, *Kestrune::Testing::lv2Loader (bundle, uri));
+}
 
 /** LV2 plug-ins of other makers that Debian packages (zam-plugins, x42-plugins). */
 const char* const lv2Peers[] = {
@@ -71,9 +80,12 @@ int main (int argc, char** argv)
 {
     benchmark::RegisterBenchmark ("Instance/VST3", vst3Row)->Unit (benchmark::kMillisecond);
     benchmark::RegisterBenchmark ("Instance/CLAP", clapRow)->Unit (benchmark::kMillisecond);
-    benchmark::RegisterBenchmark ("Instance/LV2", lv2Row, std::string (MORVANE_LV2_BUNDLE), std::string (MORVANE_LV2_URI))->Unit (benchmark::kMillisecond);
+    benchmark::RegisterBenchmark ("Instance/LV2", lv2Row, std::string (MORVANE_LV2_BUNDLE), std::string (MORVANE_LV2_URI))
+        ->Unit (benchmark::kMillisecond);
     for (const char* peer : lv2Peers)
-        benchmark::RegisterBenchmark ((std::string ("Instance/LV2Peer/") + peer).c_str(), lv2Row, std::string(), std::string (peer))->Unit (benchmark::kMillisecond);
+        benchmark::RegisterBenchmark ((std::string ("Instance/LV2Peer/") + peer).c_str(), lv2Row, std::string(),
+                                      std::string (peer))
+            ->Unit (benchmark::kMillisecond);
 
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

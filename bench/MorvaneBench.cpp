@@ -40,7 +40,8 @@ void reportRealtime (benchmark::State& state, double sampleRate, int numChannels
 {
     const double seconds = (double) instances * blockSize / sampleRate;
     state.counters["x_realtime"] = benchmark::Counter (seconds, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["x_realtime_per_channel"] = benchmark::Counter (seconds * numChannels, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_realtime_per_channel"] =
+        benchmark::Counter (seconds * numChannels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 //==============================================================================
@@ -123,7 +124,8 @@ std::unique_ptr<juce::AudioProcessor> preparedProcessor (double sampleRate, cons
 {
     auto processor = Kestrune::createPluginInstance();
     for (const auto& setting : preset.settings)
-        processor->parameterState.getParameter (processor->parameterIds[setting.parameter])->setValueNotifyingHost (setting.value);
+        processor->parameterState.getParameter (processor->parameterIds[setting.parameter])
+            ->setValueNotifyingHost (setting.value);
     Kestrune::prepareAsHost (*processor, { channels, sampleRate, blockSize });
     return processor;
 }
@@ -201,7 +203,8 @@ void registerRestoreShapes()
     const auto n = [] (size_t i) { return std::to_string (i); };
     const std::pair<const char*, std::function<std::string (size_t)>> shapes[] = {
         // 64 attribute names of their own on every element: names without end.
-        { "DistinctAttributeNames", [n] (size_t i) {
+        { "DistinctAttributeNames",
+          [n] (size_t i) {
               std::string e = "<e";
               for (int k = 0; k < 64; ++k)
                   e += " a" + n (i) + "_" + n ((size_t) k) + "=\"1\"";
@@ -211,15 +214,18 @@ void registerRestoreShapes()
         { "UnknownParameters", [n] (size_t i) { return "<PARAM id=\"p" + n (i) + "\" value=\"0.5\"/>"; } },
         { "RepeatedParameter", [] (size_t) { return std::string ("<PARAM id=\"Trim\" value=\"0.25\"/>"); } },
         { "DeepNesting", [] (size_t i) { return i % 2 == 0 ? std::string (60, ' ') + "<a><b><c><d></d></c></b></a>" : "<x/>"; } },
-        { "OneHugeValue", [] (size_t i) {
-              return i == 0 ? "<PARAM id=\"Trim\" value=\"0." + std::string ((size_t) Kestrune::maxStateTextBytes - 100, '5') + "\"/>"
+        { "OneHugeValue",
+          [] (size_t i) {
+              return i == 0 ? "<PARAM id=\"Trim\" value=\"0." + std::string ((size_t) Kestrune::maxStateTextBytes - 100, '5')
+                                  + "\"/>"
                             : std::string (1, ' ');
           } },
     };
     const std::pair<const char*, size_t> sizes[] = { { "16MB", 16u << 20 }, { "Largest", (size_t) Kestrune::maxStateTextBytes } };
     for (const auto& [sizeName, bytes] : sizes)
         for (const auto& [name, element] : shapes)
-            benchmark::RegisterBenchmark ((std::string ("Restore/Damaged") + sizeName + "/" + name).c_str(), restoreBenchmark, element, bytes)
+            benchmark::RegisterBenchmark ((std::string ("Restore/Damaged") + sizeName + "/" + name).c_str(), restoreBenchmark,
+                                          element, bytes)
                 ->Unit (benchmark::kMillisecond)
                 ->Iterations (3);
 }
@@ -230,7 +236,8 @@ void processorRoundRobin (benchmark::State& state, int instances)
 {
     std::vector<std::unique_ptr<juce::AudioProcessor>> processors;
     for (int i = 0; i < instances; ++i)
-        processors.push_back (preparedProcessor (48000.0, Kestrune::MorvanePresets::table[(size_t) i % std::size (Kestrune::MorvanePresets::table)]));
+        processors.push_back (preparedProcessor (
+            48000.0, Kestrune::MorvanePresets::table[(size_t) i % std::size (Kestrune::MorvanePresets::table)]));
     juce::AudioBuffer<float> source (channels, blockSize), buffer (channels, blockSize);
     for (int c = 0; c < channels; ++c)
     {
@@ -268,7 +275,8 @@ void registerAll()
     benchmark::RegisterBenchmark ("Engine/Stereo192k/Default", engineBenchmark, 192000.0, defaults, 2);
 
     for (const auto& preset : presets)
-        benchmark::RegisterBenchmark (("Processor/Stereo48k/" + compactName (preset.name)).toRawUTF8(), processorBenchmark, 48000.0, preset);
+        benchmark::RegisterBenchmark (("Processor/Stereo48k/" + compactName (preset.name)).toRawUTF8(), processorBenchmark,
+                                      48000.0, preset);
     benchmark::RegisterBenchmark ("Processor/Stereo96k/Default", processorBenchmark, 96000.0, defaults);
     benchmark::RegisterBenchmark ("Processor/Stereo192k/Default", processorBenchmark, 192000.0, defaults);
     benchmark::RegisterBenchmark ("Processor/Stereo48k/64InstancesRoundRobin", processorRoundRobin, 64);

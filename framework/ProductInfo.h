@@ -6,14 +6,14 @@ namespace Kestrune
     framework learns it here and nowhere else; the product defines `productInfo()` once. */
 struct ProductInfo
 {
-    const char* name;            // "Morvane"
-    const char* description;     // one line, for hosts' plug-in lists
+    const char* name;        // "Morvane"
+    const char* description; // one line, for hosts' plug-in lists
     const char* manufacturer;
     const char* manufacturerWebsite;
-    const char* version;         // "3.0.0"
-    int versionCode;             // 0x030000
+    const char* version; // "3.0.0"
+    int versionCode;     // 0x030000
     int buildNumber;
-    const char* bundleId;        // reverse domain, also the CLAP id
+    const char* bundleId; // reverse domain, also the CLAP id
     const char* lv2Uri;
     const char* maintainerEmail; // in the LV2 description
     const char* licenseUri;      // of the whole plug-in, JUCE's GPL included

@@ -12,7 +12,8 @@ const char* find (Table table, const char* name, int& size)
     size = 0;
     if (name == nullptr)
         return nullptr;
-    return table == Table::plugin ? PluginBinaryData::getNamedResource (name, size) : CommonBinaryData::getNamedResource (name, size);
+    return table == Table::plugin ? PluginBinaryData::getNamedResource (name, size)
+                                  : CommonBinaryData::getNamedResource (name, size);
 }
 
 juce::Image image (Table table, const char* name)

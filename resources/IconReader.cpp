@@ -20,7 +20,8 @@ std::vector<juce::Image> icoImages (const uint8_t* b, size_t size)
     for (int i = 0; i < count && 6 + 16 * (size_t) (i + 1) <= size; ++i)
     {
         const auto* entry = b + 6 + 16 * i;
-        images.push_back (decode (b, size, juce::ByteOrder::littleEndianInt (entry + 12), juce::ByteOrder::littleEndianInt (entry + 8)));
+        images.push_back (
+            decode (b, size, juce::ByteOrder::littleEndianInt (entry + 12), juce::ByteOrder::littleEndianInt (entry + 8)));
     }
     return images;
 }

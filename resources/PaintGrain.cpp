@@ -9,8 +9,14 @@ namespace
 {
 /** Colour::brighter and Colour::darker on one channel, the same float operations in the same
     order, so that an opaque pixel can be grained in place. */
-inline uint8_t brighter (uint8_t channel, float factor) noexcept { return (uint8_t) (255 - (factor * (255 - channel))); }
-inline uint8_t darker (uint8_t channel, float factor) noexcept { return (uint8_t) (factor * channel); }
+inline uint8_t brighter (uint8_t channel, float factor) noexcept
+{
+    return (uint8_t) (255 - (factor * (255 - channel)));
+}
+inline uint8_t darker (uint8_t channel, float factor) noexcept
+{
+    return (uint8_t) (factor * channel);
+}
 } // namespace
 
 void addGrain (juce::Image& image, float strength, uint32_t seed)
@@ -30,9 +36,11 @@ void addGrain (juce::Image& image, float strength, uint32_t seed)
                 // fifth of the time this way).
                 const float factor = 1.0f / (1.0f + std::abs (n));
                 if (n >= 0)
-                    pixel->setARGB (0xff, brighter (pixel->getRed(), factor), brighter (pixel->getGreen(), factor), brighter (pixel->getBlue(), factor));
+                    pixel->setARGB (0xff, brighter (pixel->getRed(), factor), brighter (pixel->getGreen(), factor),
+                                    brighter (pixel->getBlue(), factor));
                 else
-                    pixel->setARGB (0xff, darker (pixel->getRed(), factor), darker (pixel->getGreen(), factor), darker (pixel->getBlue(), factor));
+                    pixel->setARGB (0xff, darker (pixel->getRed(), factor), darker (pixel->getGreen(), factor),
+                                    darker (pixel->getBlue(), factor));
                 continue;
             }
             const auto c = pixels.getPixelColour (x, y);

@@ -23,7 +23,7 @@ test_packages=(
     locales valgrind
     help2man bash-completion
     lintian appstream desktop-file-utils devscripts jackd2 x11-utils
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
 )
 
 if [ "${1:-}" = "--demo" ]; then

@@ -23,8 +23,7 @@ BaseProcessor::BaseProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameterState (*this, nullptr)
-{
-}
+{}
 
 BaseProcessor::~BaseProcessor() = default;
 
@@ -46,8 +45,9 @@ void BaseProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
 
     if (preparedSampleRate.load() == 0.0)
         ignoreProgramChange = true;
-    else if (! sampleRatesEqual (sampleRate, preparedSampleRate.load()) || maximumExpectedSamplesPerBlock != preparedBlockSize.load()
-             || inputs != preparedNumInputs.load() || outputs != preparedNumOutputs.load())
+    else if (! sampleRatesEqual (sampleRate, preparedSampleRate.load())
+             || maximumExpectedSamplesPerBlock != preparedBlockSize.load() || inputs != preparedNumInputs.load()
+             || outputs != preparedNumOutputs.load())
         forceParameterUpdate = true;
 
     preparedSampleRate = sampleRate;
@@ -93,10 +93,22 @@ bool BaseProcessor::engineCanProcess (int bufferChannels) const noexcept
 namespace
 {
 // The engine's entry point for each sample type.
-void runEngine (BaseDsp& dsp, int n, float* const* channels) { dsp.processFloat (n, channels, channels); }
-void runEngine (BaseDsp& dsp, int n, double* const* channels) { dsp.processDouble (n, channels, channels); }
-void runEngineBypassed (BaseDsp& dsp, int n, float* const* channels) { dsp.processBypassedFloat (n, channels, channels); }
-void runEngineBypassed (BaseDsp& dsp, int n, double* const* channels) { dsp.processBypassedDouble (n, channels, channels); }
+void runEngine (BaseDsp& dsp, int n, float* const* channels)
+{
+    dsp.processFloat (n, channels, channels);
+}
+void runEngine (BaseDsp& dsp, int n, double* const* channels)
+{
+    dsp.processDouble (n, channels, channels);
+}
+void runEngineBypassed (BaseDsp& dsp, int n, float* const* channels)
+{
+    dsp.processBypassedFloat (n, channels, channels);
+}
+void runEngineBypassed (BaseDsp& dsp, int n, double* const* channels)
+{
+    dsp.processBypassedDouble (n, channels, channels);
+}
 
 template <typename Sample>
 void clearUnmatchedOutputs (juce::AudioProcessor& processor, juce::AudioBuffer<Sample>& buffer)
@@ -129,10 +141,22 @@ void BaseProcessor::processBypassed (juce::AudioBuffer<Sample>& buffer)
         runEngineBypassed (*dsp, buffer.getNumSamples(), buffer.getArrayOfWritePointers());
 }
 
-void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { process (buffer); }
-void BaseProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) { process (buffer); }
-void BaseProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { processBypassed (buffer); }
-void BaseProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) { processBypassed (buffer); }
+void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    process (buffer);
+}
+void BaseProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    process (buffer);
+}
+void BaseProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processBypassed (buffer);
+}
+void BaseProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    processBypassed (buffer);
+}
 
 bool BaseProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -225,18 +249,18 @@ void BaseProcessor::applyPresetTellingVst3Host (int index)
 }
 
 //==============================================================================
-juce::RangedAudioParameter* BaseProcessor::createFloatParameter (const juce::String& id, const juce::String& name, float defaultValue,
+juce::RangedAudioParameter* BaseProcessor::createFloatParameter (const juce::String& id, const juce::String& name,
+                                                                 float defaultValue,
                                                                  std::function<juce::String (float, int)> valueToText,
-                                                                 std::function<float (const juce::String&)> textToValue, bool isMeta,
-                                                                 ControlRange range)
+                                                                 std::function<float (const juce::String&)> textToValue,
+                                                                 bool isMeta, ControlRange range)
 {
     const auto attributes = juce::AudioParameterFloatAttributes()
                                 .withStringFromValueFunction (std::move (valueToText))
                                 .withValueFromStringFunction (std::move (textToValue))
                                 .withMeta (isMeta);
-    auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
-                                                                  juce::NormalisableRange<float> (0.0f, 1.0f),
-                                                                  defaultValue, attributes);
+    auto parameter = std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID { id, 1 }, name, juce::NormalisableRange<float> (0.0f, 1.0f), defaultValue, attributes);
     auto* added = parameterState.createAndAddParameter (std::move (parameter));
     registerParameter (id, added, defaultValue, range);
     return added;

@@ -124,8 +124,8 @@ public:
 
     /** Registers a two-position switch (a SwitchParameter): `offOn` holds its two texts. The
         engine takes it as 0 or 1. */
-    juce::RangedAudioParameter* createSwitchParameter (const juce::String& id, const juce::String& name, const juce::StringArray& offOn,
-                                                       bool onByDefault);
+    juce::RangedAudioParameter* createSwitchParameter (const juce::String& id, const juce::String& name,
+                                                       const juce::StringArray& offOn, bool onByDefault);
 
     /** The host-control range of a parameter. */
     const ControlRange& controlRange (int index) const noexcept;
@@ -164,7 +164,8 @@ public:
     PresetSession presetSession { *this };
 
 private:
-    void registerParameter (const juce::String& id, juce::RangedAudioParameter* parameter, float deliveredDefault, ControlRange range);
+    void registerParameter (const juce::String& id, juce::RangedAudioParameter* parameter, float deliveredDefault,
+                            ControlRange range);
     juce::ValueTree restoredTree (const StateContent& content) const;
     /** Applies a program the host chose on its own thread and tells a VST3 host its values
         before the host's call returns. */

@@ -9,8 +9,8 @@ struct ControlRange
 {
     float minimum = 0.0f;
     float maximum = 1.0f;
-    const char* unit = "";  // as the value text shows it ("dB"), or empty
-    int steps = 0;          // 0 for a continuous control; a switch has 1
+    const char* unit = ""; // as the value text shows it ("dB"), or empty
+    int steps = 0;         // 0 for a continuous control; a switch has 1
 
     bool isSwitch() const noexcept { return steps == 1; }
 

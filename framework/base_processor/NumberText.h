@@ -29,7 +29,8 @@ inline ScannedNumber scanNumber (std::string_view text)
 
     const size_t start = text[0] == '+' ? 1 : 0; // from_chars takes no plus sign
     ScannedNumber number;
-    const auto result = std::from_chars (text.data() + start, text.data() + text.size(), number.value, std::chars_format::general);
+    const auto result =
+        std::from_chars (text.data() + start, text.data() + text.size(), number.value, std::chars_format::general);
     if (result.ec == std::errc::invalid_argument)
         return {};
     if (result.ec == std::errc::result_out_of_range)

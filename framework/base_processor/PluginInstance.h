@@ -18,7 +18,8 @@ struct HostSetup
 
 /** The one way an instance is made as a host makes one: the product's factory function, told
     which wrapper it runs in. Every format, tool, test and the benchmark start here. */
-std::unique_ptr<BaseProcessor> createPluginInstance (juce::AudioProcessor::WrapperType format = juce::AudioProcessor::wrapperType_Undefined);
+std::unique_ptr<BaseProcessor>
+createPluginInstance (juce::AudioProcessor::WrapperType format = juce::AudioProcessor::wrapperType_Undefined);
 
 /** Mono or stereo in and out, as hosts ask for them; false when the plug-in refuses. */
 bool setChannelLayout (juce::AudioProcessor& plugin, int channels);

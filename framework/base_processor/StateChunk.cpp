@@ -132,7 +132,8 @@ std::optional<StateContent> readStateChunk (const void* data, int sizeInBytes, c
     return readStateText (text, bytes, knownIds, maxOtherEntries);
 }
 
-std::optional<StateContent> readStateText (const char* text, int bytes, const std::vector<std::string>& knownIds, size_t maxOtherEntries)
+std::optional<StateContent> readStateText (const char* text, int bytes, const std::vector<std::string>& knownIds,
+                                           size_t maxOtherEntries)
 {
     if (text == nullptr || bytes <= 0 || bytes > maxStateTextBytes || ! juce::CharPointer_UTF8::isValidString (text, bytes))
         return std::nullopt;

@@ -42,7 +42,8 @@ std::optional<StateContent> readStateChunk (const void* data, int sizeInBytes, c
 /** Reads the XML text of a state (or of a preset file, which holds the same entries) by the same
     rules: nothing when it is longer than `maxStateTextBytes`, not valid UTF-8, not well-formed,
     declares a document type or nests deeper than `maxStateDepth`. */
-std::optional<StateContent> readStateText (const char* text, int bytes, const std::vector<std::string>& knownIds, size_t maxOtherEntries);
+std::optional<StateContent> readStateText (const char* text, int bytes, const std::vector<std::string>& knownIds,
+                                           size_t maxOtherEntries);
 
 /** The bytes a whole state chunk at the start of `data` takes (header, text and its zero), or 0
     when `data` does not start with a chunk's magic number or is shorter than its length says.

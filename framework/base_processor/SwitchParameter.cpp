@@ -2,7 +2,8 @@
 
 namespace Kestrune
 {
-SwitchParameter::SwitchParameter (const juce::ParameterID& id, const juce::String& name, const juce::StringArray& offOn, bool onByDefault)
+SwitchParameter::SwitchParameter (const juce::ParameterID& id, const juce::String& name, const juce::StringArray& offOn,
+                                  bool onByDefault)
     : juce::RangedAudioParameter (id, name), texts (offOn), defaultValue (onByDefault ? 1.0f : 0.0f), value (defaultValue)
 {
     jassert (texts.size() == 2);

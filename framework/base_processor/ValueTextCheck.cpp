@@ -35,9 +35,9 @@ juce::String checkValueText (const juce::RangedAudioParameter& parameter, const 
     const auto rest = juce::String::fromUTF8 (utf8.c_str() + number.length).trim();
     if (number.length > 0 && std::isfinite (number.value) && (rest.isEmpty() || rest.equalsIgnoreCase (unit)))
         return {};
-    return "'" + text + "' is not a value of '" + name + "'; it takes a number" + (unit.isNotEmpty() ? " (in " + unit + ")" : juce::String())
-           + " from " + parameter.getText (0.0f, 64) + " to " + parameter.getText (1.0f, 64) + ", such as '"
-           + parameter.getText (parameter.getDefaultValue(), 64) + "'";
+    return "'" + text + "' is not a value of '" + name + "'; it takes a number"
+           + (unit.isNotEmpty() ? " (in " + unit + ")" : juce::String()) + " from " + parameter.getText (0.0f, 64) + " to "
+           + parameter.getText (1.0f, 64) + ", such as '" + parameter.getText (parameter.getDefaultValue(), 64) + "'";
 }
 
 } // namespace Kestrune

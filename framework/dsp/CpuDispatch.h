@@ -4,13 +4,13 @@
     A function marked KESTRUNE_TARGET_AVX2 or KESTRUNE_TARGET_AVX512 compiles everything inlined
     into it (every vector kernel is) for that set; the caller picks one with the checks below. */
 #if defined(__GNUC__) && defined(__x86_64__)
- #define KESTRUNE_X86_DISPATCH 1
- #define KESTRUNE_TARGET_AVX2 __attribute__ ((target ("avx2,fma")))
- #define KESTRUNE_TARGET_AVX512 __attribute__ ((target ("avx512f,avx512dq,avx512vl,avx2,fma")))
+#define KESTRUNE_X86_DISPATCH 1
+#define KESTRUNE_TARGET_AVX2 __attribute__ ((target ("avx2,fma")))
+#define KESTRUNE_TARGET_AVX512 __attribute__ ((target ("avx512f,avx512dq,avx512vl,avx2,fma")))
 #else
- #define KESTRUNE_X86_DISPATCH 0
- #define KESTRUNE_TARGET_AVX2
- #define KESTRUNE_TARGET_AVX512
+#define KESTRUNE_X86_DISPATCH 0
+#define KESTRUNE_TARGET_AVX2
+#define KESTRUNE_TARGET_AVX512
 #endif
 
 namespace Kestrune::DSP

@@ -75,12 +75,8 @@ Unnormalised matchedHighShelf2 (double fs, double frequency, double q, double ga
         y = H2 / std::sqrt (B / (x * x) + (B - 1.0) * (B - 1.0));
     }
 
-    return { A * (1.0 + T2 / y + T2 * T2),
-             2.0 * A * (T2 * T2 - 1.0),
-             A * (1.0 - T2 / y + T2 * T2),
-             1.0 + T / x + T * T,
-             2.0 * (T * T - 1.0),
-             1.0 - T / x + T * T };
+    return { A * (1.0 + T2 / y + T2 * T2), 2.0 * A * (T2 * T2 - 1.0), A * (1.0 - T2 / y + T2 * T2),
+             1.0 + T / x + T * T,          2.0 * (T * T - 1.0),       1.0 - T / x + T * T };
 }
 
 } // namespace
@@ -109,9 +105,11 @@ void prewarped (double* out, PrototypeFilterType type, double sampleRate, double
     Unnormalised k {};
     switch (type)
     {
-        case PrototypeFilterType::LowPass1:  k = { g * s, g * s, 0.0, 1.0 + s + c, s - 1.0 - c, 0.0 }; break;
+        case PrototypeFilterType::LowPass1: k = { g * s, g * s, 0.0, 1.0 + s + c, s - 1.0 - c, 0.0 }; break;
         case PrototypeFilterType::HighPass1: k = { g * (1.0 + c), -g * (1.0 + c), 0.0, 1.0 + s + c, s - 1.0 - c, 0.0 }; break;
-        case PrototypeFilterType::HighPass2: k = { g * (1.0 + c) / 2.0, -g * (1.0 + c), g * (1.0 + c) / 2.0, 1.0 + alpha, -2.0 * c, 1.0 - alpha }; break;
+        case PrototypeFilterType::HighPass2:
+            k = { g * (1.0 + c) / 2.0, -g * (1.0 + c), g * (1.0 + c) / 2.0, 1.0 + alpha, -2.0 * c, 1.0 - alpha };
+            break;
         case PrototypeFilterType::HighShelf2:
             k = { A * ((A + 1.0) + (A - 1.0) * c + sA * alphaN),
                   -2.0 * A * ((A - 1.0) + (A + 1.0) * c),
@@ -128,7 +126,7 @@ void prototype (double* out, PrototypeFilterType type, double sampleRate, double
 {
     switch (type)
     {
-        case PrototypeFilterType::LowPass1:   store (out, matchedLowPass1 (sampleRate, frequency, gain)); return;
+        case PrototypeFilterType::LowPass1: store (out, matchedLowPass1 (sampleRate, frequency, gain)); return;
         case PrototypeFilterType::HighShelf2: store (out, matchedHighShelf2 (sampleRate, frequency, q, gain, q2)); return;
         default: prewarped (out, type, sampleRate, frequency, q, gain, q2); return;
     }

@@ -6,8 +6,7 @@ namespace Kestrune::DSP
 {
 Oversampler::Oversampler()
     : upsamplerHistory (std::make_unique<CircularBuffer>()), downsamplerHistory (std::make_unique<CircularBuffer>())
-{
-}
+{}
 
 void Oversampler::prepare (double sampleRate, int numChannels)
 {

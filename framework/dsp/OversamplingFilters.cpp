@@ -9,9 +9,9 @@ namespace Kestrune::DSP
 {
 namespace
 {
-constexpr double sideLobeRatio = 3981.0717055349733;       // 10^(72/20)
+constexpr double sideLobeRatio = 3981.0717055349733;           // 10^(72/20)
 constexpr double sideLobeTwiceInverse = 0.0005023772863019159; // 2 * 10^(-72/20)
-constexpr double passbandEdge = 2.9845130209103035;        // 0.95 pi
+constexpr double passbandEdge = 2.9845130209103035;            // 0.95 pi
 } // namespace
 
 int OversamplingFilters::factorFor (double sampleRate) noexcept
@@ -65,9 +65,21 @@ const Window& windowFor (int factor)
 {
     switch (factor)
     {
-        case 1: { static const Window w = windowOf (32); return w; }
-        case 2: { static const Window w = windowOf (64); return w; }
-        default: { static const Window w = windowOf (128); return w; }
+        case 1:
+        {
+            static const Window w = windowOf (32);
+            return w;
+        }
+        case 2:
+        {
+            static const Window w = windowOf (64);
+            return w;
+        }
+        default:
+        {
+            static const Window w = windowOf (128);
+            return w;
+        }
     }
 }
 } // namespace

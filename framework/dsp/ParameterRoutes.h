@@ -38,7 +38,7 @@ public:
     void set (int index, float value) const noexcept
     {
         if (index >= 0 && index < N && setters[index])
-            setters[index] (value);
+            setters[index](value);
     }
 
     /** Whether every parameter is read by exactly one stage, and no stage reads one that does

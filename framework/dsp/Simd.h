@@ -3,7 +3,7 @@
 #include <cstring>
 
 #if ! (defined(__GNUC__) || defined(__clang__))
- #error "The DSP kernels use GCC/Clang vector extensions"
+#error "The DSP kernels use GCC/Clang vector extensions"
 #endif
 
 /** Every function that takes or returns a vector is inlined into its caller: the loops are
@@ -26,9 +26,15 @@ KESTRUNE_VECTOR_INLINE Double4 load4 (const double* p) noexcept
     return v;
 }
 
-KESTRUNE_VECTOR_INLINE Double4 broadcast4 (double x) noexcept { return Double4 { x, x, x, x }; }
+KESTRUNE_VECTOR_INLINE Double4 broadcast4 (double x) noexcept
+{
+    return Double4 { x, x, x, x };
+}
 
-KESTRUNE_VECTOR_INLINE double sum4 (Double4 v) noexcept { return (v[0] + v[2]) + (v[1] + v[3]); }
+KESTRUNE_VECTOR_INLINE double sum4 (Double4 v) noexcept
+{
+    return (v[0] + v[2]) + (v[1] + v[3]);
+}
 
 /** Two doubles side by side: the two channels of a stereo signal in one register, so that the
     recursive filters of both run in one instruction each. */

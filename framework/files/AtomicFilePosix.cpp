@@ -21,10 +21,12 @@ juce::Result replaceFileAtomically (const juce::File& target, const void* data, 
     const auto targetPath = target.getFullPathName();
     auto temporaryPath = (target.getParentDirectory().getFullPathName() + "/." + target.getFileName() + ".XXXXXX").toStdString();
     const auto failure = [&] (const juce::String& what) {
-        return juce::Result::fail ("cannot write " + targetPath + ": " + what + " (" + juce::String (std::strerror (errno)).toLowerCase() + ")");
+        return juce::Result::fail ("cannot write " + targetPath + ": " + what + " ("
+                                   + juce::String (std::strerror (errno)).toLowerCase() + ")");
     };
 
-    struct stat existing {};
+    struct stat existing
+    {};
     const mode_t mode = ::stat (targetPath.toRawUTF8(), &existing) == 0 ? existing.st_mode & 07777 : newFileMode();
 
     const int fd = ::mkstemp (temporaryPath.data());
@@ -44,7 +46,8 @@ juce::Result replaceFileAtomically (const juce::File& target, const void* data, 
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return abandon ("writing failed after " + juce::String ((juce::int64) written) + " of " + juce::String ((juce::int64) size) + " bytes");
+            return abandon ("writing failed after " + juce::String ((juce::int64) written) + " of "
+                            + juce::String ((juce::int64) size) + " bytes");
         written += (size_t) n;
     }
     if (::fsync (fd) != 0)
@@ -68,7 +71,8 @@ juce::Result replaceFileAtomically (const juce::File& target, const void* data, 
 
 bool mayReplace (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {};
     if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
         return errno == ENOENT || errno == ENOTDIR; // ENOTDIR: a file where the folder should be
     return S_ISREG (info.st_mode);
@@ -81,7 +85,8 @@ std::optional<std::vector<char>> readRegularFile (const juce::File& file, size_t
     const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    struct stat info {};
+    struct stat info
+    {};
     std::optional<std::vector<char>> result;
     if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size >= 0 && (size_t) info.st_size <= maxBytes)
     {

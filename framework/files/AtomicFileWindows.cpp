@@ -31,9 +31,11 @@ constexpr int temporaryNameAttempts = 100;
 juce::String describeSystemError (unsigned long code)
 {
     wchar_t* text = nullptr;
-    const auto length = FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                                        MAKELANGID (LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*> (&text), 0, nullptr);
-    const auto description = length > 0 ? juce::String (text, length).trim().trimCharactersAtEnd (".") : "error " + juce::String ((int) code);
+    const auto length =
+        FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                        code, MAKELANGID (LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*> (&text), 0, nullptr);
+    const auto description =
+        length > 0 ? juce::String (text, length).trim().trimCharactersAtEnd (".") : "error " + juce::String ((int) code);
     LocalFree (text);
     return description.toLowerCase();
 }
@@ -42,8 +44,10 @@ void* createTemporaryBeside (const juce::File& target, juce::File& temporary, un
 {
     for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt)
     {
-        temporary = target.getSiblingFile ("." + target.getFileName() + "." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
-        const HANDLE created = CreateFileW (temporary.getFullPathName().toWideCharPointer(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        temporary = target.getSiblingFile ("." + target.getFileName() + "."
+                                           + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+        const HANDLE created = CreateFileW (temporary.getFullPathName().toWideCharPointer(), GENERIC_WRITE, 0, nullptr,
+                                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created != INVALID_HANDLE_VALUE)
             return created;
         error = GetLastError();
@@ -80,7 +84,8 @@ juce::Result replaceFileAtomically (const juce::File& target, const void* data, 
         if (WriteFile (file.get(), bytes + written, chunk, &n, nullptr) == 0 || n == 0)
         {
             error = GetLastError();
-            return abandon ("writing failed after " + juce::String ((juce::int64) written) + " of " + juce::String ((juce::int64) size) + " bytes");
+            return abandon ("writing failed after " + juce::String ((juce::int64) written) + " of "
+                            + juce::String ((juce::int64) size) + " bytes");
         }
         written += n;
     }
@@ -95,7 +100,9 @@ juce::Result replaceFileAtomically (const juce::File& target, const void* data, 
         return abandon ("closing failed");
     }
     // Replaces the target in one step, and returns only when the move is on the disk too.
-    if (MoveFileExW (temporary.getFullPathName().toWideCharPointer(), targetPath.toWideCharPointer(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0)
+    if (MoveFileExW (temporary.getFullPathName().toWideCharPointer(), targetPath.toWideCharPointer(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+        == 0)
     {
         error = GetLastError();
         return abandon ("moving it into place failed");
@@ -116,12 +123,13 @@ bool mayReplace (const juce::File& file)
 
 std::optional<std::vector<char>> readRegularFile (const juce::File& file, size_t maxBytes)
 {
-    Handle handle (CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle handle (CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER length {};
     // Only a file on a disk: a pipe or a device could keep a read waiting.
-    if (! handle.isOpen() || GetFileType (handle.get()) != FILE_TYPE_DISK || GetFileSizeEx (handle.get(), &length) == 0 || length.QuadPart < 0
-        || (juce::uint64) length.QuadPart > maxBytes)
+    if (! handle.isOpen() || GetFileType (handle.get()) != FILE_TYPE_DISK || GetFileSizeEx (handle.get(), &length) == 0
+        || length.QuadPart < 0 || (juce::uint64) length.QuadPart > maxBytes)
         return std::nullopt;
 
     std::vector<char> bytes (maxBytes + 1); // one byte more shows a file that grew while read

@@ -10,7 +10,8 @@ namespace Kestrune
 inline juce::File applicationDataFolder()
 {
     const auto variable = juce::SystemStats::getEnvironmentVariable ("APPDATA", {});
-    return juce::File::isAbsolutePath (variable) ? juce::File (variable) : juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    return juce::File::isAbsolutePath (variable) ? juce::File (variable)
+                                                 : juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
 }
 #endif
 } // namespace Kestrune

@@ -15,6 +15,15 @@ extern "C" bool __wrap__ZN4juce12ChildProcess5startERKNS_6StringEi (juce::ChildP
 extern "C" bool __wrap__ZN4juce12ChildProcess5startERKNS_11StringArrayEi (juce::ChildProcess*, const juce::StringArray&, int);
 extern "C" bool __wrap__ZNK4juce3URL22launchInDefaultBrowserEv (const juce::URL*);
 
-bool __wrap__ZN4juce12ChildProcess5startERKNS_6StringEi (juce::ChildProcess*, const juce::String&, int) { return false; }
-bool __wrap__ZN4juce12ChildProcess5startERKNS_11StringArrayEi (juce::ChildProcess*, const juce::StringArray&, int) { return false; }
-bool __wrap__ZNK4juce3URL22launchInDefaultBrowserEv (const juce::URL* url) { return Kestrune::openWithDesktop (url->toString (true)); }
+bool __wrap__ZN4juce12ChildProcess5startERKNS_6StringEi (juce::ChildProcess*, const juce::String&, int)
+{
+    return false;
+}
+bool __wrap__ZN4juce12ChildProcess5startERKNS_11StringArrayEi (juce::ChildProcess*, const juce::StringArray&, int)
+{
+    return false;
+}
+bool __wrap__ZNK4juce3URL22launchInDefaultBrowserEv (const juce::URL* url)
+{
+    return Kestrune::openWithDesktop (url->toString (true));
+}

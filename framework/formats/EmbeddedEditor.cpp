@@ -35,12 +35,18 @@ bool EmbeddedEditor::attachTo (void* parentWindow)
     return true;
 }
 
-void* EmbeddedEditor::nativeWindow() const { return frame.getWindowHandle(); }
+void* EmbeddedEditor::nativeWindow() const
+{
+    return frame.getWindowHandle();
+}
 
 namespace
 {
 /** The size menu's scale, applied by JUCE to every window. */
-double interfaceScale() { return juce::Desktop::getInstance().getGlobalScaleFactor(); }
+double interfaceScale()
+{
+    return juce::Desktop::getInstance().getGlobalScaleFactor();
+}
 
 /** The scale the desktop itself reports (Xft.dpi), which JUCE applies on top. */
 double desktopScale()
@@ -50,7 +56,10 @@ double desktopScale()
 }
 
 /** Screen pixels per unit of the frame. */
-double windowScale() { return interfaceScale() * desktopScale(); }
+double windowScale()
+{
+    return interfaceScale() * desktopScale();
+}
 } // namespace
 
 juce::Rectangle<int> EmbeddedEditor::size() const
@@ -106,7 +115,10 @@ void EmbeddedEditor::reportSize()
         onResize (reported.getWidth(), reported.getHeight());
 }
 
-void EmbeddedEditor::setVisible (bool visible) { frame.setVisible (visible); }
+void EmbeddedEditor::setVisible (bool visible)
+{
+    frame.setVisible (visible);
+}
 
 void EmbeddedEditor::componentMovedOrResized (juce::Component&, bool, bool resized)
 {

@@ -78,7 +78,7 @@ public:
         bool gestureBegins; // told before the value
         bool hasValue;
         float controlValue;
-        bool gestureEnds;   // told after the value
+        bool gestureEnds; // told after the value
     };
 
     /** Hands every waiting change to `tell`, oldest state first per parameter; any one thread. */
@@ -118,8 +118,8 @@ private:
     {
         std::atomic<float> value { 0.0f };
         std::atomic<uint8_t> flags { 0 };
-        std::atomic<bool> held { false };          // a gesture in the editor is open
-        std::atomic<bool> setByHost { false };     // a host value not yet delivered
+        std::atomic<bool> held { false };      // a gesture in the editor is open
+        std::atomic<bool> setByHost { false }; // a host value not yet delivered
     };
 
     PluginMessageThread messageThread; // first in, last out: JUCE runs while the plug-in exists
@@ -131,7 +131,7 @@ private:
     juce::AudioBuffer<float> hostBuffer;    // refers to the host's buffers of the block being run
 
     juce::CriticalSection deliveryLock; // never taken on the audio thread
-    ThreadMark delivering; // its notifications are the host's own values
+    ThreadMark delivering;              // its notifications are the host's own values
 
     JUCE_DECLARE_NON_COPYABLE (HostedProcessor)
 };

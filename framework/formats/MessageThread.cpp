@@ -6,8 +6,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #if JUCE_LINUX || JUCE_BSD
- #include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
- #include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 
 namespace Kestrune::Formats
@@ -36,9 +36,18 @@ struct HostDrivenMessages::Shared
     juce::SharedResourcePointer<juce::HostDrivenEventLoop> loop;
 };
 
-void HostDrivenMessages::dispatch() { shared->loop->processPendingEvents(); }
-std::vector<int> HostDrivenMessages::fileDescriptors() { return juce::LinuxEventLoopInternal::getRegisteredFds(); }
-void HostDrivenMessages::descriptorReady (int fd) { juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd); }
+void HostDrivenMessages::dispatch()
+{
+    shared->loop->processPendingEvents();
+}
+std::vector<int> HostDrivenMessages::fileDescriptors()
+{
+    return juce::LinuxEventLoopInternal::getRegisteredFds();
+}
+void HostDrivenMessages::descriptorReady (int fd)
+{
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+}
 #else
 // Elsewhere the host's UI thread is the message thread already.
 struct PluginMessageThread::Shared
@@ -46,10 +55,12 @@ struct PluginMessageThread::Shared
     juce::ScopedJuceInitialiser_GUI juce;
 };
 struct HostDrivenMessages::Shared
-{
-};
+{};
 void HostDrivenMessages::dispatch() {}
-std::vector<int> HostDrivenMessages::fileDescriptors() { return {}; }
+std::vector<int> HostDrivenMessages::fileDescriptors()
+{
+    return {};
+}
 void HostDrivenMessages::descriptorReady (int) {}
 #endif
 

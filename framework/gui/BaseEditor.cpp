@@ -13,8 +13,9 @@ BaseEditor::BaseEditor (BaseProcessor& owner)
 {
     setOpaque (true);
     useSystemPlatform();
-    manualLocations = Kestrune::manualLocations (productInfo().name, juce::File::getSpecialLocation (juce::File::currentExecutableFile),
-                                                 juce::File (productInfo().buildTree));
+    manualLocations =
+        Kestrune::manualLocations (productInfo().name, juce::File::getSpecialLocation (juce::File::currentExecutableFile),
+                                   juce::File (productInfo().buildTree));
 
     const auto panel = Resources::image (Resources::Table::plugin, "Background_png");
     editorWidth = panel.getWidth() / 2;
@@ -64,7 +65,8 @@ void BaseEditor::loadPreferences()
 void BaseEditor::applyPreferences (const Preferences& chosen)
 {
     preferences = chosen;
-    const auto style = chosen.knobMode == Preferences::KnobMode::circular ? juce::Slider::Rotary : juce::Slider::RotaryHorizontalVerticalDrag;
+    const auto style =
+        chosen.knobMode == Preferences::KnobMode::circular ? juce::Slider::Rotary : juce::Slider::RotaryHorizontalVerticalDrag;
     for (auto* knob : knobs)
     {
         if (knob->getSliderStyle() != juce::Slider::LinearVertical)

@@ -22,34 +22,40 @@ void BaseEditor::useSystemPlatform()
     platform.showMessage = [this] (const juce::String& title, const juce::String& text) {
         juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, text, this, nullptr);
     };
-    presetManager.showMessage = [this] (const juce::String& title, const juce::String& text) { platform.showMessage (title, text); };
-    presetManager.askForText = [this] (const juce::String& title, const juce::StringArray& labels, std::function<void (juce::StringArray)> done) {
+    presetManager.showMessage = [this] (const juce::String& title, const juce::String& text) {
+        platform.showMessage (title, text);
+    };
+    presetManager.askForText = [this] (const juce::String& title, const juce::StringArray& labels,
+                                       std::function<void (juce::StringArray)> done) {
         auto* window = new juce::AlertWindow (title, {}, juce::MessageBoxIconType::NoIcon, this);
         for (const auto& label : labels)
             window->addTextEditor (label, {}, label);
         window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
         window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
         window->enterModalState (true, juce::ModalCallbackFunction::create ([window, labels, done] (int result) {
-            juce::StringArray answers;
-            if (result == 1)
-                for (const auto& label : labels)
-                    answers.add (window->getTextEditorContents (label));
-            done (answers);
-        }), true);
+                                     juce::StringArray answers;
+                                     if (result == 1)
+                                         for (const auto& label : labels)
+                                             answers.add (window->getTextEditorContents (label));
+                                     done (answers);
+                                 }),
+                                 true);
     };
     presetManager.confirm = [this] (const juce::String& question, std::function<void (bool)> done) {
-        juce::NativeMessageBox::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, productInfo().name, question, this,
-                                                 juce::ModalCallbackFunction::create ([done] (int result) { done (result != 0); }));
+        juce::NativeMessageBox::showOkCancelBox (
+            juce::MessageBoxIconType::QuestionIcon, productInfo().name, question, this,
+            juce::ModalCallbackFunction::create ([done] (int result) { done (result != 0); }));
     };
     platform.chooseSaveFile = [this] (std::function<void (const juce::File&)> done) {
-        // Linux's native choosers are programs (zenity, kdialog) a plug-in may not start inside
-        // its host: JUCE's own browser is drawn in the editor instead.
+    // Linux's native choosers are programs (zenity, kdialog) a plug-in may not start inside
+    // its host: JUCE's own browser is drawn in the editor instead.
 #if JUCE_LINUX
         constexpr bool useNativeChooser = false;
 #else
         constexpr bool useNativeChooser = true;
 #endif
-        chooser = std::make_unique<juce::FileChooser> ("Save Preset...", juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*.h", useNativeChooser);
+        chooser = std::make_unique<juce::FileChooser> (
+            "Save Preset...", juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*.h", useNativeChooser);
         chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                               [done] (const juce::FileChooser& fc) { done (fc.getResult()); });
     };
@@ -87,7 +93,10 @@ void BaseEditor::openUpdatePage()
     platform.openUrl (juce::URL (productInfo().updatePage));
 }
 
-juce::File BaseEditor::manualFile() const { return firstExisting (manualLocations); }
+juce::File BaseEditor::manualFile() const
+{
+    return firstExisting (manualLocations);
+}
 
 juce::String BaseEditor::manualUrl() const
 {

@@ -1,8 +1,8 @@
 #include "framework/gui/DesktopOpener.h"
 
 #if JUCE_LINUX || JUCE_BSD
- #include <spawn.h>
- #include <sys/wait.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 extern char** environ;
 #endif
@@ -24,8 +24,7 @@ bool openWithDesktop (const juce::String& linkOrPath)
         return false;
     int status = 0;
     while (waitpid (shellProcess, &status, 0) < 0 && errno == EINTR)
-    {
-    }
+    {}
     return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }
 #else

@@ -1,9 +1,9 @@
 #include "framework/gui/DrawnFilmStrip.h"
 
 #if JUCE_WINDOWS
- #include <windows.h>
+#include <windows.h>
 #else
- #include <sys/mman.h>
+#include <sys/mman.h>
 #endif
 
 #include <algorithm>
@@ -46,7 +46,10 @@ public:
 #endif
     }
 
-    uint8_t* data() const noexcept { return base; }
+    uint8_t* data() const noexcept
+    {
+        return base;
+    }
 
 private:
     const size_t size;
@@ -62,15 +65,10 @@ class DrawnStripPixels : public juce::ImagePixelData
 {
 public:
     DrawnStripPixels (int frameWidthToUse, int frameHeightToUse, int frames, PaintFrame paintToUse)
-        : juce::ImagePixelData (juce::Image::ARGB, frameWidthToUse, frameHeightToUse * frames),
-          frameHeight (frameHeightToUse),
-          numFrames (frames),
-          lineStride (frameWidthToUse * bytesPerPixel),
-          paint (std::move (paintToUse)),
-          pixels ((size_t) lineStride * (size_t) height),
-          drawn ((size_t) frames, false)
-    {
-    }
+        : juce::ImagePixelData (juce::Image::ARGB, frameWidthToUse, frameHeightToUse * frames), frameHeight (frameHeightToUse),
+          numFrames (frames), lineStride (frameWidthToUse * bytesPerPixel), paint (std::move (paintToUse)),
+          pixels ((size_t) lineStride * (size_t) height), drawn ((size_t) frames, false)
+    {}
 
     std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
     {
@@ -134,7 +132,8 @@ private:
 
     void storeAsStraightColour (int frame)
     {
-        auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.data() + (size_t) frame * (size_t) frameHeight * (size_t) lineStride);
+        auto* pixel =
+            reinterpret_cast<juce::PixelARGB*> (pixels.data() + (size_t) frame * (size_t) frameHeight * (size_t) lineStride);
         for (int i = 0; i < width * frameHeight; ++i, ++pixel)
         {
             pixel->unpremultiply();

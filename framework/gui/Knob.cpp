@@ -6,8 +6,7 @@ namespace Kestrune
 {
 Knob::Knob (const juce::String& stripName, int frames, juce::Rectangle<int> bounds, bool)
     : Knob (Resources::image (Resources::Table::plugin, stripName.toRawUTF8()), frames, bounds)
-{
-}
+{}
 
 Knob::Knob (juce::Image strip, int frames, juce::Rectangle<int> bounds)
     : juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox)
@@ -47,7 +46,8 @@ void Knob::paint (juce::Graphics& g)
 {
     if (frameHeight <= 0)
         return;
-    g.drawImage (filmStrip, 0, 0, imageBounds.getWidth(), imageBounds.getHeight(), 0, currentFrame() * frameHeight, frameWidth, frameHeight);
+    g.drawImage (filmStrip, 0, 0, imageBounds.getWidth(), imageBounds.getHeight(), 0, currentFrame() * frameHeight, frameWidth,
+                 frameHeight);
 }
 
 } // namespace Kestrune

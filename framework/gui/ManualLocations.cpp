@@ -2,7 +2,8 @@
 
 namespace Kestrune
 {
-juce::Array<juce::File> manualLocations (const juce::String& productName, const juce::File& runningBinary, const juce::File& buildTree)
+juce::Array<juce::File> manualLocations (const juce::String& productName, const juce::File& runningBinary,
+                                         const juce::File& buildTree)
 {
     const auto fileName = productName + "_Manual.pdf";
     const auto docFolder = productName.toLowerCase();
@@ -11,7 +12,8 @@ juce::Array<juce::File> manualLocations (const juce::String& productName, const 
     for (auto folder = runningBinary.getParentDirectory(); ! folder.isRoot(); folder = folder.getParentDirectory())
         if (folder.getFileName() == "lib" || folder.getFileName() == "bin")
         {
-            locations.add (folder.getParentDirectory().getChildFile ("share/doc").getChildFile (docFolder).getChildFile (fileName));
+            locations.add (
+                folder.getParentDirectory().getChildFile ("share/doc").getChildFile (docFolder).getChildFile (fileName));
             break;
         }
 

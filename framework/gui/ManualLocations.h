@@ -11,7 +11,8 @@ namespace Kestrune
     - the system's documentation folders (/usr/share/doc/<name>, /usr/local/share/doc/<name>);
     - the maker's manual folder.
     `runningBinary` is the plug-in module or program; `buildTree` the folder it was built in. */
-juce::Array<juce::File> manualLocations (const juce::String& productName, const juce::File& runningBinary, const juce::File& buildTree);
+juce::Array<juce::File> manualLocations (const juce::String& productName, const juce::File& runningBinary,
+                                         const juce::File& buildTree);
 
 /** The first of the locations that is a file, or a default File when none is. */
 juce::File firstExisting (const juce::Array<juce::File>& locations);

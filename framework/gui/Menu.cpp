@@ -5,7 +5,8 @@ namespace Kestrune
 juce::PopupMenu Menu::buildPopup (const Preferences& current)
 {
     juce::PopupMenu knobModes, sensitivities, sizes, popup;
-    const int mode = itemFor (current.knobMode), sensitivity = itemFor (current.knobSensitivity), size = itemFor (current.interfaceSize);
+    const int mode = itemFor (current.knobMode), sensitivity = itemFor (current.knobSensitivity),
+              size = itemFor (current.interfaceSize);
     knobModes.addItem (KnobLinear, "Linear", true, mode == KnobLinear);
     knobModes.addItem (KnobCircular, "Circular", true, mode == KnobCircular);
     sensitivities.addItem (SensitivityNormal, "Normal", true, sensitivity == SensitivityNormal);

@@ -6,7 +6,9 @@ ParameterBinding::ParameterBinding (juce::RangedAudioParameter& p, juce::Slider&
 {
     const auto& range = parameter.getNormalisableRange();
     knob.setNormalisableRange ({ range.start, range.end, range.interval, range.skew, range.symmetricSkew });
-    knob.valueFromTextFunction = [&p] (const juce::String& text) { return (double) p.convertFrom0to1 (p.getValueForText (text)); };
+    knob.valueFromTextFunction = [&p] (const juce::String& text) {
+        return (double) p.convertFrom0to1 (p.getValueForText (text));
+    };
     knob.textFromValueFunction = [&p] (double value) { return p.getText (p.convertTo0to1 ((float) value), 0); };
     knob.setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()));
     refresh();

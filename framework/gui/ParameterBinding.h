@@ -32,7 +32,7 @@ private:
     juce::RangedAudioParameter& parameter;
     juce::Slider* slider = nullptr;
     juce::Button* button = nullptr;
-    float shown = -1.0f; // the normalised value the control shows; none yet
+    float shown = -1.0f;  // the normalised value the control shows; none yet
     bool showing = false; // the control is being set from the parameter
     // The editor's thread, where it was made: compared by id, because asking JUCE which thread
     // is the message thread takes a lock.

@@ -4,7 +4,7 @@
 #include "framework/base_processor/BaseProcessor.h"
 
 #if JUCE_LINUX
- #include <sys/utsname.h>
+#include <sys/utsname.h>
 #endif
 
 namespace Kestrune
@@ -86,13 +86,11 @@ juce::String formatName (juce::AudioProcessor::WrapperType wrapper)
 juce::String pluginReport (const BaseProcessor& processor, const HostFacts& facts)
 {
     juce::String text;
-    text << "Plugin: " << productInfo().name
-         << "\nVersion: " << productInfo().version << " BUILD " << productInfo().buildNumber
-         << "\nFormat: " << formatName (processor.wrapperType)
-         << "\n\nOS: " << facts.operatingSystem << " (" << facts.cpuModel << " " << facts.cpuVendor << ")"
-         << "\n\nHost: " << facts.hostDescription
-         << "\n\nChannel Config: " << processor.preparedNumInputs.load() << "-" << processor.preparedNumOutputs.load()
-         << "\nBlocksize: " << processor.preparedBlockSize.load() << " Samples"
+    text << "Plugin: " << productInfo().name << "\nVersion: " << productInfo().version << " BUILD " << productInfo().buildNumber
+         << "\nFormat: " << formatName (processor.wrapperType) << "\n\nOS: " << facts.operatingSystem << " (" << facts.cpuModel
+         << " " << facts.cpuVendor << ")"
+         << "\n\nHost: " << facts.hostDescription << "\n\nChannel Config: " << processor.preparedNumInputs.load() << "-"
+         << processor.preparedNumOutputs.load() << "\nBlocksize: " << processor.preparedBlockSize.load() << " Samples"
          << "\nSamplerate: " << (juce::int64) processor.preparedSampleRate.load() << " Hz";
     return text;
 }

@@ -19,12 +19,18 @@ public:
     {
         const juce::Colour dark (0xff1c1d1f), edge (0xff3a3c40), ink (0xffd9d5c9);
         const std::pair<int, juce::Colour> colours[] = {
-            { juce::ComboBox::backgroundColourId, dark },       { juce::ComboBox::outlineColourId, edge },
-            { juce::ComboBox::textColourId, ink },              { juce::ComboBox::arrowColourId, ink },
-            { juce::TextButton::buttonColourId, dark },         { juce::TextButton::buttonOnColourId, edge },
-            { juce::TextButton::textColourOffId, ink },         { juce::TextButton::textColourOnId, juce::Colours::white },
-            { juce::PopupMenu::backgroundColourId, dark },      { juce::PopupMenu::textColourId, ink },
-            { juce::PopupMenu::headerTextColourId, ink.darker (0.3f) }, { juce::PopupMenu::highlightedBackgroundColourId, edge },
+            { juce::ComboBox::backgroundColourId, dark },
+            { juce::ComboBox::outlineColourId, edge },
+            { juce::ComboBox::textColourId, ink },
+            { juce::ComboBox::arrowColourId, ink },
+            { juce::TextButton::buttonColourId, dark },
+            { juce::TextButton::buttonOnColourId, edge },
+            { juce::TextButton::textColourOffId, ink },
+            { juce::TextButton::textColourOnId, juce::Colours::white },
+            { juce::PopupMenu::backgroundColourId, dark },
+            { juce::PopupMenu::textColourId, ink },
+            { juce::PopupMenu::headerTextColourId, ink.darker (0.3f) },
+            { juce::PopupMenu::highlightedBackgroundColourId, edge },
         };
         for (const auto& [id, colour] : colours)
             setColour (id, colour);
@@ -40,7 +46,10 @@ public:
     juce::Font getPopupMenuFont() override { return lettering (15.0f); }
 
 private:
-    juce::Font lettering (float height) const { return face != nullptr ? juce::Font (face).withHeight (height) : juce::Font (height); }
+    juce::Font lettering (float height) const
+    {
+        return face != nullptr ? juce::Font (face).withHeight (height) : juce::Font (height);
+    }
 
 public:
 private:
@@ -63,7 +72,8 @@ PresetManager::PresetManager (BaseProcessor& owner)
     copyButton.onClick = [this] { processor.presetSession.copyToOtherSlot(); };
     for (auto* button : { &slotAButton, &slotBButton })
         button->setClickingTogglesState (false);
-    for (juce::Component* c : std::initializer_list<juce::Component*> { &previousButton, &presetBox, &nextButton, &slotAButton, &slotBButton, &copyButton })
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &previousButton, &presetBox, &nextButton, &slotAButton,
+                                                                        &slotBButton, &copyButton })
         addAndMakeVisible (c);
     refreshList();
 }

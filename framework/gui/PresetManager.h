@@ -50,7 +50,8 @@ public:
 
     /** How the browser asks and tells: a form of text fields (calls back with the answers, or with
         nothing when cancelled), and a message. The editor sets them. */
-    std::function<void (const juce::String& title, const juce::StringArray& labels, std::function<void (juce::StringArray)>)> askForText;
+    std::function<void (const juce::String& title, const juce::StringArray& labels, std::function<void (juce::StringArray)>)>
+        askForText;
     std::function<void (const juce::String& title, const juce::String& text)> showMessage;
     std::function<void (const juce::String& question, std::function<void (bool)>)> confirm;
 

@@ -11,8 +11,8 @@ struct SummaryLine
 {
     juce::String parameterId;
     bool isToggle = false;
-    double value = 0.0;     // knobs
-    int state = 0;          // toggles: 0 or 1
+    double value = 0.0;      // knobs
+    int state = 0;           // toggles: 0 or 1
     juce::String choiceText; // toggles
 };
 

@@ -35,7 +35,8 @@ void Toggle::paint (juce::Graphics& g)
 {
     if (frameHeight <= 0)
         return;
-    g.drawImage (filmStrip, 0, 0, getWidth(), getHeight(), column * frameWidth, currentRow() * frameHeight, frameWidth, frameHeight);
+    g.drawImage (filmStrip, 0, 0, getWidth(), getHeight(), column * frameWidth, currentRow() * frameHeight, frameWidth,
+                 frameHeight);
 }
 
 } // namespace Kestrune

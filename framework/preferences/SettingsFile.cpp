@@ -77,7 +77,10 @@ juce::File location()
     return applicationDataFolder().getChildFile ("Kestrune").getChildFile ("settings.json");
 }
 
-juce::File readLocation() { return location(); }
+juce::File readLocation()
+{
+    return location();
+}
 #else
 juce::File location()
 {
@@ -130,11 +133,9 @@ Preferences load (const juce::File& file, const Preferences& fallback)
 juce::String format (const Preferences& preferences)
 {
     const auto line = [] (const char* key, const char* value) { return juce::String ("  \"") + key + "\": \"" + value + "\""; };
-    return juce::StringArray { "{",
-                               line (knobModeKey, knobModes[(int) preferences.knobMode]) + ",",
+    return juce::StringArray { "{", line (knobModeKey, knobModes[(int) preferences.knobMode]) + ",",
                                line (knobSensitivityKey, sensitivities[(int) preferences.knobSensitivity]) + ",",
-                               line (interfaceSizeKey, sizes[(int) preferences.interfaceSize]),
-                               "}" }
+                               line (interfaceSizeKey, sizes[(int) preferences.interfaceSize]), "}" }
         .joinIntoString ("\r\n");
 }
 

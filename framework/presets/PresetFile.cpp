@@ -53,7 +53,8 @@ Contents read (const void* data, size_t size, const juce::String& productName, c
         return { "not a preset file", {} };
     const auto product = attribute (*content, "product");
     if (product != productName)
-        return { "a preset of " + (product.isEmpty() ? juce::String ("another product") : product) + ", not of " + productName, {} };
+        return { "a preset of " + (product.isEmpty() ? juce::String ("another product") : product) + ", not of " + productName,
+                 {} };
     const auto format = attribute (*content, "format");
     if (! format.containsOnly ("0123456789") || format.isEmpty() || format.getIntValue() < 1)
         return { "not a preset file (it has no format number)", {} };
@@ -90,7 +91,9 @@ Contents readFile (const juce::File& file, const juce::String& productName, cons
         return { "cannot use " + name + ": it is a folder", {} };
     const auto bytes = readRegularFile (file, (size_t) maxStateTextBytes);
     if (! bytes.has_value())
-        return { "cannot use " + name + ": not a regular file of at most " + juce::String (maxStateTextBytes / 1024) + " KiB (a device, a FIFO, a larger file?) or not readable", {} };
+        return { "cannot use " + name + ": not a regular file of at most " + juce::String (maxStateTextBytes / 1024)
+                     + " KiB (a device, a FIFO, a larger file?) or not readable",
+                 {} };
     auto contents = read (bytes->data(), bytes->size(), productName, ids);
     if (contents.error.isNotEmpty())
         contents.error = "cannot use " + name + ": " + contents.error;

@@ -23,7 +23,9 @@ void PresetSession::loadedFactory (int index)
     if (index < 0 || index >= processor.numPresets)
         return loadedNothing();
     const auto& preset = processor.presets[index];
-    current = { Loaded::Kind::factory, index, {}, preset.name, std::vector<float> (preset.values, preset.values + preset.numValues) };
+    current = {
+        Loaded::Kind::factory, index, {}, preset.name, std::vector<float> (preset.values, preset.values + preset.numValues)
+    };
 }
 
 void PresetSession::loadedUser (const juce::File& file)

@@ -68,17 +68,20 @@ std::vector<UserPresetStore::Entry> UserPresetStore::list (int entriesToLookAt) 
     if (! root.isDirectory())
         return entries;
     int looked = 0;
-    for (const auto& item : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories, juce::File::FollowSymlinks::no))
+    for (const auto& item :
+         juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories, juce::File::FollowSymlinks::no))
     {
         if (++looked > entriesToLookAt || (int) entries.size() >= maxPresets)
             break;
         const auto file = item.getFile();
-        if (item.isDirectory() || item.isHidden() || file.getFileName().startsWithChar ('.') || ! file.hasFileExtension (extension))
+        if (item.isDirectory() || item.isHidden() || file.getFileName().startsWithChar ('.')
+            || ! file.hasFileExtension (extension))
             continue;
         // A file deeper down belongs to the group (the sub-folder of the top) it is in.
         const auto relative = file.getParentDirectory().getRelativePathFrom (root);
-        const auto group = file.getParentDirectory() == root ? juce::String()
-                                                             : relative.upToFirstOccurrenceOf (juce::File::getSeparatorString(), false, false);
+        const auto group = file.getParentDirectory() == root
+                               ? juce::String()
+                               : relative.upToFirstOccurrenceOf (juce::File::getSeparatorString(), false, false);
         entries.push_back ({ group, file.getFileNameWithoutExtension(), file });
     }
     std::sort (entries.begin(), entries.end(), comesBefore);
@@ -106,8 +109,9 @@ juce::String UserPresetStore::problemWithName (const juce::String& name)
     }
     // Windows keeps these for devices, with any extension: "NUL.txt" is the device too.
     const auto stem = name.upToFirstOccurrenceOf (".", false, false).trimEnd();
-    static const juce::StringArray devices { "CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
-                                             "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
+    static const juce::StringArray devices { "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                             "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                             "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
     if (devices.contains (stem, true))
         return "the name is one Windows keeps for a device (" + stem.toUpperCase() + ")";
     return {};
@@ -143,7 +147,8 @@ juce::Result UserPresetStore::save (const juce::String& group, const juce::Strin
 
     const auto target = fileFor (group, name);
     if (const auto made = target.getParentDirectory().createDirectory(); made.failed())
-        return juce::Result::fail ("cannot create the folder " + target.getParentDirectory().getFullPathName() + ": " + made.getErrorMessage());
+        return juce::Result::fail ("cannot create the folder " + target.getParentDirectory().getFullPathName() + ": "
+                                   + made.getErrorMessage());
     const auto bytes = text.toStdString();
     return replaceFileAtomically (target, bytes.data(), bytes.size());
 }

@@ -53,8 +53,7 @@ public:
     public:
         static constexpr int width = DSP::lanesOf<Frame>;
 
-        KESTRUNE_VECTOR_INLINE explicit Upsampler (DriveStage& owner) noexcept
-            : owner (owner), glide (owner.glide.local())
+        KESTRUNE_VECTOR_INLINE explicit Upsampler (DriveStage& owner) noexcept : owner (owner), glide (owner.glide.local())
         {
             takeGlidedValues();
             for (int j = 0; j < width; ++j)
@@ -103,7 +102,8 @@ public:
             {
                 // Both channels' phases fill one vector, through the interpolator and the shaper:
                 // stereo at 96 kHz runs 1.16 times as fast as with a vector a channel.
-                const auto phases = owner.oversampler.upsamplePair (over[0], over[1], DSP::lane (x, 0) * gain, DSP::lane (x, 1) * gain);
+                const auto phases =
+                    owner.oversampler.upsamplePair (over[0], over[1], DSP::lane (x, 0) * gain, DSP::lane (x, 1) * gain);
                 const auto shaped = owner.shape (phases, scale, drive);
                 owner.marks[0][i] = Oversampler::mark (over[0]);
                 owner.marks[1][i] = Oversampler::mark (over[1]);

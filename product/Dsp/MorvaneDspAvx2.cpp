@@ -8,7 +8,8 @@ namespace Kestrune
 {
 #if KESTRUNE_X86_DISPATCH
 template <typename Sample>
-KESTRUNE_TARGET_AVX2 void MorvaneDsp::processVectorised (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
+KESTRUNE_TARGET_AVX2 void MorvaneDsp::processVectorised (int numSamples, const Sample* const* inputs,
+                                                         Sample* const* outputs) noexcept
 {
     processAtFactor<false> (numSamples, inputs, outputs);
 }

@@ -12,7 +12,8 @@
 namespace Kestrune
 {
 template <int L, bool eightLanes, bool gliding, typename Frame, typename Sample>
-KESTRUNE_VECTOR_INLINE void MorvaneDsp::processChain (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
+KESTRUNE_VECTOR_INLINE void MorvaneDsp::processChain (int numSamples, const Sample* const* inputs,
+                                                      Sample* const* outputs) noexcept
 {
     // The stages that go sample by sample run fused on either side of the decimation, which
     // goes a chunk at a time, so that the transformers' and filters' recursions (each waiting on
@@ -49,7 +50,8 @@ KESTRUNE_VECTOR_INLINE void MorvaneDsp::processChain (int numSamples, const Samp
 }
 
 template <int L, bool eightLanes, typename Sample>
-KESTRUNE_VECTOR_INLINE void MorvaneDsp::processChannels (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
+KESTRUNE_VECTOR_INLINE void MorvaneDsp::processChannels (int numSamples, const Sample* const* inputs,
+                                                         Sample* const* outputs) noexcept
 {
     // Stereo runs its two channels side by side in the lanes of a vector, so that each step of
     // the recursive filters serves both. Blocks that start with every glide at rest run without
@@ -64,7 +66,8 @@ KESTRUNE_VECTOR_INLINE void MorvaneDsp::processChannels (int numSamples, const S
 }
 
 template <bool eightLanes, typename Sample>
-KESTRUNE_VECTOR_INLINE void MorvaneDsp::processAtFactor (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
+KESTRUNE_VECTOR_INLINE void MorvaneDsp::processAtFactor (int numSamples, const Sample* const* inputs,
+                                                         Sample* const* outputs) noexcept
 {
     switch (drive.factor())
     {

@@ -39,8 +39,7 @@ public:
     public:
         KESTRUNE_VECTOR_INLINE Kernel (PowerSwitch& owner, const Frame* dry, double wetGain) noexcept
             : owner (owner), glide (owner.glide.local()), dry (dry), wetGain (wetGain)
-        {
-        }
+        {}
 
         KESTRUNE_VECTOR_INLINE ~Kernel() { owner.glide.keep (glide); }
 

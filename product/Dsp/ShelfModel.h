@@ -13,18 +13,18 @@ struct ShelfModel
 
 namespace ShelfCircuit
 {
-    // Resistors (ohms) and capacitors (farads) of the network around the SHELF potentiometer.
-    constexpr double r0 = 12500.0;
-    constexpr double potentiometer = 10000.0; // its wiper loads the network as d (1 - d)
-    constexpr double r1 = 1700.0;
-    constexpr double r2 = 8500.0;
-    constexpr double c1 = 2.2e-8;
-    constexpr double c2 = 1.2e-8;
+// Resistors (ohms) and capacitors (farads) of the network around the SHELF potentiometer.
+constexpr double r0 = 12500.0;
+constexpr double potentiometer = 10000.0; // its wiper loads the network as d (1 - d)
+constexpr double r1 = 1700.0;
+constexpr double r2 = 8500.0;
+constexpr double c1 = 2.2e-8;
+constexpr double c2 = 1.2e-8;
 
-    // The products the equations use, rounded as the design states them.
-    constexpr double r0TimesPotentiometer = 1.25e8;
-    constexpr double r2TimesC1TimesC2 = r2 * c1 * c2; // 2.2439999999999997e-12
-    constexpr double r1TimesC2 = 2.0399999999999998e-05;
+// The products the equations use, rounded as the design states them.
+constexpr double r0TimesPotentiometer = 1.25e8;
+constexpr double r2TimesC1TimesC2 = r2 * c1 * c2; // 2.2439999999999997e-12
+constexpr double r1TimesC2 = 2.0399999999999998e-05;
 } // namespace ShelfCircuit
 
 inline ShelfModel shelfModel (double d)

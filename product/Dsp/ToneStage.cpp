@@ -51,8 +51,8 @@ void ToneStage::setDefaults() noexcept
     phaseInvert = false;
     trim = 0.5f;
     hfGain = 0.5f;
-    DSP::prototype (glide.targets + shelf, DSP::PrototypeFilterType::HighShelf2, sampleRate,
-                    flatShelfFrequency, flatShelfQ, 1.0, flatShelfQ);
+    DSP::prototype (glide.targets + shelf, DSP::PrototypeFilterType::HighShelf2, sampleRate, flatShelfFrequency, flatShelfQ, 1.0,
+                    flatShelfQ);
     // Trim at 0 dB without inversion leaves the flat shelf as it is.
     designHighPass (hpCornerTable[2]);
 }
@@ -84,8 +84,8 @@ void ToneStage::updateShelf() noexcept
 {
     const auto model = shelfModel ((double) hfGain);
     double* c = glide.targets + shelf;
-    DSP::prototype (c, DSP::PrototypeFilterType::HighShelf2, sampleRate, model.omega / (2.0 * pi), model.q,
-                    model.gain, std::sqrt (model.gain) * model.q);
+    DSP::prototype (c, DSP::PrototypeFilterType::HighShelf2, sampleRate, model.omega / (2.0 * pi), model.q, model.gain,
+                    std::sqrt (model.gain) * model.q);
 
     // The output trim (-30..30 dB) and the polarity ride on the shelf's numerator.
     double t = std::pow (10.0, 0.05 * (60.0 * trim - 30.0));
@@ -105,8 +105,7 @@ void ToneStage::setHpFreq (float value) noexcept
 
 void ToneStage::designHighPass (double frequency) noexcept
 {
-    DSP::prewarped (glide.targets + highPass, DSP::PrototypeFilterType::HighPass2, sampleRate, frequency,
-                    butterworthQ, 1.0, 0.0);
+    DSP::prewarped (glide.targets + highPass, DSP::PrototypeFilterType::HighPass2, sampleRate, frequency, butterworthQ, 1.0, 0.0);
 }
 
 } // namespace Kestrune

@@ -50,8 +50,7 @@ public:
     class Kernel
     {
     public:
-        KESTRUNE_VECTOR_INLINE explicit Kernel (ToneStage& owner) noexcept
-            : owner (owner), glide (owner.glide.local())
+        KESTRUNE_VECTOR_INLINE explicit Kernel (ToneStage& owner) noexcept : owner (owner), glide (owner.glide.local())
         {
             for (int k = 0; k < 2; ++k)
             {

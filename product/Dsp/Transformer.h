@@ -82,8 +82,7 @@ public:
         KESTRUNE_VECTOR_INLINE explicit Kernel (Transformer& owner) noexcept
             : owner (owner), transform (owner.step()), coupling (DSP::loadFrame<Frame> (owner.couplingState)),
               flux (DSP::loadFrame<Frame> (owner.flux))
-        {
-        }
+        {}
 
         KESTRUNE_VECTOR_INLINE ~Kernel()
         {

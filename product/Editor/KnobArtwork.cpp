@@ -27,10 +27,22 @@ const std::array<StripDesign, 4>& strips()
 {
     // Knob bodies: 50 logical pixels of radius in a 148 box, 37 in the FREQ knob's 110 box.
     static const std::array<StripDesign, 4> designs { {
-        { "KnobLeft_png", { juce::Colour (0xff8e1f1a), juce::Colour (0xff2b2d30), juce::Colour (0xfff4f1e6), false }, 296, 100.0f },
-        { "KnobRightA_png", { juce::Colour (0xff2a4a6b), juce::Colour (0xff2b2d30), juce::Colour (0xfff4f1e6), true }, 296, 100.0f },
-        { "KnobRightB_png", { juce::Colour (0xff3a3d41), juce::Colour (0xff2b2d30), juce::Colour (0xfff4f1e6), false }, 296, 100.0f },
-        { "KnobCenter_png", { juce::Colour (0xff1e2023), juce::Colour (0xff2b2d30), juce::Colour (0xffe8d28f), false }, 220, 74.0f },
+        { "KnobLeft_png",
+          { juce::Colour (0xff8e1f1a), juce::Colour (0xff2b2d30), juce::Colour (0xfff4f1e6), false },
+          296,
+          100.0f },
+        { "KnobRightA_png",
+          { juce::Colour (0xff2a4a6b), juce::Colour (0xff2b2d30), juce::Colour (0xfff4f1e6), true },
+          296,
+          100.0f },
+        { "KnobRightB_png",
+          { juce::Colour (0xff3a3d41), juce::Colour (0xff2b2d30), juce::Colour (0xfff4f1e6), false },
+          296,
+          100.0f },
+        { "KnobCenter_png",
+          { juce::Colour (0xff1e2023), juce::Colour (0xff2b2d30), juce::Colour (0xffe8d28f), false },
+          220,
+          74.0f },
     } };
     return designs;
 }
@@ -41,12 +53,14 @@ void paintKnob (juce::Graphics& g, const KnobStyle& style, juce::Point<float> c,
     for (int i = 5; i > 0; --i)
     {
         g.setColour (juce::Colours::black.withAlpha (0.07f));
-        g.fillEllipse (juce::Rectangle<float> (2 * (r + i * 0.7f), 2 * (r + i * 0.7f)).withCentre (c.translated (r * 0.05f, r * 0.09f)));
+        g.fillEllipse (
+            juce::Rectangle<float> (2 * (r + i * 0.7f), 2 * (r + i * 0.7f)).withCentre (c.translated (r * 0.05f, r * 0.09f)));
     }
 
     // Fluted skirt: the flutes turn with the knob, the light does not.
     const auto skirt = juce::Rectangle<float> (2 * r, 2 * r).withCentre (c);
-    juce::ColourGradient skirtShade (style.skirt.brighter (0.5f), skirt.getX(), skirt.getY(), style.skirt.darker (0.6f), skirt.getRight(), skirt.getBottom(), false);
+    juce::ColourGradient skirtShade (style.skirt.brighter (0.5f), skirt.getX(), skirt.getY(), style.skirt.darker (0.6f),
+                                     skirt.getRight(), skirt.getBottom(), false);
     g.setGradientFill (skirtShade);
     g.fillEllipse (skirt);
     const int flutes = 36;

@@ -9,10 +9,10 @@ namespace Kestrune::KnobArtwork
 /** The look of one knob family. */
 struct KnobStyle
 {
-    juce::Colour cap;      // the top of the knob
-    juce::Colour skirt;    // the fluted skirt
-    juce::Colour pointer;  // the pointer line
-    bool turnedHalfway;    // true for the SHELF knob: zero at the bottom
+    juce::Colour cap;     // the top of the knob
+    juce::Colour skirt;   // the fluted skirt
+    juce::Colour pointer; // the pointer line
+    bool turnedHalfway;   // true for the SHELF knob: zero at the bottom
 };
 
 /** One knob strip: 101 square frames in one column, frame 0 at the top, transparent outside

@@ -33,20 +33,20 @@ void MorvaneProcessor::createParameters()
     {
         switch (row.style)
         {
-            case P::TextStyle::onOff:
-                createSwitchParameter (row.id, row.name, P::onOff(), row.defaultValue >= 0.5f);
-                break;
+            case P::TextStyle::onOff: createSwitchParameter (row.id, row.name, P::onOff(), row.defaultValue >= 0.5f); break;
             case P::TextStyle::linear:
             {
                 const auto linear = row.linear;
-                createFloatParameter (row.id, row.name, row.defaultValue, [linear] (float v, int) { return P::linearText (linear, v); },
-                                      [linear] (const juce::String& typed) { return P::linearFromText (linear, typed); }, row.isMeta,
-                                      P::controlRange (linear));
+                createFloatParameter (
+                    row.id, row.name, row.defaultValue, [linear] (float v, int) { return P::linearText (linear, v); },
+                    [linear] (const juce::String& typed) { return P::linearFromText (linear, typed); }, row.isMeta,
+                    P::controlRange (linear));
                 break;
             }
             case P::TextStyle::hpCorner:
-                createFloatParameter (row.id, row.name, row.defaultValue, [] (float v, int) { return P::hpCornerText (v); },
-                                      P::hpCornerFromText, row.isMeta);
+                createFloatParameter (
+                    row.id, row.name, row.defaultValue, [] (float v, int) { return P::hpCornerText (v); }, P::hpCornerFromText,
+                    row.isMeta);
                 break;
         }
     }

@@ -9,21 +9,10 @@ namespace Kestrune
 const ProductInfo& productInfo()
 {
     static const ProductInfo info {
-        JucePlugin_Name,
-        JucePlugin_Desc,
-        JucePlugin_Manufacturer,
-        JucePlugin_ManufacturerWebsite,
-        JucePlugin_VersionString,
-        JucePlugin_VersionCode,
-        MORVANE_BUILD_NUMBER,
-        MORVANE_BUNDLE_ID,
-        MORVANE_LV2_URI,
-        MORVANE_MAINTAINER_EMAIL,
-        MORVANE_LICENSE_URI,
-        MORVANE_HOME_PAGE,
-        MORVANE_UPDATE_PAGE,
-        MORVANE_MANUAL_PREFIX,
-        MORVANE_BUILD_TREE,
+        JucePlugin_Name,          JucePlugin_Desc,          JucePlugin_Manufacturer, JucePlugin_ManufacturerWebsite,
+        JucePlugin_VersionString, JucePlugin_VersionCode,   MORVANE_BUILD_NUMBER,    MORVANE_BUNDLE_ID,
+        MORVANE_LV2_URI,          MORVANE_MAINTAINER_EMAIL, MORVANE_LICENSE_URI,     MORVANE_HOME_PAGE,
+        MORVANE_UPDATE_PAGE,      MORVANE_MANUAL_PREFIX,    MORVANE_BUILD_TREE,
     };
     return info;
 }

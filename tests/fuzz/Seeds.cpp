@@ -24,7 +24,8 @@ int main (int argc, char* argv[])
     if (argc != 2)
         return 2;
     const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    const auto state = out.getChildFile ("state"), settings = out.getChildFile ("settings"), presets = out.getChildFile ("preset");
+    const auto state = out.getChildFile ("state"), settings = out.getChildFile ("settings"),
+               presets = out.getChildFile ("preset");
     if (! state.createDirectory() || ! settings.createDirectory() || ! presets.createDirectory())
         return 2;
 

@@ -39,7 +39,11 @@ class BareServer
 public:
     /** Resets: when its last client leaves, the server resets and forgets its atoms (Xvfb's and
         Xorg's default); otherwise it keeps them (-noreset). */
-    enum class Resets { never, whenEmpty };
+    enum class Resets
+    {
+        never,
+        whenEmpty
+    };
 
     explicit BareServer (Resets resets = Resets::never)
     {
@@ -56,7 +60,8 @@ public:
                 if (resets == Resets::whenEmpty)
                     execlp ("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "2560x1440x24", "-nolisten", "tcp", (char*) nullptr);
                 else
-                    execlp ("Xvfb", "Xvfb", name.c_str(), "-noreset", "-screen", "0", "2560x1440x24", "-nolisten", "tcp", (char*) nullptr);
+                    execlp ("Xvfb", "Xvfb", name.c_str(), "-noreset", "-screen", "0", "2560x1440x24", "-nolisten", "tcp",
+                            (char*) nullptr);
                 _exit (127);
             }
             // Up to five seconds for it to take connections. A server that resets is not probed
@@ -432,7 +437,8 @@ TEST_F (BareX11Host, TheEditorIsDrawnAtTheHostsScaleAndAsksForTheSizeItDraws)
                 std::memcpy (&enlarged.rgb[(size_t) (py * enlarged.width + px) * 3], drawn[0].at (px / 2, py / 2), 3);
         return enlarged.differenceFrom (artwork, 2 * x, 2 * y, 2 * w, 2 * h);
     }();
-    std::printf ("nameplate against the 2x artwork: drawn at 2x %.2f, 1x drawing enlarged %.2f (mean per channel)\n", crisp, blownUp);
+    std::printf ("nameplate against the 2x artwork: drawn at 2x %.2f, 1x drawing enlarged %.2f (mean per channel)\n", crisp,
+                 blownUp);
     EXPECT_LT (crisp, 4.0);
     EXPECT_LT (crisp * 2.0, blownUp);
 

@@ -34,7 +34,8 @@ const Kestrune::Testing::HostVisibleParameter clapBypass { "Bypass", "", 0, 1, 0
 /** Every parameter the CLAP shows, in its order. */
 std::vector<Kestrune::Testing::HostVisibleParameter> clapParameters()
 {
-    std::vector<Kestrune::Testing::HostVisibleParameter> all (std::begin (hostVisibleParameters), std::end (hostVisibleParameters));
+    std::vector<Kestrune::Testing::HostVisibleParameter> all (std::begin (hostVisibleParameters),
+                                                              std::end (hostVisibleParameters));
     all.push_back (clapBypass);
     return all;
 }
@@ -92,11 +93,11 @@ TEST_F (ClapHostTest, TextsBothWaysAsTheOtherFormatsShowThem)
         bool accepted;
         double value;
     } cases[] = {
-        { "Pre Gain", "60", true, 60 },        { "Pre Gain", "60 dB", true, 60 },  { "Pre Gain", "-1.5e1dB", true, 18 }, // clamped
-        { "Trim", " 12.5 ", true, 12.5 },       { "Pre Gain", "garbage", false, 0 }, { "Pre Gain", "nan", false, 0 },
-        { "Pre Gain", "60 Hz", false, 0 },     { "Power", "On", true, 1 },           { "Power", "Off", true, 0 },
-        { "Power", "of", false, 0 },           { "Phase", "on", false, 0 },          { "Bypass", "On", true, 1 },
-        { "HP Freq", "80.0 Hz", true, 0.5 },    { "HP Freq", "160", true, 0.75 },     { "HP Freq", "20 Hz", true, 0.125 },
+        { "Pre Gain", "60", true, 60 },      { "Pre Gain", "60 dB", true, 60 },   { "Pre Gain", "-1.5e1dB", true, 18 }, // clamped
+        { "Trim", " 12.5 ", true, 12.5 },    { "Pre Gain", "garbage", false, 0 }, { "Pre Gain", "nan", false, 0 },
+        { "Pre Gain", "60 Hz", false, 0 },   { "Power", "On", true, 1 },          { "Power", "Off", true, 0 },
+        { "Power", "of", false, 0 },         { "Phase", "on", false, 0 },         { "Bypass", "On", true, 1 },
+        { "HP Freq", "80.0 Hz", true, 0.5 }, { "HP Freq", "160", true, 0.75 },    { "HP Freq", "20 Hz", true, 0.125 },
     };
     for (const auto& c : cases)
     {
@@ -201,7 +202,6 @@ TEST_F (ClapHostTest, AChangeInsideABlockLandsOnItsSample)
 
 TEST_F (ClapHostTest, MonoConfigurationProcessesOneChannelAsStereoDoesItsLeft)
 {
-
     const auto stereoInput = testSignal (48000, 4096);
     juce::AudioBuffer<float> monoInput (1, 4096);
     monoInput.copyFrom (0, 0, stereoInput, 0, 0, 4096);
@@ -212,7 +212,8 @@ TEST_F (ClapHostTest, MonoConfigurationProcessesOneChannelAsStereoDoesItsLeft)
         ASSERT_TRUE (a.ready());
         if (mono == 1)
         {
-            const auto* select = static_cast<const clap_plugin_audio_ports_config_t*> (a.plugin->get_extension (a.plugin, CLAP_EXT_AUDIO_PORTS_CONFIG));
+            const auto* select = static_cast<const clap_plugin_audio_ports_config_t*> (
+                a.plugin->get_extension (a.plugin, CLAP_EXT_AUDIO_PORTS_CONFIG));
             ASSERT_NE (select, nullptr) << "no port configurations";
             ASSERT_EQ (select->count (a.plugin), 2u);
             clap_audio_ports_config_t monoConfig {};
@@ -358,7 +359,8 @@ TEST_F (ClapHostTest, BypassComesBackWithTheSessionAndOlderStatesRestoreActive)
     // such a state (or one from another format) restores active, whatever the instance was.
     a.flushValues ({ { "Bypass", 0.0 } });
     const auto activeState = a.save();
-    EXPECT_EQ (chunkValues (juce::MemoryBlock (activeState.data(), activeState.size())).size(), (size_t) Kestrune::MorvaneParameters::count);
+    EXPECT_EQ (chunkValues (juce::MemoryBlock (activeState.data(), activeState.size())).size(),
+               (size_t) Kestrune::MorvaneParameters::count);
     EXPECT_EQ (activeState.size() + sizeof ("CLAP bypass"), bypassedState.size());
     ASSERT_TRUE (b.load (activeState));
     EXPECT_EQ (b.value ("Bypass"), 0.0);
@@ -378,11 +380,12 @@ TEST_F (ClapHostTest, AStateThePlugInRefusesIsReportedAndChangesNothing)
     for (auto& byte : noise)
         byte = (char) random.nextInt (256);
     const std::vector<std::vector<char>> refused {
-        {},                                                                              // empty
-        noise,                                                                           // random bytes
-        std::vector<char> (good.begin(), good.begin() + (long) good.size() / 2),         // cut in half
-        { '<', 'n', 'o', 'p', 'e', '/', '>' },                                           // text, no chunk
-        std::vector<char> ((const char*) wrongRoot.getData(), (const char*) wrongRoot.getData() + wrongRoot.getSize()), // another root
+        {},                                                                      // empty
+        noise,                                                                   // random bytes
+        std::vector<char> (good.begin(), good.begin() + (long) good.size() / 2), // cut in half
+        { '<', 'n', 'o', 'p', 'e', '/', '>' },                                   // text, no chunk
+        std::vector<char> ((const char*) wrongRoot.getData(),
+                           (const char*) wrongRoot.getData() + wrongRoot.getSize()), // another root
     };
     Instance b;
     ASSERT_TRUE (b.ready());
@@ -439,7 +442,8 @@ TEST_F (ClapHostTest, HostCallsOutsideTheContractAreRefusedOrGiveSilence)
     // stereo processing goes on.
     Instance a;
     ASSERT_TRUE (a.ready());
-    const auto* configs = static_cast<const clap_plugin_audio_ports_config_t*> (a.plugin->get_extension (a.plugin, CLAP_EXT_AUDIO_PORTS_CONFIG));
+    const auto* configs =
+        static_cast<const clap_plugin_audio_ports_config_t*> (a.plugin->get_extension (a.plugin, CLAP_EXT_AUDIO_PORTS_CONFIG));
     ASSERT_NE (configs, nullptr);
     ASSERT_TRUE (a.plugin->activate (a.plugin, 48000, 1, 256));
     a.plugin->start_processing (a.plugin);
@@ -480,8 +484,9 @@ TEST_F (ClapHostTest, HostCallsOutsideTheContractAreRefusedOrGiveSilence)
 // the other to restore. Without them, both sides are instances of this build.
 TEST_F (ClapHostTest, StateSavedByAnotherBuildRestoresTheSameValues)
 {
-    const std::pair<const char*, double> values[] = { { "Pre Gain", 63.5 }, { "Pre Drive", 3.25 }, { "HF Gain", -7.5 }, { "Trim", 4.75 },
-                                                      { "HP Freq", 0.8 },    { "High pass", 1.0 },  { "Phase", 1.0 },   { "Bypass", 1.0 } };
+    const std::pair<const char*, double> values[] = { { "Pre Gain", 63.5 }, { "Pre Drive", 3.25 }, { "HF Gain", -7.5 },
+                                                      { "Trim", 4.75 },     { "HP Freq", 0.8 },    { "High pass", 1.0 },
+                                                      { "Phase", 1.0 },     { "Bypass", 1.0 } };
     Instance saving;
     ASSERT_TRUE (saving.ready());
     for (const auto& [name, value] : values)
@@ -500,7 +505,8 @@ TEST_F (ClapHostTest, StateSavedByAnotherBuildRestoresTheSameValues)
     }
     Instance restoring;
     ASSERT_TRUE (restoring.ready());
-    ASSERT_TRUE (restoring.load (std::vector<char> ((const char*) foreign.getData(), (const char*) foreign.getData() + foreign.getSize())));
+    ASSERT_TRUE (restoring.load (
+        std::vector<char> ((const char*) foreign.getData(), (const char*) foreign.getData() + foreign.getSize())));
     for (const auto& [name, value] : values)
         EXPECT_NEAR (restoring.value (name), value, 1e-4) << name;
     EXPECT_EQ (restoring.save(), ours) << "restored, it saves what this build saves of the same values";

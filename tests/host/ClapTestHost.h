@@ -108,7 +108,9 @@ struct Instance
 
     Instance()
     {
-        const auto* factory = entry() != nullptr ? static_cast<const clap_plugin_factory_t*> (entry()->get_factory (CLAP_PLUGIN_FACTORY_ID)) : nullptr;
+        const auto* factory = entry() != nullptr
+                                  ? static_cast<const clap_plugin_factory_t*> (entry()->get_factory (CLAP_PLUGIN_FACTORY_ID))
+                                  : nullptr;
         if (factory == nullptr || factory->get_plugin_count (factory) != 1)
             return;
         plugin = factory->create_plugin (factory, &host.host, factory->get_plugin_descriptor (factory, 0)->id);
@@ -128,7 +130,10 @@ struct Instance
             plugin->destroy (plugin);
     }
 
-    bool ready() const { return plugin != nullptr && params != nullptr && state != nullptr && latency != nullptr && ports != nullptr; }
+    bool ready() const
+    {
+        return plugin != nullptr && params != nullptr && state != nullptr && latency != nullptr && ports != nullptr;
+    }
 
     clap_param_info_t info (uint32_t index) const
     {
@@ -187,8 +192,10 @@ struct Instance
         for (int start = 0; start < input.getNumSamples(); start += block)
         {
             const int count = std::min (block, input.getNumSamples() - start);
-            const float* in[2] = { input.getReadPointer (0, start), input.getReadPointer (std::min (1, input.getNumChannels() - 1), start) };
-            float* out[2] = { output.getWritePointer (0, start), output.getWritePointer (std::min (1, output.getNumChannels() - 1), start) };
+            const float* in[2] = { input.getReadPointer (0, start),
+                                   input.getReadPointer (std::min (1, input.getNumChannels() - 1), start) };
+            float* out[2] = { output.getWritePointer (0, start),
+                              output.getWritePointer (std::min (1, output.getNumChannels() - 1), start) };
             clap_audio_buffer_t inBuffer { const_cast<float**> (in), nullptr, channels, 0, 0 };
             clap_audio_buffer_t outBuffer { out, nullptr, channels, 0, 0 };
             clap_process_t p {};

@@ -24,7 +24,10 @@ struct Format
     std::function<std::unique_ptr<PluginLoader>()> loader;
 };
 
-void PrintTo (const Format& format, std::ostream* out) { *out << format.name; }
+void PrintTo (const Format& format, std::ostream* out)
+{
+    *out << format.name;
+}
 
 const Format formats[] = {
     { "VST3", [] { return vst3Loader (MORVANE_VST3_BINARY); } },

@@ -14,10 +14,10 @@
 
 namespace HostSupport
 {
-using Kestrune::Testing::pumpMessages;
-using Kestrune::Testing::settle;
 using ChunkValues::chunkValues;
 using ChunkValues::userPresetText;
+using Kestrune::Testing::pumpMessages;
+using Kestrune::Testing::settle;
 
 inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& format, double rate, int block)
 {
@@ -31,11 +31,13 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String
         if (f->getName() != format)
             continue;
         if (format == "VST3")
-            f->findAllTypesForFile (found, juce::File (Artefacts::vst3BinaryFolder()).getParentDirectory().getParentDirectory().getFullPathName());
+            f->findAllTypesForFile (
+                found, juce::File (Artefacts::vst3BinaryFolder()).getParentDirectory().getParentDirectory().getFullPathName());
         else
         {
             // JUCE 7 loads LV2 plug-ins by URI from the folders it has scanned.
-            for (const auto& uri : f->searchPathsForPlugins (juce::FileSearchPath (juce::File (Artefacts::lv2Folder()).getFullPathName()), true, false))
+            for (const auto& uri : f->searchPathsForPlugins (
+                     juce::FileSearchPath (juce::File (Artefacts::lv2Folder()).getFullPathName()), true, false))
             {
                 if (uri == MORVANE_LV2_URI)
                     f->findAllTypesForFile (found, uri);

@@ -42,7 +42,8 @@ struct Rig
         settle ([&] {
             first = {};
             for (const auto& [id, own] : ownValues (*plugin))
-                if (auto* p = parameterNamed (*plugin, id); p != nullptr && std::abs (p->getValue() - own) > tolerance && first.isEmpty())
+                if (auto* p = parameterNamed (*plugin, id);
+                    p != nullptr && std::abs (p->getValue() - own) > tolerance && first.isEmpty())
                     first = id + ": host " + juce::String (p->getValue()) + ", plug-in " + juce::String (own);
             return first.isEmpty();
         });
@@ -68,7 +69,8 @@ std::vector<Case> cases (Rig& rig)
     std::vector<Case> all;
     for (const char* id : { "Power", "Phase", "High pass" })
         for (float inBetween : { 0.485f, 0.786f })
-            all.push_back ({ juce::String ("host sets ") + id + " to " + juce::String (inBetween), [=] (Rig& r) { hostSets (r, id, inBetween); } });
+            all.push_back ({ juce::String ("host sets ") + id + " to " + juce::String (inBetween),
+                             [=] (Rig& r) { hostSets (r, id, inBetween); } });
 
     auto* program = parameterNamed (*rig.plugin, "Program");
     const int programs = rig.plugin->getNumPrograms();
@@ -117,7 +119,6 @@ TEST_P (HostSync, HostSideValuesFollowThePlugInInEveryCaseAndOrder)
         GTEST_SKIP() << "an LV2 host owns the values of its input ports and has no program parameter; the lilv host "
                         "test checks what an LV2 host reads";
 
-
     ASSERT_NE (parameterNamed (*rig.plugin, "Program"), nullptr) << "the wrapper's program parameter";
     auto all = cases (rig);
     for (int round = 0; round < 3; ++round)
@@ -142,8 +143,15 @@ TEST_P (HostSync, ARestoredStateBringsBackTheHostsOwnValuesAndProgram)
     // switch's positions), the state saved, other values set, the state restored. What the host
     // reads back must be what it set, right after the restore.
 
-    const struct { const char* id; float set, other; } cases[] = {
-        { "Power", 0.392f, 0.9f }, { "Phase", 0.786f, 0.1f }, { "High pass", 0.485f, 0.6f }, { "Program", 0.4f, 0.8f },
+    const struct
+    {
+        const char* id;
+        float set, other;
+    } cases[] = {
+        { "Power", 0.392f, 0.9f },
+        { "Phase", 0.786f, 0.1f },
+        { "High pass", 0.485f, 0.6f },
+        { "Program", 0.4f, 0.8f },
     };
     for (const auto& c : cases)
     {
@@ -176,6 +184,8 @@ TEST_P (HostSync, AProgramsValuesReachTheHostBeforeItsCallReturns)
         rig.plugin->getStateInformation (state); // hands the program to the plug-in, as hosts' saves do
         for (const auto& [id, own] : ownValues (*rig.plugin))
             if (auto* p = parameterNamed (*rig.plugin, id))
+            {
                 EXPECT_NEAR (p->getValue(), own, tolerance) << "program " << k << ": " << id;
+            }
     }
 }

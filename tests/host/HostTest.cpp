@@ -58,10 +58,12 @@ TEST_P (HostedPlugin, ContractAsTheHostSeesIt)
         for (int i = 0; i < numHostVisibleParameters; ++i)
         {
             EXPECT_EQ (parameters[i]->getName (100), hostVisibleParameters[i].id) << "host position " << i;
-            EXPECT_EQ (parameters[i]->getCurrentValueAsText(), hostVisibleParameters[i].defaultText) << hostVisibleParameters[i].id;
+            EXPECT_EQ (parameters[i]->getCurrentValueAsText(), hostVisibleParameters[i].defaultText)
+                << hostVisibleParameters[i].id;
         }
         ASSERT_NE (plugin->getBypassParameter(), nullptr);
-        EXPECT_GE (parameters.indexOf (plugin->getBypassParameter()), numHostVisibleParameters) << "the wrapper's bypass comes after ours";
+        EXPECT_GE (parameters.indexOf (plugin->getBypassParameter()), numHostVisibleParameters)
+            << "the wrapper's bypass comes after ours";
     }
     else
     {
@@ -71,7 +73,8 @@ TEST_P (HostedPlugin, ContractAsTheHostSeesIt)
         for (int i = 0; i < numHostVisibleParameters; ++i)
         {
             EXPECT_EQ (parameters[i]->getName (100), hostVisibleParameters[i].id) << "host position " << i;
-            EXPECT_EQ (parameters[i]->getCurrentValueAsText(), hostVisibleParameters[i].juceLv2DefaultText) << hostVisibleParameters[i].id;
+            EXPECT_EQ (parameters[i]->getCurrentValueAsText(), hostVisibleParameters[i].juceLv2DefaultText)
+                << hostVisibleParameters[i].id;
         }
         ASSERT_NE (plugin->getBypassParameter(), nullptr);
         EXPECT_EQ (parameters.indexOf (plugin->getBypassParameter()), numHostVisibleParameters);
@@ -87,7 +90,8 @@ TEST_P (HostedPlugin, ContractAsTheHostSeesIt)
     juce::AudioBuffer<float> silence (2, 512);
     silence.clear();
     process (*plugin, silence, 512);
-    EXPECT_TRUE (settle ([&] { return plugin->getLatencySamples() == 32; })) << format << " reports " << plugin->getLatencySamples();
+    EXPECT_TRUE (settle ([&] { return plugin->getLatencySamples() == 32; }))
+        << format << " reports " << plugin->getLatencySamples();
 
     EXPECT_EQ (plugin->getNumPrograms(), 6);
     juce::StringArray names { "Default", "Subtle Scream", "Scary Sweet", "Dull Noise", "Killing Spree", "Tiny Monster" };
@@ -126,7 +130,9 @@ TEST_P (HostedPlugin, ProgramChangeAndStateRestore)
     plugin->releaseResources();
     plugin->prepareToPlay (48000, 256);
     const auto input = testSignal (48000, 4096);
-    EXPECT_LT (largestDifference (process (*plugin, input, 256), rendered (input, 48000, 256, { "--preset", "Killing Spree" })), 1e-6f) << format;
+    EXPECT_LT (largestDifference (process (*plugin, input, 256), rendered (input, 48000, 256, { "--preset", "Killing Spree" })),
+               1e-6f)
+        << format;
 
     parameterNamed (*plugin, "HF Gain")->setValueNotifyingHost (0.8f);
     parameterNamed (*plugin, "Phase")->setValueNotifyingHost (1.0f);
@@ -141,8 +147,8 @@ TEST_P (HostedPlugin, ProgramChangeAndStateRestore)
     // An LV2 plug-in reports parameter values to its host from its audio processing.
     fresh->prepareToPlay (48000, 256);
     process (*fresh, silence, 256);
-    const Setting expected[] = { { "Power", 1 }, { "Phase", 1 }, { "High pass", 0 }, { "Pre Gain", 1 },
-                                 { "Pre Drive", 0 }, { "HP Freq", 0.5f }, { "Trim", 0 }, { "HF Gain", 0.8f } };
+    const Setting expected[] = { { "Power", 1 },     { "Phase", 1 },      { "High pass", 0 }, { "Pre Gain", 1 },
+                                 { "Pre Drive", 0 }, { "HP Freq", 0.5f }, { "Trim", 0 },      { "HF Gain", 0.8f } };
     const auto restored = [&] {
         for (const auto& e : expected)
             if (std::abs (parameterNamed (*fresh, e.id)->getValue() - e.value) > 1e-6f)
@@ -175,7 +181,8 @@ TEST_P (HostedPlugin, AHostsStateAndAUserPresetHoldTheSameValues)
     ASSERT_EQ (values.size(), (size_t) numHostVisibleParameters) << format;
     juce::TemporaryFile file (".xml");
     ASSERT_TRUE (file.getFile().replaceWithText (userPresetText (values)));
-    EXPECT_LT (largestDifference (hosted, rendered (input, 48000, 256, { "--preset", file.getFile().getFullPathName() })), 1e-6f) << format;
+    EXPECT_LT (largestDifference (hosted, rendered (input, 48000, 256, { "--preset", file.getFile().getFullPathName() })), 1e-6f)
+        << format;
 }
 
 TEST_P (HostedPlugin, ProcessesExactlyWhatTheRendererComputes)

@@ -210,20 +210,21 @@ TEST_F (Lv2HostTest, DamagedStateTextLeavesThePlugInAsItWas)
     const auto before = host.chunk();
     const auto good = before.toBase64Encoding().toStdString();
     const std::string damaged[] = {
-        "",                                           // empty
-        "garbage",                                    // no count
+        "",                                                // empty
+        "garbage",                                         // no count
         "4294967295." + good.substr (good.find ('.') + 1), // a count that would make JUCE's decoder allocate 4 GB
-        "99999999999999999999.AAAA",                   // an overflowing count
-        "400." + good.substr (good.find ('.') + 1, 8), // more bytes claimed than the digits hold
-        std::string ("12.") + std::string (3, '\0'),  // NUL bytes inside the text
-        good.substr (0, good.size() / 2),             // cut short
+        "99999999999999999999.AAAA",                       // an overflowing count
+        "400." + good.substr (good.find ('.') + 1, 8),     // more bytes claimed than the digits hold
+        std::string ("12.") + std::string (3, '\0'),       // NUL bytes inside the text
+        good.substr (0, good.size() / 2),                  // cut short
     };
     juce::MemoryBlock wrongRoot;
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("nope"), wrongRoot);
     for (const auto& text : { damaged[0], damaged[1], damaged[2], damaged[3], damaged[4], damaged[5], damaged[6],
                               wrongRoot.toBase64Encoding().toStdString() })
     {
-        EXPECT_NE (host.restoreText (text, host.urids.idOf (LV2_ATOM__String)), LV2_STATE_SUCCESS) << "text of " << text.size() << " bytes";
+        EXPECT_NE (host.restoreText (text, host.urids.idOf (LV2_ATOM__String)), LV2_STATE_SUCCESS)
+            << "text of " << text.size() << " bytes";
         EXPECT_EQ (host.chunk(), before) << "text of " << text.size() << " bytes";
     }
     EXPECT_EQ (host.restoreText (good, host.urids.idOf (LV2_ATOM__String)), LV2_STATE_SUCCESS);
@@ -327,8 +328,9 @@ TEST_F (Lv2HostTest, TheEditorIsDrawnAtTheScaleFactorTheHostGivesAndAsksForThatS
         LV2_Feature parent { LV2_UI__parent, window.getWindowHandle() };
         LV2_Feature resizeFeature { LV2_UI__resize, &resize };
         LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
-        const LV2_Feature* features[] = { &instanceAccess, &parent, &resizeFeature, &host.mapFeature,
-                                          options != nullptr ? &optionsFeature : nullptr, nullptr };
+        const LV2_Feature* features[] = {
+            &instanceAccess, &parent, &resizeFeature, &host.mapFeature, options != nullptr ? &optionsFeature : nullptr, nullptr
+        };
         LV2UI_Widget widget = nullptr;
         requests.clear();
         auto* handle = ui->instantiate (ui, MORVANE_LV2_URI, library.binary.toRawUTF8(), write, nullptr, &widget, features);
@@ -351,7 +353,8 @@ TEST_F (Lv2HostTest, TheEditorIsDrawnAtTheScaleFactorTheHostGivesAndAsksForThatS
     const auto* options = static_cast<const LV2_Options_Interface*> (ui->extension_data (LV2_OPTIONS__interface));
     ASSERT_NE (options, nullptr);
     float oneAndHalf = 1.5f;
-    const LV2_Options_Option atOneAndHalf[] = { { LV2_OPTIONS_INSTANCE, 0, scaleKey, sizeof (float), floatType, &oneAndHalf }, {} };
+    const LV2_Options_Option atOneAndHalf[] = { { LV2_OPTIONS_INSTANCE, 0, scaleKey, sizeof (float), floatType, &oneAndHalf },
+                                                {} };
     requests.clear();
     EXPECT_EQ (options->set (scaled, atOneAndHalf), (uint32_t) LV2_OPTIONS_SUCCESS);
     ASSERT_FALSE (requests.empty());
@@ -407,17 +410,19 @@ TEST_F (Lv2HostTest, ProcessesAlikeWhateverBuffersTheHostShares)
         for (int start = 0; start < input.getNumSamples(); start += block)
         {
             for (int c = 0; c < 2; ++c)
-                std::memcpy (buffers[(size_t) bufferOfPort[(size_t) c]].data(), input.getReadPointer (c, start), sizeof (float) * block);
+                std::memcpy (buffers[(size_t) bufferOfPort[(size_t) c]].data(), input.getReadPointer (c, start),
+                             sizeof (float) * block);
             lilv_instance_run (host.instance, block);
             for (int c = 0; c < 2; ++c)
-                std::memcpy (output.getWritePointer (c, start), buffers[(size_t) bufferOfPort[(size_t) c + 2]].data(), sizeof (float) * block);
+                std::memcpy (output.getWritePointer (c, start), buffers[(size_t) bufferOfPort[(size_t) c + 2]].data(),
+                             sizeof (float) * block);
         }
         return output;
     };
     // Ports: in left, in right, out left, out right; the number is the buffer each is connected to.
     const auto apart = runWith ({ 0, 1, 2, 3 });
-    for (const auto& shared : { std::array<int, 4> { 0, 1, 0, 1 }, std::array<int, 4> { 0, 1, 1, 0 }, std::array<int, 4> { 0, 1, 1, 2 },
-                                std::array<int, 4> { 0, 1, 2, 0 } })
+    for (const auto& shared : { std::array<int, 4> { 0, 1, 0, 1 }, std::array<int, 4> { 0, 1, 1, 0 },
+                                std::array<int, 4> { 0, 1, 1, 2 }, std::array<int, 4> { 0, 1, 2, 0 } })
         EXPECT_EQ (largestDifference (runWith (shared), apart), 0.0f)
             << "outputs on buffers " << shared[2] << " and " << shared[3];
 }

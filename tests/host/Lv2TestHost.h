@@ -30,7 +30,10 @@ using RenderReference::settings;
 inline constexpr const char* stateKey = MORVANE_LV2_URI ":StateString";
 
 /** The port symbol of a parameter id, as the bundle declares it ("Pre Gain" is "pre_gain"). */
-inline std::string symbolOf (const char* id) { return juce::String (id).toLowerCase().replace (" ", "_").toStdString(); }
+inline std::string symbolOf (const char* id)
+{
+    return juce::String (id).toLowerCase().replace (" ", "_").toStdString();
+}
 
 /** The URID map a host hands its plug-ins. */
 struct UridMap
@@ -127,7 +130,8 @@ struct Lv2Instance
     int maxBlock;
     int32_t maxBlockValue = maxBlock;
     LV2_Options_Option options[2] {
-        { LV2_OPTIONS_INSTANCE, 0, urids.idOf (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urids.idOf (LV2_ATOM__Int), &maxBlockValue },
+        { LV2_OPTIONS_INSTANCE, 0, urids.idOf (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urids.idOf (LV2_ATOM__Int),
+          &maxBlockValue },
         { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
     };
     LV2_Feature mapFeature { LV2_URID__map, &urids.map };
@@ -239,7 +243,8 @@ struct Lv2Instance
                 s.text = juce::String::fromUTF8 (static_cast<const char*> (value), (int) size - 1);
             return LV2_STATE_SUCCESS;
         };
-        stateInterface()->save (lilv_instance_get_handle (instance), store, &saved, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features);
+        stateInterface()->save (lilv_instance_get_handle (instance), store, &saved, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                                features);
         juce::MemoryBlock block;
         block.fromBase64Encoding (saved.text);
         return block;
@@ -289,7 +294,8 @@ struct Lv2Instance
         const auto getValue = [] (const char* symbol, void* h, uint32_t* size, uint32_t* type) -> const void* {
             auto& self = *static_cast<Lv2Instance*> (h);
             const int index = self.portIndex (symbol);
-            if (index < 0 || ! self.lv2.isA ((uint32_t) index, LV2_CORE__InputPort) || ! self.lv2.isA ((uint32_t) index, LV2_CORE__ControlPort))
+            if (index < 0 || ! self.lv2.isA ((uint32_t) index, LV2_CORE__InputPort)
+                || ! self.lv2.isA ((uint32_t) index, LV2_CORE__ControlPort))
                 return nullptr;
             *size = sizeof (float);
             *type = self.urids.idOf (LV2_ATOM__Float);
@@ -317,7 +323,9 @@ struct Lv2Instance
             if (std::abs (hostValue - own.at (name)) > 1e-6f)
                 first = juce::String (name) + ": port " + juce::String (ports[i]) + ", plug-in " + juce::String (own.at (name));
         }
-        return own.size() == (size_t) Kestrune::MorvaneParameters::count ? first : "the chunk holds " + juce::String ((int) own.size()) + " values";
+        return own.size() == (size_t) Kestrune::MorvaneParameters::count
+                   ? first
+                   : "the chunk holds " + juce::String ((int) own.size()) + " values";
     }
 };
 

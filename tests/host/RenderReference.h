@@ -18,8 +18,9 @@ inline juce::AudioBuffer<float> testSignal (double rate, int length)
     juce::Random random (1234);
     for (int c = 0; c < 2; ++c)
         for (int n = 0; n < length; ++n)
-            x.setSample (c, n, (float) (0.5 * std::sin (2 * M_PI * (110 + 30 * c) * n / rate) + 0.2 * std::sin (2 * M_PI * 3100 * n / rate)
-                                        + 0.1 * (random.nextFloat() * 2 - 1)));
+            x.setSample (c, n,
+                         (float) (0.5 * std::sin (2 * M_PI * (110 + 30 * c) * n / rate)
+                                  + 0.2 * std::sin (2 * M_PI * 3100 * n / rate) + 0.1 * (random.nextFloat() * 2 - 1)));
     return x;
 }
 
@@ -29,7 +30,8 @@ struct Setting
     const char* id;
     float value;
 };
-inline const Setting settings[] = { { "Pre Gain", 0.7f }, { "Pre Drive", 0.4f }, { "HF Gain", 0.65f }, { "Trim", 0.4f }, { "High pass", 1.0f }, { "HP Freq", 0.3f } };
+inline const Setting settings[] = { { "Pre Gain", 0.7f }, { "Pre Drive", 0.4f }, { "HF Gain", 0.65f },
+                                    { "Trim", 0.4f },     { "High pass", 1.0f }, { "HP Freq", 0.3f } };
 
 /** The renderer's options that apply `settings`. */
 inline juce::StringArray settingOptions()
@@ -41,7 +43,8 @@ inline juce::StringArray settingOptions()
 }
 
 /** What morvane-render makes of the same signal and settings, in blocks of `block`. */
-inline juce::AudioBuffer<float> rendered (const juce::AudioBuffer<float>& input, double rate, int block, const juce::StringArray& options)
+inline juce::AudioBuffer<float> rendered (const juce::AudioBuffer<float>& input, double rate, int block,
+                                          const juce::StringArray& options)
 {
     juce::TemporaryFile in (".wav"), out (".wav");
     {
@@ -51,7 +54,8 @@ inline juce::AudioBuffer<float> rendered (const juce::AudioBuffer<float>& input,
         stream.release();
         writer->writeFromAudioSampleBuffer (input, 0, input.getNumSamples());
     }
-    juce::StringArray command { Artefacts::renderer(), in.getFile().getFullPathName(), out.getFile().getFullPathName(), "--block", juce::String (block) };
+    juce::StringArray command { Artefacts::renderer(), in.getFile().getFullPathName(), out.getFile().getFullPathName(), "--block",
+                                juce::String (block) };
     command.addArray (options);
     juce::ChildProcess render;
     if (! render.start (command))

@@ -8,11 +8,11 @@
 
 extern "C"
 {
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
-void __libc_free (void*);
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
+    void __libc_free (void*);
 }
 
 namespace
@@ -78,62 +78,62 @@ void countWrite()
 
 extern "C"
 {
-void* malloc (size_t size)
-{
-    countAllocation();
-    return __libc_malloc (size);
-}
+    void* malloc (size_t size)
+    {
+        countAllocation();
+        return __libc_malloc (size);
+    }
 
-void* calloc (size_t count, size_t size)
-{
-    countAllocation();
-    return __libc_calloc (count, size);
-}
+    void* calloc (size_t count, size_t size)
+    {
+        countAllocation();
+        return __libc_calloc (count, size);
+    }
 
-void* realloc (void* p, size_t size)
-{
-    countAllocation();
-    return __libc_realloc (p, size);
-}
+    void* realloc (void* p, size_t size)
+    {
+        countAllocation();
+        return __libc_realloc (p, size);
+    }
 
-void* aligned_alloc (size_t alignment, size_t size)
-{
-    countAllocation();
-    return __libc_memalign (alignment, size);
-}
+    void* aligned_alloc (size_t alignment, size_t size)
+    {
+        countAllocation();
+        return __libc_memalign (alignment, size);
+    }
 
-int posix_memalign (void** out, size_t alignment, size_t size)
-{
-    countAllocation();
-    *out = __libc_memalign (alignment, size);
-    return *out != nullptr ? 0 : 12;
-}
+    int posix_memalign (void** out, size_t alignment, size_t size)
+    {
+        countAllocation();
+        *out = __libc_memalign (alignment, size);
+        return *out != nullptr ? 0 : 12;
+    }
 
-void free (void* p)
-{
-    countFree (p);
-    __libc_free (p);
-}
+    void free (void* p)
+    {
+        countFree (p);
+        __libc_free (p);
+    }
 
-int pthread_mutex_lock (pthread_mutex_t* mutex)
-{
-    if (counters.active)
-        ++counters.locks;
-    return realMutexLock() (mutex);
-}
+    int pthread_mutex_lock (pthread_mutex_t* mutex)
+    {
+        if (counters.active)
+            ++counters.locks;
+        return realMutexLock() (mutex);
+    }
 
-// Posting a message to a message loop writes to its descriptor.
-ssize_t write (int fd, const void* data, size_t size)
-{
-    countWrite();
-    return realWrite() (fd, data, size);
-}
+    // Posting a message to a message loop writes to its descriptor.
+    ssize_t write (int fd, const void* data, size_t size)
+    {
+        countWrite();
+        return realWrite() (fd, data, size);
+    }
 
-ssize_t writev (int fd, const iovec* vectors, int count)
-{
-    countWrite();
-    return realWriteVector() (fd, vectors, count);
-}
+    ssize_t writev (int fd, const iovec* vectors, int count)
+    {
+        countWrite();
+        return realWriteVector() (fd, vectors, count);
+    }
 }
 
 void* operator new (size_t size)
@@ -144,13 +144,19 @@ void* operator new (size_t size)
     throw std::bad_alloc();
 }
 
-void* operator new[] (size_t size) { return operator new (size); }
+void* operator new[] (size_t size)
+{
+    return operator new (size);
+}
 void* operator new (size_t size, const std::nothrow_t&) noexcept
 {
     countAllocation();
     return __libc_malloc (size == 0 ? 1 : size);
 }
-void* operator new[] (size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
+void* operator new[] (size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new (size, tag);
+}
 void* operator new (size_t size, std::align_val_t alignment)
 {
     countAllocation();
@@ -158,20 +164,44 @@ void* operator new (size_t size, std::align_val_t alignment)
         return p;
     throw std::bad_alloc();
 }
-void* operator new[] (size_t size, std::align_val_t alignment) { return operator new (size, alignment); }
+void* operator new[] (size_t size, std::align_val_t alignment)
+{
+    return operator new (size, alignment);
+}
 
 void operator delete (void* p) noexcept
 {
     countFree (p);
     __libc_free (p);
 }
-void operator delete[] (void* p) noexcept { operator delete (p); }
-void operator delete (void* p, size_t) noexcept { operator delete (p); }
-void operator delete[] (void* p, size_t) noexcept { operator delete (p); }
-void operator delete (void* p, std::align_val_t) noexcept { operator delete (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { operator delete (p); }
-void operator delete (void* p, size_t, std::align_val_t) noexcept { operator delete (p); }
-void operator delete[] (void* p, size_t, std::align_val_t) noexcept { operator delete (p); }
+void operator delete[] (void* p) noexcept
+{
+    operator delete (p);
+}
+void operator delete (void* p, size_t) noexcept
+{
+    operator delete (p);
+}
+void operator delete[] (void* p, size_t) noexcept
+{
+    operator delete (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    operator delete (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    operator delete (p);
+}
+void operator delete (void* p, size_t, std::align_val_t) noexcept
+{
+    operator delete (p);
+}
+void operator delete[] (void* p, size_t, std::align_val_t) noexcept
+{
+    operator delete (p);
+}
 
 namespace Kestrune::Testing
 {
@@ -186,9 +216,21 @@ ScopedRealtimeWatch::~ScopedRealtimeWatch()
     counters.active = false;
 }
 
-size_t ScopedRealtimeWatch::allocations() const { return counters.allocations; }
-size_t ScopedRealtimeWatch::frees() const { return counters.frees; }
-size_t ScopedRealtimeWatch::locks() const { return counters.locks; }
-size_t ScopedRealtimeWatch::writes() const { return counters.writes; }
+size_t ScopedRealtimeWatch::allocations() const
+{
+    return counters.allocations;
+}
+size_t ScopedRealtimeWatch::frees() const
+{
+    return counters.frees;
+}
+size_t ScopedRealtimeWatch::locks() const
+{
+    return counters.locks;
+}
+size_t ScopedRealtimeWatch::writes() const
+{
+    return counters.writes;
+}
 
 } // namespace Kestrune::Testing

@@ -262,14 +262,21 @@ void expectNothingButAudio (Counts (*counts) (bool editorOpen, Automation))
         {
             const auto counted = counts (editorOpen, automation);
             EXPECT_EQ (counted.total(), 0u) << counted << (editorOpen ? ", editor open" : ", editor closed")
-                                            << (automation == Automation::everything ? ", every parameter every block" : ", GAIN and Power");
+                                            << (automation == Automation::everything ? ", every parameter every block"
+                                                                                     : ", GAIN and Power");
         }
 }
 } // namespace
 
 //==============================================================================
-TEST (HostedRealtime, ClapProcessNeitherAllocatesNorLocksNorWrites) { expectNothingButAudio (clapCounts); }
-TEST (HostedRealtime, Lv2RunNeitherAllocatesNorLocksNorWrites) { expectNothingButAudio (lv2Counts); }
+TEST (HostedRealtime, ClapProcessNeitherAllocatesNorLocksNorWrites)
+{
+    expectNothingButAudio (clapCounts);
+}
+TEST (HostedRealtime, Lv2RunNeitherAllocatesNorLocksNorWrites)
+{
+    expectNothingButAudio (lv2Counts);
+}
 
 namespace
 {
@@ -281,17 +288,18 @@ struct BareJuceProcessor : juce::AudioProcessor
 
     explicit BareJuceProcessor (const juce::Array<juce::AudioProcessorParameter*>& like)
         : state (*this, nullptr, "OK", layoutLike (like))
-    {
-    }
+    {}
 
-    static juce::AudioProcessorValueTreeState::ParameterLayout layoutLike (const juce::Array<juce::AudioProcessorParameter*>& like)
+    static juce::AudioProcessorValueTreeState::ParameterLayout
+    layoutLike (const juce::Array<juce::AudioProcessorParameter*>& like)
     {
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
         for (auto* p : like)
         {
             const juce::ParameterID id { "p" + juce::String (p->getParameterIndex()), 1 };
             // Every value as the host sets it, as the plug-in's parameters (its switches too) keep it.
-            layout.add (std::make_unique<juce::AudioParameterFloat> (id, id.getParamID(), juce::NormalisableRange<float> (0.0f, 1.0f), p->getValue()));
+            layout.add (std::make_unique<juce::AudioParameterFloat> (id, id.getParamID(),
+                                                                     juce::NormalisableRange<float> (0.0f, 1.0f), p->getValue()));
         }
         return layout;
     }
@@ -351,7 +359,8 @@ TEST (HostedRealtime, Vst3AutomationCostsOnlyWhatJucesOwnClassesTake)
         instance.processor.prepareToPlay (48000, blockSize);
         std::unique_ptr<juce::AudioProcessorEditor> editor (editorOpen ? instance.processor.createEditorIfNeeded() : nullptr);
         const auto ours = automateAsJucesVst3WrapperDoes (instance.processor);
-        EXPECT_EQ (ours.locks, juceAlone.locks) << (editorOpen ? "editor open: " : "editor closed: ") << ours << "; JUCE alone: " << juceAlone;
+        EXPECT_EQ (ours.locks, juceAlone.locks)
+            << (editorOpen ? "editor open: " : "editor closed: ") << ours << "; JUCE alone: " << juceAlone;
         EXPECT_EQ (ours.allocations + ours.frees + ours.writes, 0u) << (editorOpen ? "editor open: " : "editor closed: ") << ours;
     }
 }

@@ -55,10 +55,10 @@ TEST (RealtimeSafety, HooksSeeWhatTheyShouldSee)
     juce::CriticalSection lock;
     const auto exercise = [&] {
         void* p = ::operator new (16);
-        asm volatile ("" : : "r"(p) : "memory");
+        asm volatile("" : : "r"(p) : "memory");
         ::operator delete (p);
         void* m = std::malloc (8);
-        asm volatile ("" : : "r"(m) : "memory");
+        asm volatile("" : : "r"(m) : "memory");
         std::free (m);
         const juce::ScopedLock held (lock);
         [[maybe_unused]] const auto written = ::write (-1, "", 0);
@@ -94,7 +94,8 @@ void checkEveryPreset()
         {
             parameter->setValueNotifyingHost (1.0f - parameter->getValue());
             watched = processWatched (instance.processor, blocks, 2, false);
-            EXPECT_EQ (watched.allocations + watched.frees + watched.locks, 0u) << preset.name << " after " << parameter->getName (64);
+            EXPECT_EQ (watched.allocations + watched.frees + watched.locks, 0u)
+                << preset.name << " after " << parameter->getName (64);
         }
 
         // A changed preparation forces every value through again.
@@ -107,5 +108,11 @@ void checkEveryPreset()
     }
 }
 
-TEST (RealtimeSafety, SinglePrecisionBlocksNeitherAllocateNorLock) { checkEveryPreset<float>(); }
-TEST (RealtimeSafety, DoublePrecisionBlocksNeitherAllocateNorLock) { checkEveryPreset<double>(); }
+TEST (RealtimeSafety, SinglePrecisionBlocksNeitherAllocateNorLock)
+{
+    checkEveryPreset<float>();
+}
+TEST (RealtimeSafety, DoublePrecisionBlocksNeitherAllocateNorLock)
+{
+    checkEveryPreset<double>();
+}

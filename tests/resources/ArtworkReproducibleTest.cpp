@@ -20,7 +20,8 @@ TEST (Artwork, CommittedFilesAreWhatTheGeneratorDraws)
     for (const auto& drawn : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
     {
         const auto relative = drawn.getFile().getRelativePathFrom (folder);
-        EXPECT_TRUE (drawn.getFile().hasIdenticalContentTo (committed.getChildFile (relative))) << relative << " differs: run scripts/make-artwork.sh";
+        EXPECT_TRUE (drawn.getFile().hasIdenticalContentTo (committed.getChildFile (relative)))
+            << relative << " differs: run scripts/make-artwork.sh";
         ++compared;
     }
     EXPECT_EQ (compared, 19);

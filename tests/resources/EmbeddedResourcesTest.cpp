@@ -26,7 +26,10 @@ TEST (EmbeddedResources, LookupByGeneratedNameOnly)
     EXPECT_EQ (panel, PluginBinaryData::Background_png);
     EXPECT_EQ (size, PluginBinaryData::Background_pngSize);
 
-    const struct { const char* name; } misses[] = { { "Background.png" }, { "background_png" }, { "KnobLeft_png" }, { "" }, { nullptr }, { "\xc3\xa9t\xc3\xa9" } };
+    const struct
+    {
+        const char* name;
+    } misses[] = { { "Background.png" }, { "background_png" }, { "KnobLeft_png" }, { "" }, { nullptr }, { "\xc3\xa9t\xc3\xa9" } };
     for (const auto& miss : misses)
     {
         size = -1;
@@ -62,25 +65,32 @@ TEST (EmbeddedResources, OriginalFileNames)
 
 TEST (EmbeddedResources, TablesInTheirOrder)
 {
-    const std::vector<std::string> plugin { "About_png", "KestruneIcon_icns", "KestruneIcon_ico", "Background_png", "ButtonHP_png", "ButtonIn_png",
-                                            "ButtonPhase_png", "SignalLED_png" };
-    const std::vector<std::string> common { "KestruneFolderIcon_ico", "KestruneIcon_ico", "banner_png", "courier_new_ttf", "courier_new_bold_ttf",
-                                            "font_bold_otf", "font_regular_otf", "settings_png", "source_sans_pro_otf",
+    const std::vector<std::string> plugin { "About_png",    "KestruneIcon_icns", "KestruneIcon_ico", "Background_png",
+                                            "ButtonHP_png", "ButtonIn_png",      "ButtonPhase_png",  "SignalLED_png" };
+    const std::vector<std::string> common { "KestruneFolderIcon_ico", "KestruneIcon_ico",     "banner_png",
+                                            "courier_new_ttf",        "courier_new_bold_ttf", "font_bold_otf",
+                                            "font_regular_otf",       "settings_png",         "source_sans_pro_otf",
                                             "source_sans_pro_glyphs" };
     const auto pluginTable = pluginNames(), commonTable = commonNames();
     EXPECT_EQ (std::vector<std::string> (pluginTable.begin(), pluginTable.end()), plugin);
     EXPECT_EQ (std::vector<std::string> (commonTable.begin(), commonTable.end()), common);
     for (int i = 0; i < PluginBinaryData::namedResourceListSize; ++i)
-        EXPECT_EQ (juce::String (PluginBinaryData::originalFilenames[i]).replaceCharacter ('.', '_'), PluginBinaryData::namedResourceList[i]);
+        EXPECT_EQ (juce::String (PluginBinaryData::originalFilenames[i]).replaceCharacter ('.', '_'),
+                   PluginBinaryData::namedResourceList[i]);
 }
 
 TEST (EmbeddedResources, PicturesHaveTheirPixelSizes)
 {
-    const struct { Table table; const char* name; int width, height; } pictures[] = {
-        { Table::plugin, "About_png", 2316, 474 },       { Table::plugin, "Background_png", 2316, 474 },
-        { Table::plugin, "ButtonHP_png", 200, 218 },     { Table::plugin, "ButtonIn_png", 100, 218 },
-        { Table::plugin, "ButtonPhase_png", 200, 218 },  { Table::plugin, "SignalLED_png", 44, 660 },
-        { Table::common, "banner_png", 342, 108 },       { Table::common, "settings_png", 46, 108 },
+    const struct
+    {
+        Table table;
+        const char* name;
+        int width, height;
+    } pictures[] = {
+        { Table::plugin, "About_png", 2316, 474 },      { Table::plugin, "Background_png", 2316, 474 },
+        { Table::plugin, "ButtonHP_png", 200, 218 },    { Table::plugin, "ButtonIn_png", 100, 218 },
+        { Table::plugin, "ButtonPhase_png", 200, 218 }, { Table::plugin, "SignalLED_png", 44, 660 },
+        { Table::common, "banner_png", 342, 108 },      { Table::common, "settings_png", 46, 108 },
     };
     for (const auto& p : pictures)
     {
@@ -92,7 +102,12 @@ TEST (EmbeddedResources, PicturesHaveTheirPixelSizes)
 
 TEST (EmbeddedResources, IconFilesHoldRealImages)
 {
-    const struct { Table table; const char* name; std::vector<int> sizes; } icons[] = {
+    const struct
+    {
+        Table table;
+        const char* name;
+        std::vector<int> sizes;
+    } icons[] = {
         { Table::plugin, "KestruneIcon_icns", { 16, 32, 64, 128, 256, 512, 1024 } },
         { Table::plugin, "KestruneIcon_ico", { 256 } },
         { Table::common, "KestruneIcon_ico", { 16, 24, 32, 48, 64, 96, 128, 256 } },
@@ -119,10 +134,13 @@ TEST (EmbeddedResources, GlyphOutlinesLetterAsTheirFont)
     const auto font = typeface (Table::common, "source_sans_pro_otf");
     ASSERT_NE (outlines, nullptr);
     ASSERT_NE (font, nullptr);
-    for (const auto* text : { "VERSION 3.0.0 BUILD 336", "No preset Selected", "Warm Vocal *", "\xc3\x9c" "berdrive" })
+    for (const auto* text : { "VERSION 3.0.0 BUILD 336", "No preset Selected", "Warm Vocal *",
+                              "\xc3\x9c"
+                              "berdrive" })
     {
         const auto string = juce::String::fromUTF8 (text);
-        EXPECT_FLOAT_EQ (juce::Font (outlines).withHeight (14.0f).getStringWidthFloat (string), juce::Font (font).withHeight (14.0f).getStringWidthFloat (string))
+        EXPECT_FLOAT_EQ (juce::Font (outlines).withHeight (14.0f).getStringWidthFloat (string),
+                         juce::Font (font).withHeight (14.0f).getStringWidthFloat (string))
             << text;
     }
     EXPECT_EQ (outlineTypeface (Table::common, "no_such_glyphs"), nullptr);
@@ -130,7 +148,8 @@ TEST (EmbeddedResources, GlyphOutlinesLetterAsTheirFont)
 
 TEST (EmbeddedResources, FontsAreUsable)
 {
-    for (const auto* name : { "courier_new_ttf", "courier_new_bold_ttf", "font_bold_otf", "font_regular_otf", "source_sans_pro_otf" })
+    for (const auto* name :
+         { "courier_new_ttf", "courier_new_bold_ttf", "font_bold_otf", "font_regular_otf", "source_sans_pro_otf" })
     {
         const auto face = typeface (Table::common, name);
         ASSERT_NE (face, nullptr) << name;
@@ -145,11 +164,13 @@ TEST (EmbeddedResources, PanelPicturesDecodeToTheirReferencePictures)
     for (const auto* name : { "Background_png", "About_png" })
     {
         ASSERT_NE (grainOf (name), nullptr) << name;
-        const auto reference = juce::ImageFileFormat::loadFrom (
-            juce::File (MORVANE_RESOURCES_DIR).getChildFile ("reference").getChildFile (juce::String (name).replace ("_png", ".png")));
+        const auto reference = juce::ImageFileFormat::loadFrom (juce::File (MORVANE_RESOURCES_DIR)
+                                                                    .getChildFile ("reference")
+                                                                    .getChildFile (juce::String (name).replace ("_png", ".png")));
         const auto decoded = image (Table::plugin, name);
         ASSERT_EQ (decoded.getBounds(), reference.getBounds()) << name;
-        const juce::Image::BitmapData a (decoded, juce::Image::BitmapData::readOnly), b (reference, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData a (decoded, juce::Image::BitmapData::readOnly),
+            b (reference, juce::Image::BitmapData::readOnly);
         int differing = 0;
         for (int y = 0; y < decoded.getHeight(); ++y)
             for (int x = 0; x < decoded.getWidth(); ++x)

@@ -41,13 +41,17 @@ inline std::string aiffChunk (const std::string& id, const std::string& body, in
     return id + bigEndian (size) + body + (body.size() % 2 != 0 ? std::string (1, '\0') : std::string());
 }
 
-inline std::string riff (const std::string& chunks) { return "RIFF" + littleEndian ((uint32_t) (4 + chunks.size())) + "WAVE" + chunks; }
+inline std::string riff (const std::string& chunks)
+{
+    return "RIFF" + littleEndian ((uint32_t) (4 + chunks.size())) + "WAVE" + chunks;
+}
 
 /** An RF64 file: its sizes in a ds64 chunk (RIFF size as given, then the data size and the frame
     count), the 32-bit fields all ones, then the chunks. */
 inline std::string rf64 (const std::string& chunks, uint64_t riffSize, uint64_t dataSize, uint64_t frames)
 {
-    const auto ds64 = wavChunk ("ds64", littleEndian (riffSize) + littleEndian (dataSize) + littleEndian (frames) + littleEndian ((uint32_t) 0));
+    const auto ds64 = wavChunk ("ds64", littleEndian (riffSize) + littleEndian (dataSize) + littleEndian (frames)
+                                            + littleEndian ((uint32_t) 0));
     return "RF64" + littleEndian ((uint32_t) 0xffffffff) + "WAVE" + ds64 + chunks;
 }
 
@@ -60,8 +64,8 @@ inline std::string form (const std::string& chunks, const char* kind = "AIFF")
 inline std::string fmt (uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, int blockAlign = -1)
 {
     const auto align = blockAlign >= 0 ? (uint16_t) blockAlign : (uint16_t) (channels * bits / 8);
-    return wavChunk ("fmt ", littleEndian (tag) + littleEndian (channels) + littleEndian (rate) + littleEndian ((uint32_t) (rate * align))
-                                 + littleEndian (align) + littleEndian (bits));
+    return wavChunk ("fmt ", littleEndian (tag) + littleEndian (channels) + littleEndian (rate)
+                                 + littleEndian ((uint32_t) (rate * align)) + littleEndian (align) + littleEndian (bits));
 }
 
 /** A WAVE_FORMAT_EXTENSIBLE format chunk with the PCM (1) or float (3) sub-format. */

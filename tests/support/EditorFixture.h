@@ -51,11 +51,14 @@ struct EditorFixture : ::testing::Test
     {
         e.platform.openUrl = [this] (const juce::URL& url) { openedUrls.add (url.toString (false)); };
         e.platform.openFile = [this] (const juce::File& file) { openedFiles.add (file.getFullPathName()); };
-        e.platform.showMessage = [this] (const juce::String& title, const juce::String& text) { messages.add (title + "|" + text); };
+        e.platform.showMessage = [this] (const juce::String& title, const juce::String& text) {
+            messages.add (title + "|" + text);
+        };
         e.platform.chooseSaveFile = [this] (std::function<void (const juce::File&)> done) { pendingSave = done; };
         e.platform.showPopup = [this] (juce::PopupMenu, std::function<void (int)> chosen) { pendingPopup = chosen; };
         e.presetManager.showMessage = e.platform.showMessage;
-        e.presetManager.askForText = [this] (const juce::String&, const juce::StringArray&, std::function<void (juce::StringArray)> done) { pendingAnswers = done; };
+        e.presetManager.askForText = [this] (const juce::String&, const juce::StringArray&,
+                                             std::function<void (juce::StringArray)> done) { pendingAnswers = done; };
         e.presetManager.confirm = [this] (const juce::String&, std::function<void (bool)> done) { pendingConfirmation = done; };
     }
 
@@ -84,7 +87,8 @@ inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<floa
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (source, position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, downAt, now, 1, dragged);
+    return juce::MouseEvent (source, position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, downAt, now, 1,
+                             dragged);
 }
 
 } // namespace Kestrune::Testing

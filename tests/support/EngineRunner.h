@@ -51,7 +51,10 @@ inline std::vector<double> glideTargets (const MorvaneDsp& engine, bool values =
     return all;
 }
 
-inline std::vector<double> glideValues (const MorvaneDsp& engine) { return glideTargets (engine, true); }
+inline std::vector<double> glideValues (const MorvaneDsp& engine)
+{
+    return glideTargets (engine, true);
+}
 
 /** Applies a value and lets it take effect at once: an unchanged preparation copies the targets
     into the smoothed values (and clears the audio state). */

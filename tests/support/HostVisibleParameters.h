@@ -12,12 +12,12 @@ struct HostVisibleParameter
     const char* id; // also the name hosts show
     const char* lv2Symbol;
     double minimum, maximum, defaultValue; // in the units CLAP and LV2 show (dB for gains)
-    bool isSwitch; // two steps, Off and On: stepped in CLAP, toggled in LV2
-    bool isMeta; // moves another parameter (the gain/trim link)
-    const char* lv2Unit; // a units: URI, or empty
-    const char* defaultText; // the plug-in's own text of its default
-    const char* juceLv2DefaultText; // the text JUCE's LV2 host writes for it
-    uint32_t clapId; // stored in CLAP sessions: 32-bit FNV-1a of the id, top bit clear
+    bool isSwitch;                         // two steps, Off and On: stepped in CLAP, toggled in LV2
+    bool isMeta;                           // moves another parameter (the gain/trim link)
+    const char* lv2Unit;                   // a units: URI, or empty
+    const char* defaultText;               // the plug-in's own text of its default
+    const char* juceLv2DefaultText;        // the text JUCE's LV2 host writes for it
+    uint32_t clapId;                       // stored in CLAP sessions: 32-bit FNV-1a of the id, top bit clear
 };
 
 inline constexpr const char* decibels = "http://lv2plug.in/ns/extensions/units#db";

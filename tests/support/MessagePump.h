@@ -14,8 +14,7 @@ namespace Kestrune::Testing
 inline void pumpMessages()
 {
     for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
+    {}
 }
 
 /** Delivers messages until `done` holds or about two seconds have passed; whether it holds. */

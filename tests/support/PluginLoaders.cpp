@@ -38,16 +38,31 @@ struct Library
 {
     void* handle;
     explicit Library (const char* file) : handle (dlopen (file, RTLD_NOW | RTLD_LOCAL)) {}
-    ~Library() { if (handle != nullptr) dlclose (handle); }
-    template <typename T> T symbol (const char* name) const { return handle != nullptr ? reinterpret_cast<T> (dlsym (handle, name)) : nullptr; }
+    ~Library()
+    {
+        if (handle != nullptr)
+            dlclose (handle);
+    }
+    template <typename T>
+    T symbol (const char* name) const
+    {
+        return handle != nullptr ? reinterpret_cast<T> (dlsym (handle, name)) : nullptr;
+    }
 };
 
 //==============================================================================
 struct ClapHost final : PluginLoader
 {
-    clap_host_t host { CLAP_VERSION_INIT, nullptr, "morvane-instance-bench", "Kestrune", "", "1",
+    clap_host_t host { CLAP_VERSION_INIT,
+                       nullptr,
+                       "morvane-instance-bench",
+                       "Kestrune",
+                       "",
+                       "1",
                        [] (const clap_host_t*, const char*) -> const void* { return nullptr; },
-                       [] (const clap_host_t*) {}, [] (const clap_host_t*) {}, [] (const clap_host_t*) {} };
+                       [] (const clap_host_t*) {},
+                       [] (const clap_host_t*) {},
+                       [] (const clap_host_t*) {} };
     Library library;
     const clap_plugin_entry_t* entry;
     const clap_plugin_factory_t* factory = nullptr;
@@ -57,7 +72,11 @@ struct ClapHost final : PluginLoader
         if (entry != nullptr && entry->init (file))
             factory = static_cast<const clap_plugin_factory_t*> (entry->get_factory (CLAP_PLUGIN_FACTORY_ID));
     }
-    ~ClapHost() override { if (factory != nullptr) entry->deinit(); }
+    ~ClapHost() override
+    {
+        if (factory != nullptr)
+            entry->deinit();
+    }
 
     LoadedInstance load() override
     {
@@ -174,7 +193,8 @@ template <typename Interface>
 Interface* queried (FUnknown* object)
 {
     void* result = nullptr;
-    return object != nullptr && object->queryInterface (Interface::iid, &result) == kResultOk ? static_cast<Interface*> (result) : nullptr;
+    return object != nullptr && object->queryInterface (Interface::iid, &result) == kResultOk ? static_cast<Interface*> (result)
+                                                                                              : nullptr;
 }
 
 /** A component and its controller, initialised, connected and active, as a VST3 host sets them up. */
@@ -225,12 +245,13 @@ struct Vst3Host final : PluginLoader
     explicit Vst3Host (const char* file) : library (file)
     {
         const auto moduleEntry = library.symbol<bool (*) (void*)> ("ModuleEntry");
-        const auto getFactory = library.symbol<IPluginFactory* (*)()> ("GetPluginFactory");
+        const auto getFactory = library.symbol<IPluginFactory* (*) ()> ("GetPluginFactory");
         if (moduleEntry == nullptr || getFactory == nullptr || ! moduleEntry (library.handle))
             return;
         factory = getFactory();
         for (int32 i = 0; factory != nullptr && i < factory->countClasses(); ++i)
-            if (factory->getClassInfo (i, &componentClass) == kResultOk && std::strcmp (componentClass.category, kVstAudioEffectClass) == 0)
+            if (factory->getClassInfo (i, &componentClass) == kResultOk
+                && std::strcmp (componentClass.category, kVstAudioEffectClass) == 0)
                 return;
         factory = nullptr;
     }
@@ -281,8 +302,17 @@ struct Vst3Host final : PluginLoader
 
 } // namespace
 
-std::unique_ptr<PluginLoader> vst3Loader (const std::string& binary) { return std::make_unique<Vst3Host> (binary.c_str()); }
-std::unique_ptr<PluginLoader> clapLoader (const std::string& binary) { return std::make_unique<ClapHost> (binary.c_str()); }
-std::unique_ptr<PluginLoader> lv2Loader (const std::string& bundle, const std::string& uri) { return std::make_unique<Lv2Host> (bundle, uri); }
+std::unique_ptr<PluginLoader> vst3Loader (const std::string& binary)
+{
+    return std::make_unique<Vst3Host> (binary.c_str());
+}
+std::unique_ptr<PluginLoader> clapLoader (const std::string& binary)
+{
+    return std::make_unique<ClapHost> (binary.c_str());
+}
+std::unique_ptr<PluginLoader> lv2Loader (const std::string& bundle, const std::string& uri)
+{
+    return std::make_unique<Lv2Host> (bundle, uri);
+}
 
 } // namespace Kestrune::Testing

@@ -41,14 +41,18 @@ public:
         return v;
     }
 
-    ReferenceModel (double fs, int channels, const Values& values)
-        : sampleRate (fs), numChannels (channels)
+    ReferenceModel (double fs, int channels, const Values& values) : sampleRate (fs), numChannels (channels)
     {
         L = DSP::OversamplingFilters::factorFor (fs);
         DSP::OversamplingFilters::design (L, up, down);
-        const double harmonics[8] = { 0, 1, std::pow (10, 0.05 * -80.4), -std::pow (10, 0.05 * -55.0),
-                                      std::pow (10, 0.05 * -91.2), -std::pow (10, 0.05 * -67.1),
-                                      std::pow (10, 0.05 * -102.8), -std::pow (10, 0.05 * -82.3) };
+        const double harmonics[8] = { 0,
+                                      1,
+                                      std::pow (10, 0.05 * -80.4),
+                                      -std::pow (10, 0.05 * -55.0),
+                                      std::pow (10, 0.05 * -91.2),
+                                      -std::pow (10, 0.05 * -67.1),
+                                      std::pow (10, 0.05 * -102.8),
+                                      -std::pow (10, 0.05 * -82.3) };
         DSP::chebyWaveshaper (8, shaper, harmonics, voltGain / 8.7);
         const auto clamp = DSP::findClampInterval (shaper);
         shaperMin = clamp.min;

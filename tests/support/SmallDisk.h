@@ -34,7 +34,8 @@ public:
     /** Takes the free room down to about `freeBytes` with a filler file. */
     bool fillLeaving (size_t freeBytes) const
     {
-        struct statvfs info {};
+        struct statvfs info
+        {};
         if (::statvfs (folder.getFullPathName().toRawUTF8(), &info) != 0)
             return false;
         const auto available = (size_t) info.f_bavail * info.f_frsize;

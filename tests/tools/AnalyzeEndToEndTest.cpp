@@ -43,7 +43,8 @@ TEST (AnalyzeRun, AFullDiskKeepsTheEarlierPlotsWholeAndFails)
         ASSERT_TRUE (disk.fillLeaving (room));
         EXPECT_NE (analyze (disk.folder, log), 0) << room << " bytes free";
         EXPECT_TRUE (log.contains ("cannot write")) << log;
-        EXPECT_EQ (contents (disk.files()), first) << "every file as the first run left it, none added, with " << room << " bytes free";
+        EXPECT_EQ (contents (disk.files()), first)
+            << "every file as the first run left it, none added, with " << room << " bytes free";
         disk.folder.getChildFile ("filler").deleteFile();
     }
 }

@@ -65,7 +65,8 @@ TEST (AnalyzeMeasurements, HighPassCornersSitWhereTheirTextsSay)
     {
         const auto& c = figure.curves[k];
         EXPECT_NEAR (at (c, 1000.0), 0.0, 0.3) << c.label << ": passband at 0 dB";
-        EXPECT_LT (at (c, corners[k - 1] / 4), at (figure.curves[k - 1], corners[k - 1] / 4)) << c.label << " cuts more than the one below";
+        EXPECT_LT (at (c, corners[k - 1] / 4), at (figure.curves[k - 1], corners[k - 1] / 4))
+            << c.label << " cuts more than the one below";
         EXPECT_NEAR (at (c, corners[k - 1]), -3.0, 0.5) << c.label << ": a corner is where the level is 3 dB down";
     }
 }

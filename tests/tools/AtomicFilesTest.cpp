@@ -41,7 +41,8 @@ TEST (AtomicFiles, WritesNewFilesAndReplacesKeepingPermissions)
     const auto second = bytesOf (7000, 'b');
     EXPECT_TRUE (Tools::replaceFileAtomically (target, second.getData(), second.getSize()).wasOk());
     EXPECT_EQ (contentOf (target), second);
-    struct stat info {};
+    struct stat info
+    {};
     ASSERT_EQ (::stat (target.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 07777, 0640u);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << "no temporary file is left";

@@ -28,7 +28,13 @@ Run run (const juce::StringArray& command, int streams)
 TEST (CommandLine, HelpAndVersionGoToStandardOutputAndSucceed)
 {
     const auto version = juce::String (Kestrune::productInfo().version);
-    const struct { const char* program; const char* argument; int exitCode; const char* stdoutHolds; } cases[] = {
+    const struct
+    {
+        const char* program;
+        const char* argument;
+        int exitCode;
+        const char* stdoutHolds;
+    } cases[] = {
         { MORVANE_RENDER_PATH, "--help", 0, "Usage: morvane-render INPUT OUTPUT" },
         { MORVANE_RENDER_PATH, "--help", 0, "--compensate-latency" },
         { MORVANE_RENDER_PATH, "-h", 0, "Options:" },
@@ -60,8 +66,12 @@ TEST (CommandLine, HelpAndVersionGoToStandardOutputAndSucceed)
 TEST (CommandLine, AFailedWriteOfStandardOutputIsAnError)
 {
     // As `ls --version > /dev/full` does: say so on standard error, exit with 2.
-    const struct { const char* program; const char* argument; } cases[] = {
-        { MORVANE_RENDER_PATH, "--help" }, { MORVANE_RENDER_PATH, "--version" }, { MORVANE_RENDER_PATH, "--list" },
+    const struct
+    {
+        const char* program;
+        const char* argument;
+    } cases[] = {
+        { MORVANE_RENDER_PATH, "--help" },  { MORVANE_RENDER_PATH, "--version" },  { MORVANE_RENDER_PATH, "--list" },
         { MORVANE_ANALYZE_PATH, "--help" }, { MORVANE_ANALYZE_PATH, "--version" },
     };
     for (const auto& c : cases)

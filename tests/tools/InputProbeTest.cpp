@@ -25,21 +25,32 @@ const std::string sound = pcm16 (frames, 2);
 
 TEST (InputProbe, FramesComeFromWhatTheFileHolds)
 {
-    const struct { const char* name; std::string bytes; int64_t held, declared; } cases[] = {
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int64_t held, declared;
+    } cases[] = {
         { "good", riff (stereoFormat + wavChunk ("data", sound)), frames, frames },
         { "a list chunk first", riff (stereoFormat + wavChunk ("LIST", "INFOabcd") + wavChunk ("data", sound)), frames, frames },
         { "data claims 0xFFFFFFFF", riff (stereoFormat + wavChunk ("data", sound, 0xffffffff)), frames, 0xffffffffLL / 4 },
         { "data claims ten times", riff (stereoFormat + wavChunk ("data", sound, 10 * sound.size())), frames, 10 * frames },
-        { "cut in the middle of a frame", riff (stereoFormat + wavChunk ("data", sound.substr (0, 202), sound.size())), 50, frames },
+        { "cut in the middle of a frame", riff (stereoFormat + wavChunk ("data", sound.substr (0, 202), sound.size())), 50,
+          frames },
         { "zero-size data", riff (stereoFormat + wavChunk ("data", "")), 0, 0 },
         { "extensible 24-bit", riff (fmtExtensible (1, 1, rate, 24) + wavChunk ("data", std::string (300, '\1'))), 100, 100 },
         { "extensible float", riff (fmtExtensible (3, 2, rate, 32) + wavChunk ("data", std::string (800, '\0'))), 100, 100 },
         { "AIFF", form (comm (2, frames, 16, rate) + ssnd (pcm16 (frames, 2, true))), frames, frames },
-        { "AIFF claiming more frames", form (comm (2, 5 * frames, 16, rate) + ssnd (pcm16 (frames, 2, true), 8 + 5 * 400)), frames, 5 * frames },
+        { "AIFF claiming more frames", form (comm (2, 5 * frames, 16, rate) + ssnd (pcm16 (frames, 2, true), 8 + 5 * 400)),
+          frames, 5 * frames },
         { "AIFC sowt", form (comm (1, frames, 16, rate, "sowt") + ssnd (pcm16 (frames, 1)), "AIFC"), frames, frames },
         { "the same fmt twice", riff (stereoFormat + wavChunk ("data", sound) + stereoFormat), frames, frames },
-        { "the same COMM twice", form (comm (2, frames, 16, rate) + ssnd (pcm16 (frames, 2, true)) + comm (2, frames, 16, rate)), frames, frames },
-        { "RF64", rf64 (stereoFormat + wavChunk ("data", sound, 0xffffffff), 4 + 36 + stereoFormat.size() + 8 + sound.size(), sound.size(), frames), frames, frames },
+        { "the same COMM twice", form (comm (2, frames, 16, rate) + ssnd (pcm16 (frames, 2, true)) + comm (2, frames, 16, rate)),
+          frames, frames },
+        { "RF64",
+          rf64 (stereoFormat + wavChunk ("data", sound, 0xffffffff), 4 + 36 + stereoFormat.size() + 8 + sound.size(),
+                sound.size(), frames),
+          frames, frames },
     };
     for (const auto& c : cases)
     {
@@ -61,11 +72,19 @@ TEST (InputProbe, DamagedAndUndecodableFilesAreRefusedWithAReason)
     const auto dataFirst = riff (wavChunk ("data", sound) + stereoFormat);
     auto otherGuid = fmtExtensible (1, 1, rate, 16);
     otherGuid.back() ^= 1;
-    const struct { const char* name; std::string bytes; const char* reason; } cases[] = {
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
         { "data before fmt", dataFirst, "before its format chunk" },
-        { "an oversized list chunk", riff (stereoFormat + wavChunk ("LIST", "INFO", 1 << 20) + wavChunk ("data", sound)), "no sound data" },
-        { "an oversized fmt chunk", riff (wavChunk ("fmt ", stereoFormat.substr (8), 0xffff) + wavChunk ("data", sound)), "format chunk is damaged" },
-        { "a short fmt chunk", riff (wavChunk ("fmt ", stereoFormat.substr (8, 12)) + wavChunk ("data", sound)), "format chunk is damaged" },
+        { "an oversized list chunk", riff (stereoFormat + wavChunk ("LIST", "INFO", 1 << 20) + wavChunk ("data", sound)),
+          "no sound data" },
+        { "an oversized fmt chunk", riff (wavChunk ("fmt ", stereoFormat.substr (8), 0xffff) + wavChunk ("data", sound)),
+          "format chunk is damaged" },
+        { "a short fmt chunk", riff (wavChunk ("fmt ", stereoFormat.substr (8, 12)) + wavChunk ("data", sound)),
+          "format chunk is damaged" },
         { "no chunks", riff (""), "no format chunk" },
         { "12-bit PCM", riff (fmt (1, 1, rate, 12, 2) + wavChunk ("data", sound)), "12-bit PCM" },
         { "20-bit PCM", riff (fmt (1, 2, rate, 20, 6) + wavChunk ("data", sound)), "20-bit PCM" },
@@ -77,13 +96,19 @@ TEST (InputProbe, DamagedAndUndecodableFilesAreRefusedWithAReason)
         { "AIFF without sound", form (comm (1, frames, 16, rate)), "no sound data" },
         { "AIFF sound first", form (ssnd (pcm16 (frames, 1, true)) + comm (1, frames, 16, rate)), "before its common chunk" },
         { "12-bit AIFF", form (comm (1, frames, 12, rate) + ssnd (pcm16 (frames, 1, true))), "12-bit PCM" },
-        { "compressed AIFC", form (comm (1, frames, 16, rate, "ima4") + ssnd (pcm16 (frames, 1, true)), "AIFC"), "compression type" },
+        { "compressed AIFC", form (comm (1, frames, 16, rate, "ima4") + ssnd (pcm16 (frames, 1, true)), "AIFC"),
+          "compression type" },
         { "fractional AIFF rate", form (comm (1, frames, 16, 44100.5) + ssnd (pcm16 (frames, 1, true))), "whole number" },
-        { "a stereo float fmt after mono data", riff (fmt (1, 1, rate, 16) + wavChunk ("data", pcm16 (frames, 1)) + fmt (3, 2, rate, 32)), "twice" },
-        { "a second COMM", form (comm (2, frames, 16, rate) + ssnd (pcm16 (frames, 2, true)) + comm (1, 2 * frames, 16, rate)), "twice" },
-        { "RF64 with a RIFF size of 0", rf64 (stereoFormat + wavChunk ("data", sound, 0xffffffff), 0, sound.size(), frames), "ends before its other chunks" },
-        { "RF64 with a RIFF size short of its sound", rf64 (stereoFormat + wavChunk ("data", sound, 0xffffffff), 40, sound.size(), frames), "ends before its other chunks" },
-        { "RF64 without its size chunk", "RF64" + std::string (4, '\xff') + "WAVE" + stereoFormat + wavChunk ("data", sound), "size chunk" },
+        { "a stereo float fmt after mono data",
+          riff (fmt (1, 1, rate, 16) + wavChunk ("data", pcm16 (frames, 1)) + fmt (3, 2, rate, 32)), "twice" },
+        { "a second COMM", form (comm (2, frames, 16, rate) + ssnd (pcm16 (frames, 2, true)) + comm (1, 2 * frames, 16, rate)),
+          "twice" },
+        { "RF64 with a RIFF size of 0", rf64 (stereoFormat + wavChunk ("data", sound, 0xffffffff), 0, sound.size(), frames),
+          "ends before its other chunks" },
+        { "RF64 with a RIFF size short of its sound",
+          rf64 (stereoFormat + wavChunk ("data", sound, 0xffffffff), 40, sound.size(), frames), "ends before its other chunks" },
+        { "RF64 without its size chunk", "RF64" + std::string (4, '\xff') + "WAVE" + stereoFormat + wavChunk ("data", sound),
+          "size chunk" },
         { "text", "this is not audio at all", "not a WAV or AIFF" },
         { "empty", "", "not a WAV or AIFF" },
     };

@@ -29,7 +29,8 @@ struct RenderRun : ::testing::Test
         const auto file = folder.getChildFile (name);
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::OutputStream> stream = file.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned) channels.size(), 32, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), rate, (unsigned) channels.size(), 32, {}, 0));
         stream.release();
         juce::AudioBuffer<float> buffer ((int) channels.size(), (int) channels[0].size());
         for (size_t c = 0; c < channels.size(); ++c)
@@ -90,7 +91,8 @@ TEST_F (RenderRun, ImpulseWithPowerOffComesOutExactly32Late)
     const auto output = folder.getChildFile ("out.wav");
 
     juce::String log;
-    ASSERT_EQ (render ({ input.getFullPathName(), output.getFullPathName(), "--set", "Power=0", "--block", "7" }, &log), 0) << log;
+    ASSERT_EQ (render ({ input.getFullPathName(), output.getFullPathName(), "--set", "Power=0", "--block", "7" }, &log), 0)
+        << log;
     double rate = 0;
     const auto y = readWav (output, rate);
     EXPECT_EQ (rate, 44100);
@@ -105,7 +107,11 @@ TEST_F (RenderRun, ImpulseWithPowerOffComesOutExactly32Late)
     }
 
     // Lined up with the input, same length.
-    ASSERT_EQ (render ({ input.getFullPathName(), output.getFullPathName(), "--text", "Power=Off", "--compensate-latency", "--double" }, &log), 0) << log;
+    ASSERT_EQ (
+        render ({ input.getFullPathName(), output.getFullPathName(), "--text", "Power=Off", "--compensate-latency", "--double" },
+                &log),
+        0)
+        << log;
     const auto aligned = readWav (output, rate);
     ASSERT_EQ (aligned.getNumSamples(), length);
     EXPECT_EQ (aligned.getSample (0, at), 0.75f);
@@ -148,7 +154,8 @@ TEST_F (RenderRun, AUserPresetFileRendersLikeTheValuesItHolds)
 
     ASSERT_EQ (render ({ input.getFullPathName(), factory.getFullPathName(), "--preset", "Tiny Monster" }), 0);
     juce::String log;
-    ASSERT_EQ (render ({ input.getFullPathName(), user.getFullPathName(), "--preset", "Monster Copy.xml" }, &log, folder), 0) << log;
+    ASSERT_EQ (render ({ input.getFullPathName(), user.getFullPathName(), "--preset", "Monster Copy.xml" }, &log, folder), 0)
+        << log;
     double rate = 0;
     const auto a = readWav (factory, rate), b = readWav (user, rate);
     for (int n = 0; n < a.getNumSamples(); ++n)
@@ -161,7 +168,10 @@ TEST_F (RenderRun, AUserPresetFileRendersLikeTheValuesItHolds)
     EXPECT_TRUE (spaced.existsAsFile());
 
     // A preset whose ids are none of ours would render the defaults without a word.
-    ASSERT_TRUE (folder.getChildFile ("foreign.xml").replaceWithText ("<KestrunePreset product=\"Morvane\" format=\"1\"><PARAM id=\"preGain\" value=\"0.9\"/></KestrunePreset>"));
+    ASSERT_TRUE (
+        folder.getChildFile ("foreign.xml")
+            .replaceWithText (
+                "<KestrunePreset product=\"Morvane\" format=\"1\"><PARAM id=\"preGain\" value=\"0.9\"/></KestrunePreset>"));
     const auto foreign = folder.getChildFile ("foreign.wav");
     EXPECT_EQ (render ({ input.getFullPathName(), foreign.getFullPathName(), "--preset", "foreign.xml" }, &log, folder), 2);
     EXPECT_TRUE (log.contains ("sets no parameter of Morvane")) << log;
@@ -225,7 +235,8 @@ bool sameBytes (const juce::File& a, const juce::File& b)
 
 mode_t typeAndMode (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode : 0;
 }
 } // namespace
@@ -248,10 +259,16 @@ TEST_F (RenderRun, NeverDestroysTheInputADeviceOrAReadOnlyFile)
     const auto device = folder.getChildFile ("null");
     const bool haveDevice = ::mknod (device.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0;
 
-    const struct { const char* output; const char* mentions; } cases[] = {
-        { "in.wav", "input file itself" },  { "./d/../in.wav", "input file itself" }, { "link.wav", "input file itself" },
-        { "hard.wav", "input file itself" }, { "read-only.wav", "read-only" },       { "fifo.wav", "not a regular file" },
-        { "dangling.wav", "link to nothing" }, { "d", "folder" },                     { "null", "not a regular file" },
+    const struct
+    {
+        const char* output;
+        const char* mentions;
+    } cases[] = {
+        { "in.wav", "input file itself" },     { "./d/../in.wav", "input file itself" },
+        { "link.wav", "input file itself" },   { "hard.wav", "input file itself" },
+        { "read-only.wav", "read-only" },      { "fifo.wav", "not a regular file" },
+        { "dangling.wav", "link to nothing" }, { "d", "folder" },
+        { "null", "not a regular file" },
     };
     for (const auto& c : cases)
     {
@@ -303,7 +320,8 @@ TEST_F (RenderRun, AnInterruptedRenderLeavesNoFileBehind)
 
     for (int signal : { SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU })
     {
-        const std::string program = MORVANE_RENDER_PATH, in = input.getFullPathName().toStdString(), out = output.getFullPathName().toStdString();
+        const std::string program = MORVANE_RENDER_PATH, in = input.getFullPathName().toStdString(),
+                          out = output.getFullPathName().toStdString();
         const char* argv[] = { program.c_str(), in.c_str(), out.c_str(), "--block", "1", nullptr };
         pid_t pid = 0;
         ASSERT_EQ (posix_spawn (&pid, program.c_str(), nullptr, nullptr, const_cast<char* const*> (argv), environ), 0);
@@ -331,12 +349,20 @@ TEST_F (RenderRun, DamagedInputsRenderWhatTheyHoldOrAreRefused)
     const int frames = 4800;
     const auto format = fmt (1, 2, 48000, 16);
     const auto sound = pcm16 (frames, 2);
-    const struct { const char* name; std::string bytes; int exitCode; int framesOut; const char* mentions; } cases[] = {
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int exitCode;
+        int framesOut;
+        const char* mentions;
+    } cases[] = {
         { "claims 0xFFFFFFFF bytes", riff (format + wavChunk ("data", sound, 0xffffffff)), 0, frames, "warning" },
         { "claims ten times its frames", riff (format + wavChunk ("data", sound, 10 * sound.size())), 0, frames, "warning" },
         { "cut in the middle", wav16 (frames, 2, 48000).substr (0, 44 + 2 * frames + 2), 0, frames / 2, "cut short" },
         { "data before fmt", riff (wavChunk ("data", sound) + format), 2, 0, "before its format chunk" },
-        { "an oversized list chunk", riff (format + wavChunk ("LIST", "INFO", 1 << 24) + wavChunk ("data", sound)), 2, 0, "no sound data" },
+        { "an oversized list chunk", riff (format + wavChunk ("LIST", "INFO", 1 << 24) + wavChunk ("data", sound)), 2, 0,
+          "no sound data" },
         { "zero-size data", riff (format + wavChunk ("data", "")), 2, 0, "holds no audio" },
         { "a 30-byte AIFF", form (aiffChunk ("COMM", std::string (10, '\0'))), 2, 0, "common chunk" },
         { "12-bit PCM", riff (fmt (1, 1, 48000, 12, 2) + wavChunk ("data", sound)), 2, 0, "12-bit" },
@@ -345,10 +371,13 @@ TEST_F (RenderRun, DamagedInputsRenderWhatTheyHoldOrAreRefused)
         { "7999 Hz", wav16 (frames, 1, 7999), 2, 0, "outside the supported range" },
         { "768001 Hz", wav16 (frames, 1, 768001), 2, 0, "outside the supported range" },
         // JUCE's decoder refuses these; it once deleted its input stream twice on the way.
-        { "RF64 with a RIFF size of 0", rf64 (format + wavChunk ("data", sound, 0xffffffff), 0, sound.size(), frames), 2, 0, "ends before its other chunks" },
-        { "RF64 with a RIFF size short of its chunks", rf64 (format + wavChunk ("data", sound, 0xffffffff), 40, sound.size(), frames), 2, 0, "ends before its other chunks" },
+        { "RF64 with a RIFF size of 0", rf64 (format + wavChunk ("data", sound, 0xffffffff), 0, sound.size(), frames), 2, 0,
+          "ends before its other chunks" },
+        { "RF64 with a RIFF size short of its chunks",
+          rf64 (format + wavChunk ("data", sound, 0xffffffff), 40, sound.size(), frames), 2, 0, "ends before its other chunks" },
         // Its layout described twice: refused unless both say the same.
-        { "a stereo float fmt after mono data", riff (fmt (1, 1, 48000, 16) + wavChunk ("data", pcm16 (frames, 1)) + fmt (3, 2, 48000, 32)), 2, 0, "twice" },
+        { "a stereo float fmt after mono data",
+          riff (fmt (1, 1, 48000, 16) + wavChunk ("data", pcm16 (frames, 1)) + fmt (3, 2, 48000, 32)), 2, 0, "twice" },
         { "the same fmt after the data", riff (format + wavChunk ("data", sound) + format), 0, frames, "" },
     };
     const auto input = folder.getChildFile ("in.wav"), output = folder.getChildFile ("out.wav");
@@ -375,13 +404,15 @@ TEST_F (RenderRun, BothEndsOfTheRateRangeGiveFiniteSoundForEveryPreset)
         for (int preset = 0; preset < 6; ++preset)
         {
             juce::String log;
-            ASSERT_EQ (render ({ input.getFullPathName(), output.getFullPathName(), "--preset", juce::String (preset) }, &log), 0) << log;
+            ASSERT_EQ (render ({ input.getFullPathName(), output.getFullPathName(), "--preset", juce::String (preset) }, &log), 0)
+                << log;
             double readRate = 0;
             const auto y = readWav (output, readRate);
             ASSERT_EQ (y.getNumSamples(), (int) rate / 10);
             for (int c = 0; c < 2; ++c)
                 for (int n = 0; n < y.getNumSamples(); ++n)
-                    ASSERT_TRUE (std::isfinite (y.getSample (c, n)) && std::abs (y.getSample (c, n)) < 4.0f) << rate << " " << preset << " " << n;
+                    ASSERT_TRUE (std::isfinite (y.getSample (c, n)) && std::abs (y.getSample (c, n)) < 4.0f)
+                        << rate << " " << preset << " " << n;
         }
     }
 }
@@ -389,7 +420,8 @@ TEST_F (RenderRun, BothEndsOfTheRateRangeGiveFiniteSoundForEveryPreset)
 TEST_F (RenderRun, UnreadableTypedValuesAreRefused)
 {
     const auto input = writeWav ("in.wav", { std::vector<float> (480, 0.25f) }, 48000);
-    for (const auto& [text, accepts] : { std::pair { "Pre Gain=garbage", "from 18.00 dB to 78.00 dB" }, std::pair { "Power=of", "Off, On" } })
+    for (const auto& [text, accepts] :
+         { std::pair { "Pre Gain=garbage", "from 18.00 dB to 78.00 dB" }, std::pair { "Power=of", "Off, On" } })
     {
         juce::String log;
         EXPECT_EQ (render ({ "in.wav", "out.wav", "--text", text }, &log, folder), 2) << text;

@@ -57,7 +57,11 @@ TEST (RenderOptions, SettingsKeepTheirOrder)
 
 TEST (RenderOptions, MistakesAreNamed)
 {
-    const struct { std::initializer_list<const char*> words; const char* mentions; } cases[] = {
+    const struct
+    {
+        std::initializer_list<const char*> words;
+        const char* mentions;
+    } cases[] = {
         { { "only-one.wav" }, "INPUT and an OUTPUT" },
         { { "a", "b", "c" }, "too many" },
         { { "a", "b", "--block", "0" }, "--block" },
@@ -90,7 +94,8 @@ TEST (RenderOptions, NumbersReadTheSameInEveryLocale)
     const auto folder = folderName.getFile();
     ASSERT_TRUE (folder.createDirectory());
     juce::ChildProcess localedef;
-    if (! localedef.start (juce::StringArray { "localedef", "-i", "de_DE", "-f", "UTF-8", folder.getChildFile ("de_DE.UTF-8").getFullPathName() })
+    if (! localedef.start (juce::StringArray { "localedef", "-i", "de_DE", "-f", "UTF-8",
+                                               folder.getChildFile ("de_DE.UTF-8").getFullPathName() })
         || ! localedef.waitForProcessToFinish (60000) || localedef.getExitCode() != 0)
         GTEST_SKIP() << "localedef or the de_DE locale source is not installed";
     setenv ("LOCPATH", folder.getFullPathName().toRawUTF8(), 1);
@@ -109,11 +114,16 @@ TEST (RenderOptions, NumbersReadTheSameInEveryLocale)
 
 TEST (RenderOptions, NumberSyntax)
 {
-    const struct { const char* text; size_t length; double value; } cases[] = {
-        { "48", 2, 48.0 }, { "-12.5 dB", 5, -12.5 }, { "+3", 2, 3.0 }, { ".5", 2, 0.5 }, { "-.5x", 3, -0.5 }, { "5.", 2, 5.0 },
-        { "1e3dB", 3, 1000.0 }, { "2E-1", 4, 0.2 }, { "7e", 1, 7.0 }, { "1e999", 5, INFINITY },
-        { "inf", 0, 0.0 }, { "nan", 0, 0.0 }, { "-infinity", 0, 0.0 }, { "garbage", 0, 0.0 }, { "", 0, 0.0 }, { "-", 0, 0.0 },
-        { ".", 0, 0.0 }, { "+-1", 0, 0.0 }, { "0x10", 1, 0.0 },
+    const struct
+    {
+        const char* text;
+        size_t length;
+        double value;
+    } cases[] = {
+        { "48", 2, 48.0 }, { "-12.5 dB", 5, -12.5 }, { "+3", 2, 3.0 },        { ".5", 2, 0.5 },      { "-.5x", 3, -0.5 },
+        { "5.", 2, 5.0 },  { "1e3dB", 3, 1000.0 },   { "2E-1", 4, 0.2 },      { "7e", 1, 7.0 },      { "1e999", 5, INFINITY },
+        { "inf", 0, 0.0 }, { "nan", 0, 0.0 },        { "-infinity", 0, 0.0 }, { "garbage", 0, 0.0 }, { "", 0, 0.0 },
+        { "-", 0, 0.0 },   { ".", 0, 0.0 },          { "+-1", 0, 0.0 },       { "0x10", 1, 0.0 },
     };
     for (const auto& c : cases)
     {
@@ -130,16 +140,35 @@ TEST (RenderOptions, TypedValuesMustBeReadable)
 {
     std::unique_ptr<juce::AudioProcessor> processor = Kestrune::createPluginInstance();
     auto& base = dynamic_cast<Kestrune::BaseProcessor&> (*processor);
-    const auto parameter = [&] (const char* id) -> const juce::RangedAudioParameter& { return *base.parameterState.getParameter (id); };
+    const auto parameter = [&] (const char* id) -> const juce::RangedAudioParameter& {
+        return *base.parameterState.getParameter (id);
+    };
 
-    const struct { const char* id; const char* text; bool readable; const char* mentions; } cases[] = {
-        { "Pre Gain", "48", true, "" },         { "Pre Gain", "48 dB", true, "" },    { "Pre Gain", "-1.5e1dB", true, "" },
-        { "Pre Gain", "100 db", true, "" },     { "Pre Drive", "2.5", true, "" },     { "HP Freq", "80 Hz", true, "" },
-        { "Power", "On", true, "" },            { "Power", "Off", true, "" },
-        { "Pre Gain", "garbage", false, "18.00 dB to 78.00 dB" }, { "Pre Gain", "48 Hz", false, "in dB" },
-        { "Pre Gain", "nan", false, "a number" }, { "Pre Gain", "inf dB", false, "a number" }, { "Trim", "1e999", false, "a number" },
-        { "Pre Gain", "", false, "a number" },  { "Pre Drive", "2 dB", false, "a number from" },
-        { "Power", "of", false, "Off, On" },    { "Power", "on", false, "Off, On" }, { "Phase", "1", false, "Off, On" },
+    const struct
+    {
+        const char* id;
+        const char* text;
+        bool readable;
+        const char* mentions;
+    } cases[] = {
+        { "Pre Gain", "48", true, "" },
+        { "Pre Gain", "48 dB", true, "" },
+        { "Pre Gain", "-1.5e1dB", true, "" },
+        { "Pre Gain", "100 db", true, "" },
+        { "Pre Drive", "2.5", true, "" },
+        { "HP Freq", "80 Hz", true, "" },
+        { "Power", "On", true, "" },
+        { "Power", "Off", true, "" },
+        { "Pre Gain", "garbage", false, "18.00 dB to 78.00 dB" },
+        { "Pre Gain", "48 Hz", false, "in dB" },
+        { "Pre Gain", "nan", false, "a number" },
+        { "Pre Gain", "inf dB", false, "a number" },
+        { "Trim", "1e999", false, "a number" },
+        { "Pre Gain", "", false, "a number" },
+        { "Pre Drive", "2 dB", false, "a number from" },
+        { "Power", "of", false, "Off, On" },
+        { "Power", "on", false, "Off, On" },
+        { "Phase", "1", false, "Off, On" },
     };
     for (const auto& c : cases)
     {

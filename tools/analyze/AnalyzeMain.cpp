@@ -39,7 +39,8 @@ int main (int argc, char** argv)
     const bool wantsHelp = args.contains ("--help") || args.contains ("-h");
     if (wantsHelp || args.contains ("--version"))
     {
-        const auto error = Kestrune::Tools::printToStandardOutput (wantsHelp ? juce::String (usage) + help : Kestrune::Tools::versionText ("morvane-analyze"));
+        const auto error = Kestrune::Tools::printToStandardOutput (wantsHelp ? juce::String (usage) + help
+                                                                             : Kestrune::Tools::versionText ("morvane-analyze"));
         if (error.isNotEmpty())
             std::cerr << "morvane-analyze: error: " << error << "\n";
         return error.isEmpty() ? 0 : 2;
@@ -48,7 +49,11 @@ int main (int argc, char** argv)
     args.removeString ("--quick");
     if (args.size() != 1 || args[0].startsWith ("-"))
     {
-        std::cerr << "morvane-analyze: error: " << (args.isEmpty() ? juce::String ("an OUT_DIR is needed") : args.size() > 1 ? juce::String ("one OUT_DIR only") : "unknown option " + args[0]) << "\n"
+        std::cerr << "morvane-analyze: error: "
+                  << (args.isEmpty()    ? juce::String ("an OUT_DIR is needed")
+                      : args.size() > 1 ? juce::String ("one OUT_DIR only")
+                                        : "unknown option " + args[0])
+                  << "\n"
                   << usage << "Try 'morvane-analyze --help' for more.\n";
         return 2;
     }

@@ -8,7 +8,8 @@ juce::String toCsv (const Figure& figure)
     csv << "curve," << figure.xColumn << "," << figure.yColumn << "\n";
     for (const auto& c : figure.curves)
         for (size_t i = 0; i < c.x.size(); ++i)
-            csv << "\"" << c.label.replace ("\"", "\"\"") << "\"," << juce::String (c.x[i], 3) << "," << juce::String (c.y[i], 3) << "\n";
+            csv << "\"" << c.label.replace ("\"", "\"\"") << "\"," << juce::String (c.x[i], 3) << "," << juce::String (c.y[i], 3)
+                << "\n";
     return csv;
 }
 

@@ -17,9 +17,9 @@ struct Curve
 /** A plot as measured: what the painter draws and the CSV holds. */
 struct Figure
 {
-    juce::String name;   // file stem: "preset-responses" gives .png and .csv
+    juce::String name; // file stem: "preset-responses" gives .png and .csv
     juce::String title;
-    juce::String xLabel, yLabel; // with units
+    juce::String xLabel, yLabel;   // with units
     juce::String xColumn, yColumn; // CSV column names, with units
     bool logX = false;
     double xMin = 0, xMax = 1, yMin = 0, yMax = 1;

@@ -19,16 +19,22 @@ constexpr double retuneSeconds = 0.15;
 constexpr double lowestFrequency = 20.0, highestFrequency = 20000.0;
 constexpr double toneFrequency = 1000.0;
 constexpr double harmonicsLevelDb = -6.0; // the 1 kHz sine of the harmonics figure: where CRANK bends it
-constexpr double aliasingLevelDb = -6.0;   // the high sines at full drive: deep in saturation
-constexpr int harmonicsShown = 9;          // the fundamental and the next eight
+constexpr double aliasingLevelDb = -6.0;  // the high sines at full drive: deep in saturation
+constexpr int harmonicsShown = 9;         // the fundamental and the next eight
 
 const char* const crankLabels[] = { "CRANK x1", "CRANK x2", "CRANK x3", "CRANK x5" };
 const float crankValues[] = { 0.0f, 0.25f, 0.5f, 1.0f };
 
-double fromDb (double db) { return std::pow (10.0, db / 20.0); }
+double fromDb (double db)
+{
+    return std::pow (10.0, db / 20.0);
+}
 
 /** The last `count` samples of a run: what is measured once it has settled. */
-std::vector<double> tail (const std::vector<double>& x, size_t count) { return { x.end() - (long) std::min (count, x.size()), x.end() }; }
+std::vector<double> tail (const std::vector<double>& x, size_t count)
+{
+    return { x.end() - (long) std::min (count, x.size()), x.end() };
+}
 std::vector<double> lastSeconds (const std::vector<double>& x, double seconds, double rate)
 {
     return tail (x, (size_t) std::llround (seconds * rate));
@@ -101,8 +107,8 @@ struct XAxis
     bool log;
 };
 
-Figure makeFigure (const juce::String& name, const juce::String& title, const juce::String& note, XAxis x, const juce::String& yLabel,
-                   const juce::String& yColumn)
+Figure makeFigure (const juce::String& name, const juce::String& title, const juce::String& note, XAxis x,
+                   const juce::String& yLabel, const juce::String& yColumn)
 {
     Figure f;
     f.name = name;
@@ -125,13 +131,17 @@ Figure frequencyFigure (const juce::String& name, const juce::String& title, con
     return makeFigure (name, title, note, audioBand, yLabel, "level_db");
 }
 
-juce::String valueText (BaseProcessor& p, const char* id, float v) { return p.parameterState.getParameter (id)->getText (v, 32); }
+juce::String valueText (BaseProcessor& p, const char* id, float v)
+{
+    return p.parameterState.getParameter (id)->getText (v, 32);
+}
 } // namespace
 
 Figure presetResponses (const Resolution& r)
 {
-    auto figure = frequencyFigure ("preset-responses", "Magnitude response of the factory presets",
-                                   "Sine sweep at -120 dBFS (below any saturation), " + juce::String (r.sampleRate / 1000.0, 1) + " kHz", "Gain (dB)");
+    auto figure = frequencyFigure (
+        "preset-responses", "Magnitude response of the factory presets",
+        "Sine sweep at -120 dBFS (below any saturation), " + juce::String (r.sampleRate / 1000.0, 1) + " kHz", "Gain (dB)");
     Probe names (r.sampleRate, -1, {});
     for (int p = 0; p < names.processor().numPresets; ++p)
     {
@@ -165,8 +175,8 @@ Figure highPassFamily (const Resolution& r)
 
 Figure shelfFamily (const Resolution& r)
 {
-    auto figure = frequencyFigure ("hf-shelf", "SHELF: the HF shelf from cut to boost", "Default preset; 0 dB is the level at 1 kHz with the shelf at 0",
-                                   "Level re 1 kHz (dB)");
+    auto figure = frequencyFigure ("hf-shelf", "SHELF: the HF shelf from cut to boost",
+                                   "Default preset; 0 dB is the level at 1 kHz with the shelf at 0", "Level re 1 kHz (dB)");
     Probe flat (r.sampleRate, 0, { { "HF Gain", 0.5f } });
     const double zero = levelAt (response (flat, "", r), toneFrequency);
     for (int step = 0; step <= 6; ++step)
@@ -183,9 +193,10 @@ Figure shelfFamily (const Resolution& r)
 
 Figure crankHarmonics (const Resolution& r)
 {
-    auto figure = makeFigure ("harmonics", "Harmonics of a 1 kHz sine at each CRANK setting",
-                              "Default preset, input " + juce::String ((int) harmonicsLevelDb) + " dBFS; THD over the harmonics up to 20 kHz",
-                              { "Frequency (Hz)", "frequency_hz", 800.0, 12000.0, true }, "Level re fundamental (dB)", "level_dbc");
+    auto figure = makeFigure (
+        "harmonics", "Harmonics of a 1 kHz sine at each CRANK setting",
+        "Default preset, input " + juce::String ((int) harmonicsLevelDb) + " dBFS; THD over the harmonics up to 20 kHz",
+        { "Frequency (Hz)", "frequency_hz", 800.0, 12000.0, true }, "Level re fundamental (dB)", "level_dbc");
     for (size_t k = 0; k < std::size (crankValues); ++k)
     {
         Probe probe (r.sampleRate, 0, { { "Pre Drive", crankValues[k] } });
@@ -208,8 +219,8 @@ Figure crankHarmonics (const Resolution& r)
             if (h >= 2 && h <= 3)
                 firstHarmonics << ", H" << h << " " << juce::String (decibels (a / fundamental), 1) << " dB";
         }
-        curve.label = juce::String (crankLabels[k]) + ": THD " + juce::String (100.0 * std::sqrt (distortion) / fundamental, 2) + " %"
-                      + firstHarmonics;
+        curve.label = juce::String (crankLabels[k]) + ": THD " + juce::String (100.0 * std::sqrt (distortion) / fundamental, 2)
+                      + " %" + firstHarmonics;
         figure.curves.push_back (curve);
     }
     fitY (figure, 20.0, 60.0);
@@ -244,16 +255,18 @@ Figure transferCurves (const Resolution& r)
 Figure aliasing (const Resolution& r)
 {
     auto figure = makeFigure ("aliasing", "Aliasing at full drive: largest non-harmonic product",
-                              "Default preset, CRANK x5, sine at " + juce::String ((int) aliasingLevelDb) + " dBFS; everything but DC and the harmonics",
-                              { "Test frequency (Hz)", "test_frequency_hz", 9000.0, 19000.0, false }, "Level re fundamental (dBc)",
-                              "largest_product_dbc");
+                              "Default preset, CRANK x5, sine at " + juce::String ((int) aliasingLevelDb)
+                                  + " dBFS; everything but DC and the harmonics",
+                              { "Test frequency (Hz)", "test_frequency_hz", 9000.0, 19000.0, false },
+                              "Level re fundamental (dBc)", "largest_product_dbc");
     constexpr size_t fftSize = 1 << 16;
     constexpr int guardBins = 12; // the window's main lobe and its skirts around each tone
     Curve curve { "largest non-harmonic product", {}, {}, true };
     for (const double f : { 10000.0, 12000.0, 14000.0, 16000.0, 18000.0 })
     {
         Probe probe (r.sampleRate, 0, { { "Pre Drive", 1.0f } });
-        const auto out = probe.run (sine (f, fromDb (aliasingLevelDb), settleSeconds + (double) fftSize / r.sampleRate, r.sampleRate));
+        const auto out =
+            probe.run (sine (f, fromDb (aliasingLevelDb), settleSeconds + (double) fftSize / r.sampleRate, r.sampleRate));
         const auto window = tail (out, fftSize);
         const auto bins = amplitudesByBin (window, fftSize);
         const double binHz = r.sampleRate / (double) fftSize;

@@ -16,10 +16,15 @@ juce::Font font (float height, bool bold = false)
     static auto regular = Resources::typeface (Resources::Table::common, "font_regular_otf");
     static auto heavy = Resources::typeface (Resources::Table::common, "font_bold_otf");
     auto typeface = bold ? heavy : regular;
-    return typeface != nullptr ? juce::Font (typeface).withHeight (height) : juce::Font (height, bold ? juce::Font::bold : juce::Font::plain);
+    return typeface != nullptr ? juce::Font (typeface).withHeight (height)
+                               : juce::Font (height, bold ? juce::Font::bold : juce::Font::plain);
 }
 
-juce::String frequencyText (double hz) { return hz >= 1000.0 ? juce::String (hz / 1000.0, hz >= 10000.0 || std::fmod (hz, 1000.0) == 0 ? 0 : 1) + "k" : juce::String ((int) hz); }
+juce::String frequencyText (double hz)
+{
+    return hz >= 1000.0 ? juce::String (hz / 1000.0, hz >= 10000.0 || std::fmod (hz, 1000.0) == 0 ? 0 : 1) + "k"
+                        : juce::String ((int) hz);
+}
 
 /** Ticks of a linear axis: a step of 1, 2 or 5 times a power of ten giving about 8 ticks. */
 double linearStep (double span)
@@ -45,16 +50,21 @@ juce::Image paint (const Figure& figure, int width, int height)
     const auto plot = juce::Rectangle<float> (130.0f * scale, 120.0f * scale, (float) width - 180.0f * scale,
                                               (float) height - 200.0f * scale - legendRows * rowHeight);
     const auto xOf = [&] (double x) {
-        const double t = figure.logX ? std::log (x / figure.xMin) / std::log (figure.xMax / figure.xMin) : (x - figure.xMin) / (figure.xMax - figure.xMin);
+        const double t = figure.logX ? std::log (x / figure.xMin) / std::log (figure.xMax / figure.xMin)
+                                     : (x - figure.xMin) / (figure.xMax - figure.xMin);
         return plot.getX() + (float) t * plot.getWidth();
     };
-    const auto yOf = [&] (double y) { return plot.getBottom() - (float) ((y - figure.yMin) / (figure.yMax - figure.yMin)) * plot.getHeight(); };
+    const auto yOf = [&] (double y) {
+        return plot.getBottom() - (float) ((y - figure.yMin) / (figure.yMax - figure.yMin)) * plot.getHeight();
+    };
 
     g.setColour (ink);
     g.setFont (font (40.0f * scale, true));
-    g.drawText (figure.title, juce::Rectangle<float> (0, 18.0f * scale, (float) width, 50.0f * scale), juce::Justification::centred);
+    g.drawText (figure.title, juce::Rectangle<float> (0, 18.0f * scale, (float) width, 50.0f * scale),
+                juce::Justification::centred);
     g.setFont (font (26.0f * scale));
-    g.drawText (figure.note, juce::Rectangle<float> (0, 66.0f * scale, (float) width, 36.0f * scale), juce::Justification::centred);
+    g.drawText (figure.note, juce::Rectangle<float> (0, 66.0f * scale, (float) width, 36.0f * scale),
+                juce::Justification::centred);
 
     // Grid and tick labels.
     g.setFont (font (24.0f * scale));
@@ -72,7 +82,9 @@ juce::Image paint (const Figure& figure, int width, int height)
                 if (labelled)
                 {
                     g.setColour (ink);
-                    g.drawText (frequencyText (x), juce::Rectangle<float> (xOf (x) - 50.0f * scale, plot.getBottom() + 6.0f * scale, 100.0f * scale, 30.0f * scale),
+                    g.drawText (frequencyText (x),
+                                juce::Rectangle<float> (xOf (x) - 50.0f * scale, plot.getBottom() + 6.0f * scale, 100.0f * scale,
+                                                        30.0f * scale),
                                 juce::Justification::centredTop);
                 }
             }
@@ -85,8 +97,10 @@ juce::Image paint (const Figure& figure, int width, int height)
             g.setColour (grid);
             g.drawVerticalLine ((int) xOf (x), plot.getY(), plot.getBottom());
             g.setColour (ink);
-            g.drawText (std::abs (x) >= 1000.0 ? frequencyText (x) : juce::String (x, 0), juce::Rectangle<float> (xOf (x) - 50.0f * scale, plot.getBottom() + 6.0f * scale, 100.0f * scale, 30.0f * scale),
-                        juce::Justification::centredTop);
+            g.drawText (
+                std::abs (x) >= 1000.0 ? frequencyText (x) : juce::String (x, 0),
+                juce::Rectangle<float> (xOf (x) - 50.0f * scale, plot.getBottom() + 6.0f * scale, 100.0f * scale, 30.0f * scale),
+                juce::Justification::centredTop);
         }
     }
     const double yStep = linearStep (figure.yMax - figure.yMin);
@@ -95,17 +109,22 @@ juce::Image paint (const Figure& figure, int width, int height)
         g.setColour (grid);
         g.drawHorizontalLine ((int) yOf (y), plot.getX(), plot.getRight());
         g.setColour (ink);
-        g.drawText (juce::String (y, 0), juce::Rectangle<float> (plot.getX() - 110.0f * scale, yOf (y) - 15.0f * scale, 100.0f * scale, 30.0f * scale),
+        g.drawText (juce::String (y, 0),
+                    juce::Rectangle<float> (plot.getX() - 110.0f * scale, yOf (y) - 15.0f * scale, 100.0f * scale, 30.0f * scale),
                     juce::Justification::centredRight);
     }
     g.setColour (ink);
     g.drawRect (plot, 2.0f * scale);
     g.setFont (font (28.0f * scale, true));
-    g.drawText (figure.xLabel, juce::Rectangle<float> (plot.getX(), plot.getBottom() + 40.0f * scale, plot.getWidth(), 36.0f * scale), juce::Justification::centred);
+    g.drawText (figure.xLabel,
+                juce::Rectangle<float> (plot.getX(), plot.getBottom() + 40.0f * scale, plot.getWidth(), 36.0f * scale),
+                juce::Justification::centred);
     {
         juce::Graphics::ScopedSaveState turned (g);
         g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, 30.0f * scale, plot.getCentreY()));
-        g.drawText (figure.yLabel, juce::Rectangle<float> (30.0f * scale - plot.getHeight() / 2, plot.getCentreY() - 18.0f * scale, plot.getHeight(), 36.0f * scale),
+        g.drawText (figure.yLabel,
+                    juce::Rectangle<float> (30.0f * scale - plot.getHeight() / 2, plot.getCentreY() - 18.0f * scale,
+                                            plot.getHeight(), 36.0f * scale),
                     juce::Justification::centred);
     }
 
@@ -142,7 +161,8 @@ juce::Image paint (const Figure& figure, int width, int height)
         g.setColour (juce::Colour (palette[c % std::size (palette)]));
         g.fillRect (juce::Rectangle<float> (x, y + rowHeight / 2 - 3.0f * scale, 36.0f * scale, 6.0f * scale));
         g.setColour (ink);
-        g.drawText (figure.curves[c].label, juce::Rectangle<float> (x + 46.0f * scale, y, columnWidth - 56.0f * scale, rowHeight), juce::Justification::centredLeft);
+        g.drawText (figure.curves[c].label, juce::Rectangle<float> (x + 46.0f * scale, y, columnWidth - 56.0f * scale, rowHeight),
+                    juce::Justification::centredLeft);
     }
     return image;
 }

@@ -6,7 +6,10 @@ namespace Kestrune::Analyze
 {
 namespace
 {
-juce::String escaped (const juce::String& text) { return text.replace ("&", "&amp;").replace ("<", "&lt;").replace (">", "&gt;"); }
+juce::String escaped (const juce::String& text)
+{
+    return text.replace ("&", "&amp;").replace ("<", "&lt;").replace (">", "&gt;");
+}
 } // namespace
 
 juce::String presetTableHtml()

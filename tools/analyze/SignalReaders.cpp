@@ -83,6 +83,9 @@ std::vector<double> amplitudesByBin (const std::vector<double>& x, size_t size)
     return amplitude;
 }
 
-double decibels (double ratio) { return ratio > 1e-15 ? 20.0 * std::log10 (ratio) : -300.0; }
+double decibels (double ratio)
+{
+    return ratio > 1e-15 ? 20.0 * std::log10 (ratio) : -300.0;
+}
 
 } // namespace Kestrune::Analyze

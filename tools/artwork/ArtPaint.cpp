@@ -12,7 +12,8 @@ juce::Image newPicture (int width, int height)
 
 void paintPanelFace (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour base)
 {
-    juce::ColourGradient sheen (base.brighter (0.18f), area.getX(), area.getY(), base.darker (0.22f), area.getX(), area.getBottom(), false);
+    juce::ColourGradient sheen (base.brighter (0.18f), area.getX(), area.getY(), base.darker (0.22f), area.getX(),
+                                area.getBottom(), false);
     sheen.addColour (0.35, base.brighter (0.06f));
     sheen.addColour (0.8, base.darker (0.08f));
     g.setGradientFill (sheen);
@@ -33,7 +34,8 @@ void paintScrew (juce::Graphics& g, juce::Point<float> centre, float radius, flo
     g.setColour (juce::Colours::black.withAlpha (0.45f));
     g.fillEllipse (disc.translated (0.6f, 0.9f).expanded (0.6f));
 
-    juce::ColourGradient head (juce::Colour (0xffe4e6e8), disc.getX(), disc.getY(), juce::Colour (0xff6d7278), disc.getRight(), disc.getBottom(), false);
+    juce::ColourGradient head (juce::Colour (0xffe4e6e8), disc.getX(), disc.getY(), juce::Colour (0xff6d7278), disc.getRight(),
+                               disc.getBottom(), false);
     head.addColour (0.5, juce::Colour (0xffa9adb2));
     g.setGradientFill (head);
     g.fillEllipse (disc);
@@ -47,7 +49,8 @@ void paintScrew (juce::Graphics& g, juce::Point<float> centre, float radius, flo
         g.setColour (juce::Colour (0xff2a2d31));
         g.drawLine ({ centre - d, centre + d }, radius * 0.26f);
         g.setColour (juce::Colours::white.withAlpha (0.35f));
-        g.drawLine ({ centre - d + juce::Point<float> (0.4f, 0.5f), centre + d + juce::Point<float> (0.4f, 0.5f) }, radius * 0.07f);
+        g.drawLine ({ centre - d + juce::Point<float> (0.4f, 0.5f), centre + d + juce::Point<float> (0.4f, 0.5f) },
+                    radius * 0.07f);
     }
 }
 
@@ -63,7 +66,8 @@ void engraveText (juce::Graphics& g, const juce::String& text, const juce::Font&
     g.drawText (text, area, justification, false);
 }
 
-void engraveTextAt (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Point<float> centre, juce::Colour ink)
+void engraveTextAt (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Point<float> centre,
+                    juce::Colour ink)
 {
     const float width = font.getStringWidthFloat (text) + 4.0f;
     const float height = font.getHeight() + 2.0f;

@@ -29,12 +29,14 @@ void engraveText (juce::Graphics& g, const juce::String& text, const juce::Font&
                   juce::Justification justification, juce::Colour ink);
 
 /** Text centred on a point. */
-void engraveTextAt (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Point<float> centre, juce::Colour ink);
+void engraveTextAt (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Point<float> centre,
+                    juce::Colour ink);
 
 /** A point at `radius` from `centre` in the direction `angle` (radians clockwise from up). */
 juce::Point<float> polar (juce::Point<float> centre, float radius, double angle);
 
 /** A printed tick from radius r1 to r2 at `angle`. */
-void paintTick (juce::Graphics& g, juce::Point<float> centre, float r1, float r2, double angle, float thickness, juce::Colour ink);
+void paintTick (juce::Graphics& g, juce::Point<float> centre, float r1, float r2, double angle, float thickness,
+                juce::Colour ink);
 
 } // namespace Kestrune::Artwork

@@ -72,7 +72,8 @@ void generate (const juce::File& out, const Fonts& fonts)
 
     // The panel pictures without their paint grain, which the plug-in adds as it decodes them,
     // and as they are shown, as pictures to check it against.
-    for (auto [name, picture] : { std::pair { "Background", paintBackground (fonts) }, std::pair { "About", paintAbout (fonts) } })
+    for (auto [name, picture] :
+         { std::pair { "Background", paintBackground (fonts) }, std::pair { "About", paintAbout (fonts) } })
     {
         writePng (plugin.getChildFile (juce::String (name) + ".png"), picture);
         const auto* grain = Kestrune::Resources::grainOf ((juce::String (name) + "_png").toRawUTF8());

@@ -15,7 +15,8 @@ void paintSwitch (juce::Graphics& g, juce::Rectangle<float> frame, juce::Colour 
     const auto cap = juce::Rectangle<float> (2 * r, 2 * r).withCentre (c);
     g.setColour (juce::Colours::black.withAlpha (0.55f));
     g.fillEllipse (cap.translated (1.0f * depth, 2.5f * depth).expanded (1.5f));
-    juce::ColourGradient body (juce::Colour (0xff5a5f66), cap.getX(), cap.getY(), juce::Colour (0xff17191c), cap.getRight(), cap.getBottom(), false);
+    juce::ColourGradient body (juce::Colour (0xff5a5f66), cap.getX(), cap.getY(), juce::Colour (0xff17191c), cap.getRight(),
+                               cap.getBottom(), false);
     g.setGradientFill (body);
     g.fillEllipse (cap);
     g.setColour (juce::Colours::white.withAlpha (pressed ? 0.10f : 0.22f));
@@ -31,12 +32,14 @@ void paintSwitch (juce::Graphics& g, juce::Rectangle<float> frame, juce::Colour 
             g.setColour (lamp.withAlpha (0.07f));
             g.fillEllipse (lens.expanded ((float) i * 1.6f));
         }
-        juce::ColourGradient glow (lamp.brighter (0.9f), c.x - lr * 0.2f, c.y - lr * 0.3f, lamp.darker (0.15f), c.x + lr, c.y + lr, true);
+        juce::ColourGradient glow (lamp.brighter (0.9f), c.x - lr * 0.2f, c.y - lr * 0.3f, lamp.darker (0.15f), c.x + lr,
+                                   c.y + lr, true);
         g.setGradientFill (glow);
     }
     else
     {
-        juce::ColourGradient dark (lamp.darker (1.6f), c.x - lr * 0.3f, c.y - lr * 0.4f, lamp.darker (3.5f), c.x + lr, c.y + lr, true);
+        juce::ColourGradient dark (lamp.darker (1.6f), c.x - lr * 0.3f, c.y - lr * 0.4f, lamp.darker (3.5f), c.x + lr, c.y + lr,
+                                   true);
         g.setGradientFill (dark);
     }
     g.fillEllipse (lens);
@@ -105,7 +108,8 @@ juce::Image paintSignalLamp()
             g.setColour (colour.withAlpha (0.06f * level + (frame == frames - 1 ? 0.06f : 0.0f)));
             g.fillEllipse (lens.expanded ((float) i * 1.5f));
         }
-        juce::ColourGradient dome (colour.brighter (0.3f + level), c.x - 4, c.y - 6, colour.darker (0.5f), c.x + 12, c.y + 14, true);
+        juce::ColourGradient dome (colour.brighter (0.3f + level), c.x - 4, c.y - 6, colour.darker (0.5f), c.x + 12, c.y + 14,
+                                   true);
         g.setGradientFill (dome);
         g.fillEllipse (lens);
         g.setColour (juce::Colours::white.withAlpha (0.18f + 0.3f * level));
@@ -138,12 +142,12 @@ juce::Image paintBarButton (int width, PaintFace&& paintFace)
 
 juce::Image paintBanner (const Fonts& fonts)
 {
-    return paintBarButton (342, [&fonts] (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour ink)
-    {
+    return paintBarButton (342, [&fonts] (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour ink) {
         // Emblem: a diamond with a K cut out.
         const auto mark = area.withWidth (54.0f).reduced (10.0f).translated (6.0f, 0);
         juce::Path diamond;
-        diamond.addTriangle (mark.getCentreX(), mark.getY(), mark.getRight(), mark.getCentreY(), mark.getCentreX(), mark.getBottom());
+        diamond.addTriangle (mark.getCentreX(), mark.getY(), mark.getRight(), mark.getCentreY(), mark.getCentreX(),
+                             mark.getBottom());
         diamond.addTriangle (mark.getCentreX(), mark.getY(), mark.getX(), mark.getCentreY(), mark.getCentreX(), mark.getBottom());
         g.setColour (ink);
         g.fillPath (diamond);
@@ -159,8 +163,7 @@ juce::Image paintBanner (const Fonts& fonts)
 
 juce::Image paintSettingsButton()
 {
-    return paintBarButton (46, [] (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour ink)
-    {
+    return paintBarButton (46, [] (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour ink) {
         paintGear (g, area.getCentre(), 17.0f, ink);
     });
 }

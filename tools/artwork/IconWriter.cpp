@@ -15,20 +15,23 @@ juce::Image paintIcon (int size, bool folder)
         const auto body = juce::Rectangle<float> (s * 0.06f, s * 0.22f, s * 0.88f, s * 0.66f);
         g.setColour (juce::Colour (0xffc9a45c));
         g.fillRoundedRectangle (body.withHeight (s * 0.16f).withWidth (s * 0.38f).translated (0, -s * 0.07f), s * 0.04f);
-        juce::ColourGradient face (juce::Colour (0xffe8c77e), 0, body.getY(), juce::Colour (0xffb38a45), 0, body.getBottom(), false);
+        juce::ColourGradient face (juce::Colour (0xffe8c77e), 0, body.getY(), juce::Colour (0xffb38a45), 0, body.getBottom(),
+                                   false);
         g.setGradientFill (face);
         g.fillRoundedRectangle (body, s * 0.05f);
     }
 
     // A dark diamond with a gold K.
-    const auto mark = juce::Rectangle<float> (s, s).reduced (folder ? s * 0.28f : s * 0.06f).translated (0, folder ? s * 0.06f : 0);
+    const auto mark =
+        juce::Rectangle<float> (s, s).reduced (folder ? s * 0.28f : s * 0.06f).translated (0, folder ? s * 0.06f : 0);
     juce::Path diamond;
     diamond.startNewSubPath (mark.getCentreX(), mark.getY());
     diamond.lineTo (mark.getRight(), mark.getCentreY());
     diamond.lineTo (mark.getCentreX(), mark.getBottom());
     diamond.lineTo (mark.getX(), mark.getCentreY());
     diamond.closeSubPath();
-    juce::ColourGradient plate (juce::Colour (0xff3a4550), mark.getX(), mark.getY(), juce::Colour (0xff11161b), mark.getRight(), mark.getBottom(), false);
+    juce::ColourGradient plate (juce::Colour (0xff3a4550), mark.getX(), mark.getY(), juce::Colour (0xff11161b), mark.getRight(),
+                                mark.getBottom(), false);
     g.setGradientFill (plate);
     g.fillPath (diamond);
     g.setColour (juce::Colour (0xffe3c47e));
@@ -43,7 +46,8 @@ juce::Image paintIcon (int size, bool folder)
     k.startNewSubPath (c.x + w * 0.13f, c.y - w * 0.2f);
     k.lineTo (c.x - w * 0.1f, c.y);
     k.lineTo (c.x + w * 0.13f, c.y + w * 0.2f);
-    g.strokePath (k, juce::PathStrokeType (juce::jmax (1.0f, w * 0.07f), juce::PathStrokeType::mitered, juce::PathStrokeType::square));
+    g.strokePath (
+        k, juce::PathStrokeType (juce::jmax (1.0f, w * 0.07f), juce::PathStrokeType::mitered, juce::PathStrokeType::square));
     return image;
 }
 
@@ -78,7 +82,11 @@ juce::MemoryBlock makeIco (const std::vector<int>& sizes, bool folder)
 
 juce::MemoryBlock makeIcns()
 {
-    const struct { const char* type; int size; } members[] = {
+    const struct
+    {
+        const char* type;
+        int size;
+    } members[] = {
         { "icp4", 16 }, { "icp5", 32 }, { "icp6", 64 }, { "ic07", 128 }, { "ic08", 256 }, { "ic09", 512 }, { "ic10", 1024 },
     };
     juce::MemoryOutputStream body;

@@ -12,8 +12,8 @@ const juce::Colour panelPaint (0xff46525c);
 const juce::Colour ink (0xfff2f0e8);
 const juce::Colour softInk (0xffd8d6cf);
 
-constexpr float knobBody = 50.0f;   // radius of the large knobs' skirt, logical pixels
-constexpr float smallBody = 37.0f;  // the FREQ knob
+constexpr float knobBody = 50.0f;  // radius of the large knobs' skirt, logical pixels
+constexpr float smallBody = 37.0f; // the FREQ knob
 
 struct Mark
 {
@@ -22,8 +22,8 @@ struct Mark
 };
 
 /** A printed scale around a knob: minor ticks, major ticks with labels, the knob's recess. */
-void paintScale (juce::Graphics& g, const Fonts& fonts, juce::Point<float> centre, float body, bool turned,
-                 int minorSteps, const std::vector<Mark>& marks, float labelRadius, float labelHeight)
+void paintScale (juce::Graphics& g, const Fonts& fonts, juce::Point<float> centre, float body, bool turned, int minorSteps,
+                 const std::vector<Mark>& marks, float labelRadius, float labelHeight)
 {
     // The recess the knob sits in: a soft shadow ring.
     for (int i = 6; i > 0; --i)
@@ -42,13 +42,17 @@ void paintScale (juce::Graphics& g, const Fonts& fonts, juce::Point<float> centr
     }
 }
 
-juce::Point<float> centreOf (juce::Rectangle<int> r) { return r.toFloat().getCentre(); }
+juce::Point<float> centreOf (juce::Rectangle<int> r)
+{
+    return r.toFloat().getCentre();
+}
 
 void paintSwitchHole (juce::Graphics& g, juce::Rectangle<int> bounds)
 {
     const auto centre = centreOf (bounds);
     const auto ring = juce::Rectangle<float> (48.0f, 48.0f).withCentre (centre);
-    juce::ColourGradient chrome (juce::Colour (0xffeef0f2), ring.getX(), ring.getY(), juce::Colour (0xff5c6167), ring.getRight(), ring.getBottom(), false);
+    juce::ColourGradient chrome (juce::Colour (0xffeef0f2), ring.getX(), ring.getY(), juce::Colour (0xff5c6167), ring.getRight(),
+                                 ring.getBottom(), false);
     chrome.addColour (0.55, juce::Colour (0xff9aa0a6));
     g.setColour (juce::Colours::black.withAlpha (0.4f));
     g.fillEllipse (ring.translated (0.7f, 1.2f).expanded (0.8f));
@@ -66,7 +70,8 @@ void paintLampBezel (juce::Graphics& g)
     const auto outer = juce::Rectangle<float> (30.0f, 30.0f).withCentre (centre);
     g.setColour (juce::Colours::black.withAlpha (0.4f));
     g.fillEllipse (outer.translated (0.6f, 1.0f).expanded (0.6f));
-    juce::ColourGradient chrome (juce::Colour (0xfff4f5f6), outer.getX(), outer.getY(), juce::Colour (0xff50555b), outer.getRight(), outer.getBottom(), false);
+    juce::ColourGradient chrome (juce::Colour (0xfff4f5f6), outer.getX(), outer.getY(), juce::Colour (0xff50555b),
+                                 outer.getRight(), outer.getBottom(), false);
     g.setGradientFill (chrome);
     g.fillEllipse (outer);
     g.setColour (juce::Colour (0xff0b0d0c));
@@ -76,7 +81,8 @@ void paintLampBezel (juce::Graphics& g)
 void paintLogo (juce::Graphics& g, const Fonts& fonts)
 {
     const auto plate = Layout::logoHotspot.toFloat().expanded (6.0f, 4.0f);
-    juce::ColourGradient brass (juce::Colour (0xff1d2226), plate.getX(), plate.getY(), juce::Colour (0xff0d1013), plate.getRight(), plate.getBottom(), false);
+    juce::ColourGradient brass (juce::Colour (0xff1d2226), plate.getX(), plate.getY(), juce::Colour (0xff0d1013),
+                                plate.getRight(), plate.getBottom(), false);
     g.setColour (juce::Colours::black.withAlpha (0.45f));
     g.fillRoundedRectangle (plate.translated (0.8f, 1.4f), 4.0f);
     g.setGradientFill (brass);
@@ -116,7 +122,7 @@ struct PanelPicture
         paintPanelFace (g, area, face);
     }
 
-    juce::Image image { newPicture (Layout::panelWidth * Layout::pictureScale, Layout::panelHeight * Layout::pictureScale) };
+    juce::Image image { newPicture (Layout::panelWidth * Layout::pictureScale, Layout::panelHeight* Layout::pictureScale) };
     juce::Graphics g { image };
     const juce::Rectangle<float> area { 0, 0, (float) Layout::panelWidth, (float) Layout::panelHeight };
 };
@@ -177,8 +183,13 @@ juce::Image paintBackground (const Fonts& fonts)
 
     // SHELF: minus at upper right, zero at the bottom, plus at upper left
     {
-        const std::vector<Mark> marks { { 0.0, juce::CharPointer_UTF8 ("\xe2\x88\x92") }, { 1.0 / 6, "10" }, { 2.0 / 6, "5" }, { 0.5, "0" },
-                                        { 4.0 / 6, "5" }, { 5.0 / 6, "10" }, { 1.0, "+" } };
+        const std::vector<Mark> marks { { 0.0, juce::CharPointer_UTF8 ("\xe2\x88\x92") },
+                                        { 1.0 / 6, "10" },
+                                        { 2.0 / 6, "5" },
+                                        { 0.5, "0" },
+                                        { 4.0 / 6, "5" },
+                                        { 5.0 / 6, "10" },
+                                        { 1.0, "+" } };
         const auto c = centreOf (Layout::hfGainKnob);
         paintScale (g, fonts, c, knobBody, true, 12, marks, knobBody + 19.0f, 12.5f);
         engraveTextAt (g, "SHELF", fonts.boldAt (15.0f), c.translated (0, -(knobBody + 27.0f)), ink);
@@ -187,7 +198,9 @@ juce::Image paintBackground (const Fonts& fonts)
     {
         std::vector<Mark> marks;
         for (int db = -30; db <= 30; db += 10)
-            marks.push_back ({ (db + 30) / 60.0, db < 0 ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")) + juce::String (-db) : juce::String (db) });
+            marks.push_back ({ (db + 30) / 60.0, db < 0
+                                                     ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")) + juce::String (-db)
+                                                     : juce::String (db) });
         const auto c = centreOf (Layout::trimKnob);
         paintScale (g, fonts, c, knobBody, false, 12, marks, knobBody + 19.0f, 11.5f);
         engraveTextAt (g, "TRIM", fonts.boldAt (15.0f), c.translated (0, knobBody + 26.0f), ink);
@@ -215,7 +228,8 @@ juce::Image paintAbout (const Fonts& fonts)
     g.drawText ("Morvane", juce::Rectangle<float> (60, 40, 500, 64), juce::Justification::centredLeft, false);
     g.setColour (softInk);
     g.setFont (fonts.regularAt (17.0f));
-    g.drawText ("Transformer-coupled channel preamplifier", juce::Rectangle<float> (62, 104, 600, 22), juce::Justification::centredLeft, false);
+    g.drawText ("Transformer-coupled channel preamplifier", juce::Rectangle<float> (62, 104, 600, 22),
+                juce::Justification::centredLeft, false);
 
     g.setFont (fonts.regularAt (12.5f));
     const char* lines[] = {
@@ -233,11 +247,13 @@ juce::Image paintAbout (const Fonts& fonts)
 
     g.setColour (gold);
     g.setFont (fonts.boldAt (24.0f));
-    g.drawText ("KESTRUNE", juce::Rectangle<float> (card.getRight() - 300, card.getBottom() - 64, 240, 30), juce::Justification::centredRight, false);
+    g.drawText ("KESTRUNE", juce::Rectangle<float> (card.getRight() - 300, card.getBottom() - 64, 240, 30),
+                juce::Justification::centredRight, false);
     g.setFont (fonts.regularAt (11.0f));
     g.setColour (softInk.withAlpha (0.7f));
-    g.drawText ("Click anywhere to return to the panel", juce::Rectangle<float> (card.getRight() - 360, card.getBottom() - 36, 300, 14),
-                juce::Justification::centredRight, false);
+    g.drawText ("Click anywhere to return to the panel",
+                juce::Rectangle<float> (card.getRight() - 360, card.getBottom() - 36, 300, 14), juce::Justification::centredRight,
+                false);
 
     return picture.image; // the grain is added as the picture is decoded
 }

@@ -3,8 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #if JUCE_WINDOWS
- #include <windows.h>
- #include <shellapi.h>
+#include <windows.h>
+#include <shellapi.h>
 #endif
 
 namespace Kestrune::Tools

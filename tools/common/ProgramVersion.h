@@ -10,8 +10,8 @@ namespace Kestrune::Tools
 inline juce::String versionText (const char* program)
 {
     const auto& product = productInfo();
-    return juce::String (program) + " " + product.version + " (build " + juce::String (product.buildNumber) + ")\n"
-           + "Copyright " + product.manufacturer + ". License GPLv3: <" + product.licenseUri + ">.\n";
+    return juce::String (program) + " " + product.version + " (build " + juce::String (product.buildNumber) + ")\n" + "Copyright "
+           + product.manufacturer + ". License GPLv3: <" + product.licenseUri + ">.\n";
 }
 
 } // namespace Kestrune::Tools

@@ -64,7 +64,8 @@ std::vector<Tile> knobTiles()
     {
         const auto strip = Kestrune::KnobArtwork::strip (design.name);
         for (int frame : { 0, 25, 50, 75, 100 })
-            tiles.push_back ({ juce::String (design.name) + " frame " + juce::String (frame), frameOf (strip, Kestrune::KnobArtwork::framesPerStrip, frame) });
+            tiles.push_back ({ juce::String (design.name) + " frame " + juce::String (frame),
+                               frameOf (strip, Kestrune::KnobArtwork::framesPerStrip, frame) });
     }
     return tiles;
 }

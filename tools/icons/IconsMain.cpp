@@ -29,7 +29,8 @@ int main (int argc, char** argv)
     for (const auto& image : images)
     {
         const auto side = juce::String (image.getWidth());
-        const auto file = folder.getChildFile (side + "x" + side).getChildFile ("apps").getChildFile (juce::String (argv[2]) + ".png");
+        const auto file =
+            folder.getChildFile (side + "x" + side).getChildFile ("apps").getChildFile (juce::String (argv[2]) + ".png");
         if (! file.getParentDirectory().createDirectory().wasOk())
         {
             std::cerr << "morvane-icons: cannot create " << file.getParentDirectory().getFullPathName() << "\n";

@@ -58,7 +58,10 @@ private:
     juce::InputStream& in;
 };
 
-ProbeResult refuse (const juce::String& why) { return { std::nullopt, why }; }
+ProbeResult refuse (const juce::String& why)
+{
+    return { std::nullopt, why };
+}
 
 /** A chunk's id, the size its header states and where its body starts. */
 struct Chunk
@@ -68,7 +71,10 @@ struct Chunk
     juce::int64 body = 0;
 
     /** Whether the whole body lies within the file. */
-    bool endsWithin (juce::int64 fileSize) const noexcept { return size <= (juce::uint64) juce::jmax<juce::int64> (0, fileSize - body); }
+    bool endsWithin (juce::int64 fileSize) const noexcept
+    {
+        return size <= (juce::uint64) juce::jmax<juce::int64> (0, fileSize - body);
+    }
 
     /** Where the next chunk starts: bodies of odd size are padded to an even one. */
     juce::int64 next() const noexcept { return body + (juce::int64) (size + (size & 1)); }
@@ -172,8 +178,8 @@ ProbeResult probeWav (Bytes& bytes, bool rf64, juce::uint32 riffSize)
                 return refuse (undecodable (bits, layout.floatingPoint));
             bytesPerFrame = channels * bits / 8;
             if (channels == 0 || blockAlign != bytesPerFrame)
-                return refuse ("its frame size (" + juce::String (blockAlign) + " bytes) does not match " + juce::String (channels)
-                               + " channels of " + juce::String (bits) + " bits");
+                return refuse ("its frame size (" + juce::String (blockAlign) + " bytes) does not match "
+                               + juce::String (channels) + " channels of " + juce::String (bits) + " bits");
             if (haveFormat && ! describesTheSame (layout, described))
                 return refuse (describedTwice);
             haveFormat = true;

@@ -9,9 +9,9 @@ namespace Kestrune::Render
 /** Where a render may go, decided before anything is read. */
 struct OutputPlan
 {
-    juce::File target;     // the file that will be replaced or created (a link's final target)
+    juce::File target; // the file that will be replaced or created (a link's final target)
     bool replacing = false;
-    mode_t mode = 0;       // the permissions the finished file gets
+    mode_t mode = 0; // the permissions the finished file gets
 };
 
 /** Checks OUTPUT against INPUT. Refused, with a reason: the input itself (the same device and

@@ -22,8 +22,8 @@ volatile std::sig_atomic_t pathIsPending = 0;
 
 /** The signals that end a process by default and can come from outside (a terminal, `kill`, a
     shell's pipe or limits); they are held off while the temporary file is made. */
-constexpr int endingSignals[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
-                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL };
+constexpr int endingSignals[] = { SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL };
 /** The faults, which end it too: the temporary file goes before the core dump. */
 constexpr int faultSignals[] = { SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSEGV, SIGSYS, SIGTRAP };
 
@@ -65,7 +65,10 @@ private:
     sigset_t previous;
 };
 
-juce::String describeErrno() { return juce::String (std::strerror (errno)).toLowerCase(); }
+juce::String describeErrno()
+{
+    return juce::String (std::strerror (errno)).toLowerCase();
+}
 
 /** The canonical path of an existing file, links resolved. */
 juce::File resolved (const juce::File& file)
@@ -82,7 +85,9 @@ juce::File resolved (const juce::File& file)
 
 juce::String planOutput (const juce::File& input, const juce::File& output, OutputPlan& plan)
 {
-    struct stat in {}, out {};
+    struct stat in
+    {
+    }, out {};
     if (::stat (input.getFullPathName().toRawUTF8(), &in) != 0)
         return "cannot read input '" + input.getFullPathName() + "': " + describeErrno();
     if (! S_ISREG (in.st_mode))
@@ -118,7 +123,8 @@ juce::String planOutput (const juce::File& input, const juce::File& output, Outp
 
 TemporaryOutput::TemporaryOutput (const OutputPlan& p) : plan (p)
 {
-    auto pattern = (plan.target.getParentDirectory().getFullPathName() + "/." + plan.target.getFileName() + ".XXXXXX").toStdString();
+    auto pattern =
+        (plan.target.getParentDirectory().getFullPathName() + "/." + plan.target.getFileName() + ".XXXXXX").toStdString();
     const InterruptsHeld held;
     const int fd = ::mkstemp (pattern.data());
     if (fd < 0)
@@ -157,12 +163,14 @@ bool TemporaryOutput::commit()
 
 void installInterruptCleanup()
 {
-    struct sigaction action {};
+    struct sigaction action
+    {};
     action.sa_handler = removePendingOutput;
     sigemptyset (&action.sa_mask);
     // A signal the caller ignores (nohup ignores SIGHUP) stays ignored.
     const auto handle = [&action] (int signal) {
-        struct sigaction current {};
+        struct sigaction current
+        {};
         if (::sigaction (signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
             ::sigaction (signal, &action, nullptr);
     };
@@ -172,6 +180,9 @@ void installInterruptCleanup()
         handle (signal);
 }
 
-bool interruptRequested() { return false; }
+bool interruptRequested()
+{
+    return false;
+}
 
 } // namespace Kestrune::Render

@@ -49,8 +49,9 @@ struct Found
 
     explicit Found (const juce::File& file)
     {
-        const HANDLE h = CreateFileW (file.getFullPathName().toWideCharPointer(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        const HANDLE h = CreateFileW (file.getFullPathName().toWideCharPointer(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (h == INVALID_HANDLE_VALUE)
         {
             error = GetLastError();
@@ -62,7 +63,8 @@ struct Found
         {
             GetFileInformationByHandle (h, &info);
             wchar_t name[32768];
-            const auto length = GetFinalPathNameByHandleW (h, name, (DWORD) std::size (name), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+            const auto length =
+                GetFinalPathNameByHandleW (h, name, (DWORD) std::size (name), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
             if (length > 0 && length < std::size (name))
                 finalPath = juce::File (juce::String (name, length).fromFirstOccurrenceOf ("\\\\?\\", false, false));
         }
@@ -78,7 +80,10 @@ struct Found
     }
 };
 
-bool missing (DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+bool missing (DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
 } // namespace
 
 juce::String planOutput (const juce::File& input, const juce::File& output, OutputPlan& plan)
@@ -146,7 +151,10 @@ bool TemporaryOutput::commit()
     const bool flushed = h != INVALID_HANDLE_VALUE && FlushFileBuffers (h) != 0;
     if (h != INVALID_HANDLE_VALUE)
         CloseHandle (h);
-    if (! flushed || MoveFileExW (path, plan.target.getFullPathName().toWideCharPointer(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0)
+    if (! flushed
+        || MoveFileExW (path, plan.target.getFullPathName().toWideCharPointer(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               == 0)
         return false;
     committed = true;
     InterlockedExchange (&pathIsPending, 0);
@@ -158,6 +166,9 @@ void installInterruptCleanup()
     SetConsoleCtrlHandler (removePendingOutput, TRUE);
 }
 
-bool interruptRequested() { return interrupted != 0; }
+bool interruptRequested()
+{
+    return interrupted != 0;
+}
 
 } // namespace Kestrune::Render

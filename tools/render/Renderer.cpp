@@ -153,13 +153,15 @@ juce::String renderFile (const Options& options, const Report& report)
         return "cannot read input '" + options.input + "': it holds no audio";
     if (length < layout.framesDeclared && report.warning)
         report.warning ("input '" + options.input + "' holds " + juce::String (length) + " frames, not the "
-                        + juce::String (layout.framesDeclared) + " its header claims (cut short or damaged); rendering what it holds");
+                        + juce::String (layout.framesDeclared)
+                        + " its header claims (cut short or damaged); rendering what it holds");
 
     const auto processor = createPluginInstance();
     if (auto error = applySettings (*processor, options.settings); error.isNotEmpty())
         return error;
     // Sets the layout (refusing a count the plug-in does not take), then prepares.
-    if (auto error = prepareAsHost (*processor, { channels, sampleRate, options.blockSize, options.doublePrecision }); error.isNotEmpty())
+    if (auto error = prepareAsHost (*processor, { channels, sampleRate, options.blockSize, options.doublePrecision });
+        error.isNotEmpty())
         return error;
 
     const juce::int64 skip = options.compensateLatency ? processor->getLatencySamples() : 0;
@@ -184,8 +186,8 @@ juce::String renderFile (const Options& options, const Report& report)
 
     const auto writeFailure = [&] {
         const auto reason = written->getStatus().getErrorMessage();
-        return "writing output '" + options.output + "' failed: "
-               + (reason.isNotEmpty() ? reason : juce::String ("not every byte reached the disk (is it full?)"));
+        return "writing output '" + options.output
+               + "' failed: " + (reason.isNotEmpty() ? reason : juce::String ("not every byte reached the disk (is it full?)"));
     };
 
     juce::AudioBuffer<float> block (channels, options.blockSize);
@@ -219,8 +221,8 @@ juce::String renderFile (const Options& options, const Report& report)
     if (written->getStatus().failed())
         return writeFailure();
     if (temporary.file().getSize() != expected)
-        return "writing output '" + options.output + "' failed: the disk took " + juce::String (temporary.file().getSize()) + " of "
-               + juce::String (expected) + " bytes (is it full?)";
+        return "writing output '" + options.output + "' failed: the disk took " + juce::String (temporary.file().getSize())
+               + " of " + juce::String (expected) + " bytes (is it full?)";
     writer.reset(); // writes the same header again, in place
     if (! temporary.commit())
         return "cannot finish output '" + options.output + "': flushing it to disk or moving it into place failed";

@@ -36,7 +36,8 @@ int main (int argc, char* argv[])
     const auto& options = parsed.options;
     if (options.help || options.version)
     {
-        const auto error = Kestrune::Tools::printToStandardOutput (options.help ? Kestrune::Render::helpText() : Kestrune::Tools::versionText ("morvane-render"));
+        const auto error = Kestrune::Tools::printToStandardOutput (
+            options.help ? Kestrune::Render::helpText() : Kestrune::Tools::versionText ("morvane-render"));
         return error.isEmpty() ? 0 : fail (error);
     }
 

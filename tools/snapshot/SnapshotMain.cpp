@@ -71,7 +71,8 @@ int main (int argc, char* argv[])
         processLoudAudio (*processor);
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
         dynamic_cast<Kestrune::BaseEditor&> (*editor).timerCallback();
-        ok = ok && write (out.getChildFile ("editor-tiny-monster.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
+        ok = ok
+             && write (out.getChildFile ("editor-tiny-monster.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
 
         // The browser and A/B at work: slot B active, its TRIM turned down from the preset's.
         auto& presets = dynamic_cast<Kestrune::BaseEditor&> (*editor).presetManager;

@@ -19,18 +19,22 @@ const clap_plugin_factory_t factory {
     [] (const clap_plugin_factory_t*) -> uint32_t { return 1; },
     [] (const clap_plugin_factory_t*, uint32_t index) { return index == 0 ? &descriptor() : nullptr; },
     [] (const clap_plugin_factory_t*, const clap_host_t* host, const char* id) {
-        if (host == nullptr || id == nullptr || std::strcmp (id, descriptor().id) != 0 || ! clap_version_is_compatible (host->clap_version))
+        if (host == nullptr || id == nullptr || std::strcmp (id, descriptor().id) != 0
+            || ! clap_version_is_compatible (host->clap_version))
             return (const clap_plugin_t*) nullptr;
         return createPlugin (host);
     },
 };
 } // namespace
 
-extern "C" {
-const clap_plugin_entry_t clap_entry {
-    CLAP_VERSION_INIT,
-    [] (const char*) { return true; },
-    [] () {},
-    [] (const char* id) -> const void* { return id != nullptr && std::strcmp (id, CLAP_PLUGIN_FACTORY_ID) == 0 ? &factory : nullptr; },
-};
+extern "C"
+{
+    const clap_plugin_entry_t clap_entry {
+        CLAP_VERSION_INIT,
+        [] (const char*) { return true; },
+        []() {},
+        [] (const char* id) -> const void* {
+            return id != nullptr && std::strcmp (id, CLAP_PLUGIN_FACTORY_ID) == 0 ? &factory : nullptr;
+        },
+    };
 }

@@ -27,10 +27,16 @@ constexpr const char* bypassName = "Bypass";
 // The editor embeds in windows of the system JUCE draws with here.
 #if JUCE_WINDOWS
 constexpr const char* windowApi = CLAP_WINDOW_API_WIN32;
-void* nativeHandle (const clap_window_t& window) { return window.win32; }
+void* nativeHandle (const clap_window_t& window)
+{
+    return window.win32;
+}
 #else
 constexpr const char* windowApi = CLAP_WINDOW_API_X11;
-void* nativeHandle (const clap_window_t& window) { return reinterpret_cast<void*> (window.x11); }
+void* nativeHandle (const clap_window_t& window)
+{
+    return reinterpret_cast<void*> (window.x11);
+}
 #endif
 
 /** An id that depends only on the parameter's own id text, never on its position. */
@@ -50,7 +56,10 @@ void copyText (char* destination, uint32_t size, const juce::String& text)
     destination[size - 1] = '\0';
 }
 
-ClapPlugin& self (const clap_plugin_t* p) { return *static_cast<ClapPlugin*> (p->plugin_data); }
+ClapPlugin& self (const clap_plugin_t* p)
+{
+    return *static_cast<ClapPlugin*> (p->plugin_data);
+}
 } // namespace
 
 //==============================================================================
@@ -64,12 +73,16 @@ ClapPlugin::ClapPlugin (const clap_host_t* h) : host (h)
     ids.push_back (stableId (bypassName));
 }
 
-ClapPlugin::~ClapPlugin() { destroyGui(); }
+ClapPlugin::~ClapPlugin()
+{
+    destroyGui();
+}
 
 template <typename Extension>
 const Extension* ClapPlugin::hostExtension (const char* id) const
 {
-    return host != nullptr && host->get_extension != nullptr ? static_cast<const Extension*> (host->get_extension (host, id)) : nullptr;
+    return host != nullptr && host->get_extension != nullptr ? static_cast<const Extension*> (host->get_extension (host, id))
+                                                             : nullptr;
 }
 
 int ClapPlugin::indexOf (clap_id id) const noexcept
@@ -99,7 +112,8 @@ bool ClapPlugin::activate (double sampleRate, uint32_t maxFrames)
 
 void ClapPlugin::applyEvent (const clap_event_header_t& event) noexcept
 {
-    if (event.space_id != CLAP_CORE_EVENT_SPACE_ID || event.type != CLAP_EVENT_PARAM_VALUE || event.size < sizeof (clap_event_param_value_t))
+    if (event.space_id != CLAP_CORE_EVENT_SPACE_ID || event.type != CLAP_EVENT_PARAM_VALUE
+        || event.size < sizeof (clap_event_param_value_t))
         return;
     const auto& change = reinterpret_cast<const clap_event_param_value_t&> (event);
     const int index = indexOf (change.param_id);
@@ -116,15 +130,24 @@ void ClapPlugin::tellHost (const clap_output_events_t* out, uint32_t time) noexc
     hosted.takeChanges ([&] (const HostedProcessor::Change& change) {
         const auto id = ids[(size_t) change.hostIndex];
         const auto gesture = [&] (uint16_t type) {
-            const clap_event_param_gesture_t event { { sizeof (clap_event_param_gesture_t), time, CLAP_CORE_EVENT_SPACE_ID, type, 0 }, id };
+            const clap_event_param_gesture_t event {
+                { sizeof (clap_event_param_gesture_t), time, CLAP_CORE_EVENT_SPACE_ID, type, 0 }, id
+            };
             out->try_push (out, &event.header);
         };
         if (change.gestureBegins)
             gesture (CLAP_EVENT_PARAM_GESTURE_BEGIN);
         if (change.hasValue)
         {
-            const clap_event_param_value_t event { { sizeof (clap_event_param_value_t), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 },
-                                                   id, nullptr, -1, -1, -1, -1, (double) change.controlValue };
+            const clap_event_param_value_t event { { sizeof (clap_event_param_value_t), time, CLAP_CORE_EVENT_SPACE_ID,
+                                                     CLAP_EVENT_PARAM_VALUE, 0 },
+                                                   id,
+                                                   nullptr,
+                                                   -1,
+                                                   -1,
+                                                   -1,
+                                                   -1,
+                                                   (double) change.controlValue };
             out->try_push (out, &event.header);
         }
         if (change.gestureEnds)
@@ -333,7 +356,8 @@ void ClapPlugin::destroyGui()
         for (const int fd : watchedDescriptors)
             fds->unregister_fd (host, fd);
     watchedDescriptors.clear();
-    if (const auto* timers = hostExtension<clap_host_timer_support_t> (CLAP_EXT_TIMER_SUPPORT); timers != nullptr && timer != CLAP_INVALID_ID)
+    if (const auto* timers = hostExtension<clap_host_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
+        timers != nullptr && timer != CLAP_INVALID_ID)
         timers->unregister_timer (host, timer);
     timer = CLAP_INVALID_ID;
     editor.reset();
@@ -355,10 +379,16 @@ namespace
 {
 const clap_plugin_params_t paramsExtension {
     [] (const clap_plugin_t* p) { return self (p).numParameters(); },
-    [] (const clap_plugin_t* p, uint32_t index, clap_param_info_t* info) { return info != nullptr && self (p).parameterInfo (index, *info); },
+    [] (const clap_plugin_t* p, uint32_t index, clap_param_info_t* info) {
+        return info != nullptr && self (p).parameterInfo (index, *info);
+    },
     [] (const clap_plugin_t* p, clap_id id, double* value) { return value != nullptr && self (p).parameterValue (id, *value); },
-    [] (const clap_plugin_t* p, clap_id id, double value, char* text, uint32_t size) { return self (p).valueToText (id, value, text, size); },
-    [] (const clap_plugin_t* p, clap_id id, const char* text, double* value) { return value != nullptr && self (p).textToValue (id, text, *value); },
+    [] (const clap_plugin_t* p, clap_id id, double value, char* text, uint32_t size) {
+        return self (p).valueToText (id, value, text, size);
+    },
+    [] (const clap_plugin_t* p, clap_id id, const char* text, double* value) {
+        return value != nullptr && self (p).textToValue (id, text, *value);
+    },
     [] (const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t* out) { self (p).flush (in, out); },
 };
 
@@ -413,7 +443,9 @@ const clap_plugin_gui_t guiExtension {
         *floating = false;
         return true;
     },
-    [] (const clap_plugin_t* p, const char* api, bool floating) { return self (p).guiSupported (api, floating) && self (p).createGui(); },
+    [] (const clap_plugin_t* p, const char* api, bool floating) {
+        return self (p).guiSupported (api, floating) && self (p).createGui();
+    },
     [] (const clap_plugin_t* p) { self (p).destroyGui(); },
     [] (const clap_plugin_t* p, double scale) {
         auto* gui = self (p).gui();
@@ -496,8 +528,8 @@ const void* extension (const clap_plugin_t*, const char* id)
 
 const clap_plugin_descriptor_t& descriptor()
 {
-    static const char* features[] = { CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUGIN_FEATURE_DISTORTION, CLAP_PLUGIN_FEATURE_STEREO,
-                                      CLAP_PLUGIN_FEATURE_MONO, nullptr };
+    static const char* features[] = { CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUGIN_FEATURE_DISTORTION,
+                                      CLAP_PLUGIN_FEATURE_STEREO, CLAP_PLUGIN_FEATURE_MONO, nullptr };
     const auto& product = productInfo();
     static const clap_plugin_descriptor_t d {
         CLAP_VERSION_INIT,
@@ -523,7 +555,9 @@ void fillPlugin (ClapPlugin& owner, clap_plugin_t& p)
     p.plugin_data = &owner;
     p.init = [] (const clap_plugin_t*) { return true; };
     p.destroy = [] (const clap_plugin_t* plugin) { delete &self (plugin); };
-    p.activate = [] (const clap_plugin_t* plugin, double rate, uint32_t, uint32_t maxFrames) { return self (plugin).activate (rate, maxFrames); };
+    p.activate = [] (const clap_plugin_t* plugin, double rate, uint32_t, uint32_t maxFrames) {
+        return self (plugin).activate (rate, maxFrames);
+    };
     p.deactivate = [] (const clap_plugin_t* plugin) { self (plugin).deactivate(); };
     p.start_processing = [] (const clap_plugin_t*) { return true; };
     p.stop_processing = [] (const clap_plugin_t*) {};

@@ -40,9 +40,7 @@ int hostBlockSize (const LV2_Feature* const* features, const LV2_URID_Map& map)
 } // namespace
 
 Lv2Plugin::Lv2Plugin (double rate, int blockSize, const LV2_URID_Map& map)
-    : sampleRate (rate),
-      maxBlockSize (blockSize),
-      stateKey (map.map (map.handle, stateKeyUri().toRawUTF8())),
+    : sampleRate (rate), maxBlockSize (blockSize), stateKey (map.map (map.handle, stateKeyUri().toRawUTF8())),
       stringType (map.map (map.handle, LV2_ATOM__String))
 {
     for (auto& last : lastControls)
@@ -141,14 +139,19 @@ void Lv2Plugin::markPortsRead() noexcept
 
 bool Lv2Plugin::audioConnected() const noexcept
 {
-    const auto connected = [] (const auto& ports) { return std::find (std::begin (ports), std::end (ports), nullptr) == std::end (ports); };
+    const auto connected = [] (const auto& ports) {
+        return std::find (std::begin (ports), std::end (ports), nullptr) == std::end (ports);
+    };
     return connected (inputs) && connected (outputs);
 }
 
 //==============================================================================
 namespace
 {
-Lv2Plugin& instance (LV2_Handle h) { return *static_cast<Lv2Plugin*> (h); }
+Lv2Plugin& instance (LV2_Handle h)
+{
+    return *static_cast<Lv2Plugin*> (h);
+}
 
 LV2_State_Status save (LV2_Handle h, LV2_State_Store_Function store, LV2_State_Handle handle, uint32_t, const LV2_Feature* const*)
 {

@@ -36,16 +36,26 @@ inline juce::String portSymbol (const juce::String& id)
 {
     juce::String symbol;
     for (auto c : id.toLowerCase())
-        symbol << (juce::CharacterFunctions::isLetterOrDigit (c) && c < 128 ? juce::String::charToString (c) : juce::String ("_"));
+        symbol << (juce::CharacterFunctions::isLetterOrDigit (c) && c < 128 ? juce::String::charToString (c)
+                                                                            : juce::String ("_"));
     if (symbol.isEmpty() || juce::CharacterFunctions::isDigit (symbol[0]))
         symbol = "p_" + symbol;
     return symbol;
 }
 
 /** The URIs of the plug-in's parts. */
-inline juce::String pluginUri() { return productInfo().lv2Uri; }
-inline juce::String uiUri() { return pluginUri() + ":UI"; }
+inline juce::String pluginUri()
+{
+    return productInfo().lv2Uri;
+}
+inline juce::String uiUri()
+{
+    return pluginUri() + ":UI";
+}
 /** The state key: the chunk as text, as earlier versions of the plug-in stored it. */
-inline juce::String stateKeyUri() { return pluginUri() + ":StateString"; }
+inline juce::String stateKeyUri()
+{
+    return pluginUri() + ":StateString";
+}
 
 } // namespace Kestrune::Formats::Lv2

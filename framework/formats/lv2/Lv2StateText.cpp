@@ -2,7 +2,10 @@
 
 namespace Kestrune::Formats::Lv2
 {
-juce::String encodeStateText (const juce::MemoryBlock& chunk) { return chunk.toBase64Encoding(); }
+juce::String encodeStateText (const juce::MemoryBlock& chunk)
+{
+    return chunk.toBase64Encoding();
+}
 
 std::optional<juce::MemoryBlock> decodeStateText (const char* text, size_t length, size_t maxBytes)
 {

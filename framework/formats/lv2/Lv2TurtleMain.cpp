@@ -24,7 +24,10 @@ juce::String number (float v)
     return s;
 }
 
-juce::String quoted (const juce::String& s) { return "\"" + s.replace ("\\", "\\\\").replace ("\"", "\\\"") + "\""; }
+juce::String quoted (const juce::String& s)
+{
+    return "\"" + s.replace ("\\", "\\\\").replace ("\"", "\\\"") + "\"";
+}
 
 juce::String unitOf (const char* unit)
 {
@@ -36,7 +39,10 @@ juce::String unitOf (const char* unit)
     return {};
 }
 
-juce::String presetUri (int index) { return Lv2::pluginUri() + ":preset" + juce::String (index); }
+juce::String presetUri (int index)
+{
+    return Lv2::pluginUri() + ":preset" + juce::String (index);
+}
 
 const char* prefixes = "@prefix atom:  <http://lv2plug.in/ns/ext/atom#> .\n"
                        "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
@@ -56,7 +62,8 @@ const char* prefixes = "@prefix atom:  <http://lv2plug.in/ns/ext/atom#> .\n"
 juce::String manifest (HostedProcessor& hosted, const juce::String& binary)
 {
     juce::String t (prefixes);
-    t << "<" << Lv2::pluginUri() << ">\n    a lv2:Plugin ;\n    lv2:binary <" << binary << "> ;\n    rdfs:seeAlso <plugin.ttl> .\n\n";
+    t << "<" << Lv2::pluginUri() << ">\n    a lv2:Plugin ;\n    lv2:binary <" << binary
+      << "> ;\n    rdfs:seeAlso <plugin.ttl> .\n\n";
     t << "<" << Lv2::uiUri() << ">\n    a ui:X11UI ;\n    ui:binary <" << binary << "> ;\n    rdfs:seeAlso <plugin.ttl> .\n\n";
     for (int p = 0; p < hosted.processor().getNumPrograms(); ++p)
         t << "<" << presetUri (p) << ">\n    a pset:Preset ;\n    lv2:appliesTo <" << Lv2::pluginUri() << "> ;\n    rdfs:label "
@@ -82,8 +89,8 @@ juce::String plugin (HostedProcessor& hosted)
       << "    doap:name " << quoted (product.name) << " ;\n"
       << "    rdfs:comment " << quoted (product.description) << " ;\n"
       << "    doap:license <" << product.licenseUri << "> ;\n"
-      << "    doap:maintainer [ foaf:name " << quoted (product.manufacturer) << " ; foaf:homepage <" << product.manufacturerWebsite
-      << "> ; foaf:mbox <mailto:" << product.maintainerEmail << "> ] ;\n"
+      << "    doap:maintainer [ foaf:name " << quoted (product.manufacturer) << " ; foaf:homepage <"
+      << product.manufacturerWebsite << "> ; foaf:mbox <mailto:" << product.maintainerEmail << "> ] ;\n"
       << "    lv2:minorVersion " << product.versionCode / 0x100 % 0x100 << " ;\n"
       << "    lv2:microVersion " << product.versionCode % 0x100 << " ;\n"
       << "    lv2:requiredFeature urid:map ;\n"
@@ -109,7 +116,8 @@ juce::String plugin (HostedProcessor& hosted)
     {
         const auto& range = hosted.range (i);
         const auto& parameter = hosted.parameter (i);
-        auto e = port ("lv2:InputPort, lv2:ControlPort", ports.control (i), Lv2::portSymbol (parameter.getName (64)), parameter.getName (64));
+        auto e = port ("lv2:InputPort, lv2:ControlPort", ports.control (i), Lv2::portSymbol (parameter.getName (64)),
+                       parameter.getName (64));
         e << "        lv2:default " << number (hosted.defaultControlValue (i)) << " ;\n"
           << "        lv2:minimum " << number (range.minimum) << " ;\n"
           << "        lv2:maximum " << number (range.maximum) << " ;\n";
@@ -134,7 +142,8 @@ juce::String plugin (HostedProcessor& hosted)
                  + "        lv2:default 1 ;\n        lv2:minimum 0 ;\n        lv2:maximum 1 ;\n"
                    "        lv2:designation lv2:enabled ;\n        lv2:portProperty lv2:toggled, lv2:integer ;\n    ]");
     entries.add (port ("lv2:OutputPort, lv2:ControlPort", ports.latency(), "latency", "Latency")
-                 + "        lv2:minimum 0 ;\n        lv2:maximum 1024 ;\n        lv2:designation lv2:latency ;\n        lv2:portProperty lv2:reportsLatency, lv2:integer, pprop:notOnGUI ;\n"
+                 + "        lv2:minimum 0 ;\n        lv2:maximum 1024 ;\n        lv2:designation lv2:latency ;\n        "
+                   "lv2:portProperty lv2:reportsLatency, lv2:integer, pprop:notOnGUI ;\n"
                    "        units:unit units:frame ;\n    ]");
     t << entries.joinIntoString (" ,\n") << " .\n\n";
 

@@ -20,14 +20,9 @@ class Lv2Ui
 public:
     Lv2Ui (Lv2Plugin& p, LV2UI_Write_Function writeFunction, LV2UI_Controller hostController, const LV2UI_Resize* resizeFeature,
            const LV2UI_Touch* touchFeature)
-        : plugin (p),
-          write (writeFunction),
-          controller (hostController),
-          resize (resizeFeature),
-          touch (touchFeature),
+        : plugin (p), write (writeFunction), controller (hostController), resize (resizeFeature), touch (touchFeature),
           editor (p.hosted.processor(), [this] (int w, int h) { askHostToResize (w, h); })
-    {
-    }
+    {}
 
     /** The host's options at instantiation or later: the display scale is the one we follow. */
     LV2_Options_Status applyOptions (const LV2_Options_Option* options)
@@ -108,15 +103,17 @@ private:
     } urids;
 };
 
-Lv2Ui& ui (LV2UI_Handle h) { return *static_cast<Lv2Ui*> (h); }
+Lv2Ui& ui (LV2UI_Handle h)
+{
+    return *static_cast<Lv2Ui*> (h);
+}
 
 LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* uri, const char*, LV2UI_Write_Function write,
                           LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
 {
     auto* instance = const_cast<Lv2Plugin*> (findFeature<Lv2Plugin> (features, LV2_INSTANCE_ACCESS_URI));
     auto* parent = const_cast<void*> (findFeature (features, LV2_UI__parent));
-    if (instance == nullptr || parent == nullptr || write == nullptr || widget == nullptr || uri == nullptr
-        || pluginUri() != uri)
+    if (instance == nullptr || parent == nullptr || write == nullptr || widget == nullptr || uri == nullptr || pluginUri() != uri)
         return nullptr;
     auto created = std::make_unique<Lv2Ui> (*instance, write, controller, findFeature<LV2UI_Resize> (features, LV2_UI__resize),
                                             findFeature<LV2UI_Touch> (features, LV2_UI__touch));
@@ -150,7 +147,9 @@ const LV2UI_Descriptor* uiDescriptor()
         uri.toRawUTF8(),
         instantiate,
         [] (LV2UI_Handle h) { delete static_cast<Lv2Ui*> (h); },
-        [] (LV2UI_Handle h, uint32_t port, uint32_t size, uint32_t protocol, const void* data) { ui (h).portEvent (port, size, protocol, data); },
+        [] (LV2UI_Handle h, uint32_t port, uint32_t size, uint32_t protocol, const void* data) {
+            ui (h).portEvent (port, size, protocol, data);
+        },
         extensionData,
     };
     return &descriptor;

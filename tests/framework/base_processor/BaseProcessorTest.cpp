@@ -98,7 +98,11 @@ TEST (SampleRatesEqual, ComparesUpToTheLastBit)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const struct { double a, b; bool equal; } cases[] = {
+    const struct
+    {
+        double a, b;
+        bool equal;
+    } cases[] = {
         { 48000, 48000, true },
         { 48000, std::nextafter (48000.0, 0.0), true },
         { 48000, 48000.00001, false },
@@ -137,7 +141,10 @@ TEST (BaseProcessorPrograms, IndicesAreClampedIntoTheTable)
 {
     PreparedSpy processor;
     processor.processOneBlock();
-    const struct { int requested, applied; } cases[] = { { -1, 0 }, { 99, 2 }, { 1, 1 }, { 0, 0 } };
+    const struct
+    {
+        int requested, applied;
+    } cases[] = { { -1, 0 }, { 99, 2 }, { 1, 1 }, { 0, 0 } };
     for (const auto& c : cases)
     {
         processor.setCurrentProgram (c.requested);
@@ -163,7 +170,11 @@ TEST (BaseProcessorLayouts, OnlyMatchingMonoOrStereo)
 {
     SpyProcessor processor;
     using Set = juce::AudioChannelSet;
-    const struct { Set in, out; bool accepted; } cases[] = {
+    const struct
+    {
+        Set in, out;
+        bool accepted;
+    } cases[] = {
         { Set::mono(), Set::mono(), true },
         { Set::stereo(), Set::stereo(), true },
         { Set::mono(), Set::stereo(), false },
@@ -177,7 +188,8 @@ TEST (BaseProcessorLayouts, OnlyMatchingMonoOrStereo)
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);
         layout.outputBuses.add (c.out);
-        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted) << c.in.getDescription() << " -> " << c.out.getDescription();
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
     }
 }
 

@@ -76,7 +76,10 @@ struct SyncFixture : ::testing::Test
     BaseProcessor& processor = dynamic_cast<BaseProcessor&> (*instance);
     Wrapper wrapper { *instance };
 
-    int hostIndexOf (int index) const { return processor.parameterState.getParameter (processor.parameterIds[index])->getParameterIndex(); }
+    int hostIndexOf (int index) const
+    {
+        return processor.parameterState.getParameter (processor.parameterIds[index])->getParameterIndex();
+    }
 
     void SetUp() override
     {
@@ -93,8 +96,15 @@ TEST_F (SyncFixture, ASwitchKeepsTheHostsValueExactlyAndNothingIsEchoed)
 {
     // A host compares the value it set with the one it reads back (and a saved state brings
     // back): the switch holds it as set, and the engine reads its position from it.
-    const struct { int index; float set, engine; } cases[] = {
-        { P::power, 0.485f, 0.0f }, { P::power, 0.786f, 1.0f }, { P::phase, 0.5f, 1.0f }, { P::highPass, 0.392f, 0.0f },
+    const struct
+    {
+        int index;
+        float set, engine;
+    } cases[] = {
+        { P::power, 0.485f, 0.0f },
+        { P::power, 0.786f, 1.0f },
+        { P::phase, 0.5f, 1.0f },
+        { P::highPass, 0.392f, 0.0f },
     };
     for (const auto& c : cases)
     {
@@ -164,7 +174,8 @@ TEST_F (SyncFixture, ChangesOutsideTheWrappersCallbackReachTheHostAtOnce)
     morvane.link->enabled = true;
     Testing::setAsGesture (processor, P::preGain, 0.7f);
     morvane.link->enabled = false;
-    EXPECT_NEAR (instance->getParameters()[hostIndexOf (P::trim)]->getValue(), 0.2f - (0.7f - 1.0f), 1e-6f) << "Killing Spree has Pre Gain at 1";
+    EXPECT_NEAR (instance->getParameters()[hostIndexOf (P::trim)]->getValue(), 0.2f - (0.7f - 1.0f), 1e-6f)
+        << "Killing Spree has Pre Gain at 1";
     processor.hostSync.tellHost();
     EXPECT_TRUE (wrapper.outOfStep().empty());
 }

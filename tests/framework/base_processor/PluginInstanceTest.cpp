@@ -7,7 +7,11 @@ using namespace Kestrune;
 // What a host may ask for, and what it is told when the plug-in refuses.
 TEST (PluginInstance, PreparesAsAHostAsksOrSaysWhyNot)
 {
-    const struct { HostSetup setup; const char* refusal; } cases[] = {
+    const struct
+    {
+        HostSetup setup;
+        const char* refusal;
+    } cases[] = {
         { { 1, 44100.0, 64, false }, "" },
         { { 2, 96000.0, 512, true }, "" },
         { { 3, 48000.0, 512, false }, "the plug-in does not accept 3 channels" },
@@ -21,7 +25,8 @@ TEST (PluginInstance, PreparesAsAHostAsksOrSaysWhyNot)
     {
         const auto plugin = createPluginInstance();
         ASSERT_NE (plugin, nullptr);
-        EXPECT_EQ (prepareAsHost (*plugin, c.setup), c.refusal) << c.setup.channels << " channels, " << c.setup.sampleRate << " Hz";
+        EXPECT_EQ (prepareAsHost (*plugin, c.setup), c.refusal)
+            << c.setup.channels << " channels, " << c.setup.sampleRate << " Hz";
         if (juce::String (c.refusal).isEmpty())
         {
             EXPECT_EQ (plugin->getTotalNumInputChannels(), c.setup.channels);

@@ -144,7 +144,7 @@ TEST_F (StateFixture, RejectedChunksLeaveEveryParameterUnchanged)
         zeros,
         eightBytes,
         wrongMagic,
-        chunkFromXml (good, -(int) good.size()), // length 0
+        chunkFromXml (good, -(int) good.size()),     // length 0
         chunkFromXml (good, -(int) good.size() - 5), // negative length
         truncated,
         chunkFromXml ("<OK><PARAM id=\"Trim\" value=\"0.1\"/>"), // cut off in the middle
@@ -260,7 +260,12 @@ TEST_F (StateFixture, AStateBringsBackTheProgramItWasSavedWith)
     processor.getStateInformation (saved);
 
     // What each chunk leaves as the current program when program 3 is current before it.
-    const struct { const char* name; std::string xml; int program; } cases[] = {
+    const struct
+    {
+        const char* name;
+        std::string xml;
+        int program;
+    } cases[] = {
         { "saved by this version", std::string ((const char*) saved.getData() + 8, saved.getSize() - 9), 4 },
         { "saved before programs were kept", "<OK><PARAM id=\"Trim\" value=\"0.2\"/></OK>", 3 },
         { "a program this plug-in lacks", "<OK program=\"31\"><PARAM id=\"Trim\" value=\"0.2\"/></OK>", 3 },

@@ -38,11 +38,11 @@ TEST (StateReader, KeepsTheEntriesAndNothingElse)
 {
     const auto content = read ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OK lost=\"1\">"
                                "<PARAM id=\"Trim\" value=\"0.25\" extra=\"x\"/><!-- a comment -->"
-                               "<PARAM id=\"Trim\" value=\"0.75\"/>"                  // a repeated id: the first counts
+                               "<PARAM id=\"Trim\" value=\"0.75\"/>" // a repeated id: the first counts
                                "<PARAM value=\"1\"/>text<?pi data?><![CDATA[<PARAM id='Power'/>]]>" // no id, text, CDATA
                                "<PARAM id='A &amp; B &lt;&#233;&#x263A;' value=\"2\"><PARAM id=\"Power\" value=\"0\"/></PARAM>"
-                               "<Other id=\"Power\"/>"                               // any element with an id, value or not
-                               "<PARAM id=\"second other\" value=\"3\"/>"            // past the limit of others
+                               "<Other id=\"Power\"/>"                    // any element with an id, value or not
+                               "<PARAM id=\"second other\" value=\"3\"/>" // past the limit of others
                                "</OK>");
     ASSERT_TRUE (content.has_value());
     EXPECT_EQ (content->rootTag, "OK");

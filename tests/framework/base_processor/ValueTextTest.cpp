@@ -10,7 +10,11 @@ using namespace Kestrune;
 TEST (ValueText, ReadsTheLeadingNumber)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    const struct { const char* text; double value; } cases[] = {
+    const struct
+    {
+        const char* text;
+        double value;
+    } cases[] = {
         { "48 dB", 48.0 },
         { "  -12.5", -12.5 },
         { "+3", 3.0 },

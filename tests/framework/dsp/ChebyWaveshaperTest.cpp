@@ -9,8 +9,14 @@ using namespace Kestrune::DSP;
 
 namespace
 {
-const double productHarmonics[8] = { 0, 1, 9.54992586021435e-05, -0.0017782794100389228, 2.7542287033381633e-05,
-                                     -0.0004415704473533125, 7.2443596007498914e-06, -7.673614893618186e-05 };
+const double productHarmonics[8] = { 0,
+                                     1,
+                                     9.54992586021435e-05,
+                                     -0.0017782794100389228,
+                                     2.7542287033381633e-05,
+                                     -0.0004415704473533125,
+                                     7.2443596007498914e-06,
+                                     -7.673614893618186e-05 };
 const double productScale = 17.361635054946568 / 8.7;
 
 double shaped (const double* c, double shaperMin, double shaperMax, double v)
@@ -58,8 +64,8 @@ TEST (ChebyWaveshaper, ProductCoefficients)
 {
     double c[8];
     chebyWaveshaper (8, c, productHarmonics, productScale);
-    const double expected[8] = { -7.520133117e-05, 2.002902356, 4.024541603e-04, -0.02049529512,
-                                 -2.020338350e-03, 0.04840114690, 0.01464125150, -0.6189842047 };
+    const double expected[8] = { -7.520133117e-05, 2.002902356,   4.024541603e-04, -0.02049529512,
+                                 -2.020338350e-03, 0.04840114690, 0.01464125150,   -0.6189842047 };
     for (int k = 0; k < 8; ++k)
         EXPECT_NEAR (c[k], expected[k], std::abs (expected[k]) * 1e-9) << "c" << k;
 }

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #if KESTRUNE_X86_DISPATCH
- #include <cpuid.h>
+#include <cpuid.h>
 
 namespace
 {
@@ -23,13 +23,14 @@ ProcessorReport askTheProcessor()
         return report;
     const bool fma = (c & bit_FMA) != 0, avx = (c & bit_AVX) != 0;
     unsigned low = 0, high = 0;
-    __asm__ ("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-    const bool vectorStateEnabled = (low & 0x6) == 0x6;       // SSE and AVX registers saved by the system
-    const bool wideStateEnabled = (low & 0xe0) == 0xe0;       // and the AVX-512 ones
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    const bool vectorStateEnabled = (low & 0x6) == 0x6; // SSE and AVX registers saved by the system
+    const bool wideStateEnabled = (low & 0xe0) == 0xe0; // and the AVX-512 ones
     if (! __get_cpuid_count (7, 0, &a, &b, &c, &d))
         return report;
     report.avx2Fma = avx && fma && vectorStateEnabled && (b & bit_AVX2) != 0;
-    report.avx512 = report.avx2Fma && wideStateEnabled && (b & bit_AVX512F) != 0 && (b & bit_AVX512DQ) != 0 && (b & bit_AVX512VL) != 0;
+    report.avx512 =
+        report.avx2Fma && wideStateEnabled && (b & bit_AVX512F) != 0 && (b & bit_AVX512DQ) != 0 && (b & bit_AVX512VL) != 0;
     return report;
 }
 } // namespace

@@ -12,7 +12,8 @@ namespace
 {
 constexpr double fs = 48000.0;
 
-std::array<double, 5> design (decltype (&prewarped) designer, PrototypeFilterType type, double rate, double f, double q, double g, double q2)
+std::array<double, 5> design (decltype (&prewarped) designer, PrototypeFilterType type, double rate, double f, double q, double g,
+                              double q2)
 {
     std::array<double, 5> c {};
     designer (c.data(), type, rate, f, q, g, q2);
@@ -20,8 +21,14 @@ std::array<double, 5> design (decltype (&prewarped) designer, PrototypeFilterTyp
 }
 
 // Gain at DC and Nyquist straight from the coefficients.
-double dcGain (const std::array<double, 5>& c) { return (c[bq::b0] + c[bq::b1] + c[bq::b2]) / (1 + c[bq::a1] + c[bq::a2]); }
-double nyquistGain (const std::array<double, 5>& c) { return std::abs ((c[bq::b0] - c[bq::b1] + c[bq::b2]) / (1 - c[bq::a1] + c[bq::a2])); }
+double dcGain (const std::array<double, 5>& c)
+{
+    return (c[bq::b0] + c[bq::b1] + c[bq::b2]) / (1 + c[bq::a1] + c[bq::a2]);
+}
+double nyquistGain (const std::array<double, 5>& c)
+{
+    return std::abs ((c[bq::b0] - c[bq::b1] + c[bq::b2]) / (1 - c[bq::a1] + c[bq::a2]));
+}
 } // namespace
 
 TEST (Prewarped, FrequencyAboveNearNyquistIsDesignedAtTheLimit)
@@ -73,7 +80,8 @@ TEST (Prewarped, HighPassMatchesTheTextbookFormulas)
 TEST (Prototype, OtherTypesAreExactlyTheBilinearDesign)
 {
     for (auto type : { PrototypeFilterType::HighPass1, PrototypeFilterType::HighPass2 })
-        EXPECT_EQ (design (prototype, type, fs, 1234, 0.8, 1.7, 0.6), design (prewarped, type, fs, 1234, 0.8, 1.7, 0.6)) << (int) type;
+        EXPECT_EQ (design (prototype, type, fs, 1234, 0.8, 1.7, 0.6), design (prewarped, type, fs, 1234, 0.8, 1.7, 0.6))
+            << (int) type;
 }
 
 TEST (Prototype, BandLimitLowPassAt48k)

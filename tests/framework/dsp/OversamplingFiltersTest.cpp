@@ -10,9 +10,14 @@ using Kestrune::DSP::OversamplingFilters;
 
 TEST (OversamplingFilters, FactorFollowsTheSampleRate)
 {
-    const struct { double rate; int factor; } cases[] = {
-        { 44100, 4 }, { 48000, 4 }, { std::nextafter (50000.0, 0.0), 4 }, { 50000, 2 }, { 88200, 2 }, { 96000, 2 },
-        { std::nextafter (100000.0, 0.0), 2 }, { 100000, 1 }, { 176400, 1 }, { 192000, 1 },
+    const struct
+    {
+        double rate;
+        int factor;
+    } cases[] = {
+        { 44100, 4 },  { 48000, 4 },  { std::nextafter (50000.0, 0.0), 4 },  { 50000, 2 },
+        { 88200, 2 },  { 96000, 2 },  { std::nextafter (100000.0, 0.0), 2 }, { 100000, 1 },
+        { 176400, 1 }, { 192000, 1 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (OversamplingFilters::factorFor (c.rate), c.factor) << c.rate;
@@ -20,7 +25,11 @@ TEST (OversamplingFilters, FactorFollowsTheSampleRate)
 
 TEST (OversamplingFilters, WindowEdgesAndCentre)
 {
-    const struct { int v; double edge; } cases[] = { { 128, 9.636535e-03 }, { 64, 6.607710e-03 }, { 32, 6.177574e-03 } };
+    const struct
+    {
+        int v;
+        double edge;
+    } cases[] = { { 128, 9.636535e-03 }, { 64, 6.607710e-03 }, { 32, 6.177574e-03 } };
     for (const auto& c : cases)
     {
         EXPECT_NEAR (OversamplingFilters::window (c.v, 0), c.edge, 5e-10) << c.v;
@@ -61,7 +70,8 @@ TEST (OversamplingFilters, WithoutOversamplingBothFiltersAreDelaysOf16)
 TEST (Oversampler, RunsItsFiltersAsDelaysOnlyAtOneX)
 {
     // The 1x loops take the centre tap alone; the design must leave nothing else of weight.
-    for (const auto& [rate, delay] : { std::pair { 192000.0, true }, std::pair { 100000.0, true }, std::pair { 96000.0, false }, std::pair { 48000.0, false } })
+    for (const auto& [rate, delay] : { std::pair { 192000.0, true }, std::pair { 100000.0, true }, std::pair { 96000.0, false },
+                                       std::pair { 48000.0, false } })
     {
         Kestrune::DSP::Oversampler oversampler;
         oversampler.prepare (rate, 2);

@@ -15,7 +15,11 @@ TEST (Knob, FrameIsTheTruncatedShareOfTheRange)
     EXPECT_EQ (knob.frameWidth, 296);
     EXPECT_EQ (knob.frameHeight, 296);
     knob.setRange (0.0, 1.0);
-    const struct { double value; int frame; } cases[] = { { 0.0, 0 }, { 0.25, 25 }, { 0.5, 50 }, { 0.999, 99 }, { 1.0, 100 } };
+    const struct
+    {
+        double value;
+        int frame;
+    } cases[] = { { 0.0, 0 }, { 0.25, 25 }, { 0.5, 50 }, { 0.999, 99 }, { 1.0, 100 } };
     for (const auto& c : cases)
     {
         knob.setValue (c.value, juce::dontSendNotification);
@@ -57,7 +61,11 @@ TEST (Toggle, InvertedStripsShowTheOnStateInTheBottomRow)
     toggle.setNumColumns (2);
     EXPECT_EQ (toggle.frameWidth, 100);
 
-    const struct { bool inverted, on; int row; } cases[] = { { false, true, 0 }, { false, false, 1 }, { true, true, 1 }, { true, false, 0 } };
+    const struct
+    {
+        bool inverted, on;
+        int row;
+    } cases[] = { { false, true, 0 }, { false, false, 1 }, { true, true, 1 }, { true, false, 0 } };
     for (const auto& c : cases)
     {
         toggle.inverted = c.inverted;
@@ -83,8 +91,14 @@ TEST (Meters, ValuesAreClampedAndFramesTruncated)
 {
     ImageMeter lamp ("SignalLED_png", 15, { 0, 0, 22, 22 });
     EXPECT_EQ (lamp.frameHeight, 44);
-    const struct { double value, shown; int frame; } cases[] = {
-        { 1.5, 1.0, 14 }, { -0.2, 0.0, 0 }, { 0.9999, 0.9999, 13 }, { 1.0, 1.0, 14 }, { 1.0 / 14.0 - 1e-9, 1.0 / 14.0 - 1e-9, 0 }, { 0.5, 0.5, 7 } };
+    const struct
+    {
+        double value, shown;
+        int frame;
+    } cases[] = {
+        { 1.5, 1.0, 14 }, { -0.2, 0.0, 0 }, { 0.9999, 0.9999, 13 }, { 1.0, 1.0, 14 }, { 1.0 / 14.0 - 1e-9, 1.0 / 14.0 - 1e-9, 0 },
+        { 0.5, 0.5, 7 }
+    };
     for (const auto& c : cases)
     {
         lamp.setValue (c.value);

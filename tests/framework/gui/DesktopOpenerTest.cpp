@@ -17,7 +17,8 @@ protected:
     {
         ASSERT_TRUE (folder.createDirectory());
         const auto handler = folder.getChildFile ("xdg-open");
-        ASSERT_TRUE (handler.replaceWithText ("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.got.part\" && mv \"$0.got.part\" \"$0.got\"\n", false, false, "\n"));
+        ASSERT_TRUE (handler.replaceWithText (
+            "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.got.part\" && mv \"$0.got.part\" \"$0.got\"\n", false, false, "\n"));
         ASSERT_TRUE (handler.setExecutePermission (true));
         savedPath = std::getenv ("PATH");
         setenv ("PATH", (folder.getFullPathName() + ":" + savedPath).toRawUTF8(), 1);

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #if ! JUCE_WINDOWS
- #include <cstdio>
- #include <sys/resource.h>
- #include <sys/wait.h>
- #include <unistd.h>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 using namespace Kestrune;
@@ -128,7 +128,7 @@ TEST (DrawnFilmStrip, WithoutRoomForTheStripThereIsNoStripAndNoCrash)
                 pagesInUse = 0;
             std::fclose (statm);
         }
-        const rlim_t room = (rlim_t) pagesInUse * (rlim_t) ::sysconf (_SC_PAGESIZE) + (20u << 20);
+        const rlim_t room = (rlim_t) pagesInUse * (rlim_t)::sysconf (_SC_PAGESIZE) + (20u << 20);
         const rlimit limit { room, room };
         if (pagesInUse == 0 || ::setrlimit (RLIMIT_AS, &limit) != 0)
             ::_exit (3);

@@ -16,7 +16,8 @@ TEST_F (EditorFixture, AWrapperOfferingMoreRoomIsRefusedWithoutAResize)
     } resizes;
     const auto fixed = editor->getBounds();
     editor->addComponentListener (&resizes);
-    for (const auto offered : { juce::Rectangle<int> (0, 0, 1920, 1080), juce::Rectangle<int> (0, 0, 400, 200), fixed.withSizeKeepingCentre (fixed.getWidth() + 1, fixed.getHeight()) })
+    for (const auto offered : { juce::Rectangle<int> (0, 0, 1920, 1080), juce::Rectangle<int> (0, 0, 400, 200),
+                                fixed.withSizeKeepingCentre (fixed.getWidth() + 1, fixed.getHeight()) })
     {
         editor->setBoundsConstrained (offered);
         EXPECT_EQ (editor->getBounds(), fixed) << offered.toString();

@@ -14,12 +14,16 @@ struct Item
     int id;
     juce::String text;
     bool ticked, separator, subMenu;
-    bool operator== (const Item& o) const { return id == o.id && text == o.text && ticked == o.ticked && separator == o.separator && subMenu == o.subMenu; }
+    bool operator== (const Item& o) const
+    {
+        return id == o.id && text == o.text && ticked == o.ticked && separator == o.separator && subMenu == o.subMenu;
+    }
 };
 
 std::ostream& operator<< (std::ostream& os, const Item& i)
 {
-    return os << "{" << i.id << " '" << i.text << "'" << (i.ticked ? " ticked" : "") << (i.separator ? " separator" : "") << (i.subMenu ? " sub" : "") << "}";
+    return os << "{" << i.id << " '" << i.text << "'" << (i.ticked ? " ticked" : "") << (i.separator ? " separator" : "")
+              << (i.subMenu ? " sub" : "") << "}";
 }
 
 /** The popup flattened: sub-menu items follow their sub-menu's own entry. */
@@ -37,7 +41,8 @@ std::vector<Item> flatten (const juce::PopupMenu& popup)
     return items;
 }
 
-const juce::String circularFile = "{\r\n  \"knob_mode\": \"circular\",\r\n  \"knob_sensitivity\": \"normal\",\r\n  \"gui_size\": \"m\"\r\n}";
+const juce::String circularFile =
+    "{\r\n  \"knob_mode\": \"circular\",\r\n  \"knob_sensitivity\": \"normal\",\r\n  \"gui_size\": \"m\"\r\n}";
 } // namespace
 
 TEST_F (EditorFixture, PopupItemsTicksAndSeparators)
@@ -46,13 +51,27 @@ TEST_F (EditorFixture, PopupItemsTicksAndSeparators)
     chosen.knobSensitivity = Preferences::KnobSensitivity::low;
     editor->applyPreferences (chosen);
     const std::vector<Item> expected {
-        { 0, "Knob Mode", false, false, true },     { 1, "Linear", true, false, false },       { 2, "Circular", false, false, false },
-        { 0, "Knob Sensitivity", false, false, true }, { 3, "Normal", false, false, false },   { 4, "Medium", false, false, false },
-        { 5, "Low", true, false, false },           { 0, "GUI Size", false, false, true },     { 6, "XS (80%)", false, false, false },
-        { 7, "S (90%)", false, false, false },      { 8, "M (100%)", true, false, false },     { 9, "L (110%)", false, false, false },
-        { 10, "XL (150%)", false, false, false },   { 11, "XXL (200%)", false, false, false }, { 0, "", false, true, false },
-        { 12, "Check for Updates...", false, false, false }, { 13, "Open Manual...", false, false, false }, { 14, "About...", false, false, false },
-        { 0, "", false, true, false },              { 15, "Plugin/DAW Info...", false, false, false }, { 16, "Save Preset...", false, false, false },
+        { 0, "Knob Mode", false, false, true },
+        { 1, "Linear", true, false, false },
+        { 2, "Circular", false, false, false },
+        { 0, "Knob Sensitivity", false, false, true },
+        { 3, "Normal", false, false, false },
+        { 4, "Medium", false, false, false },
+        { 5, "Low", true, false, false },
+        { 0, "GUI Size", false, false, true },
+        { 6, "XS (80%)", false, false, false },
+        { 7, "S (90%)", false, false, false },
+        { 8, "M (100%)", true, false, false },
+        { 9, "L (110%)", false, false, false },
+        { 10, "XL (150%)", false, false, false },
+        { 11, "XXL (200%)", false, false, false },
+        { 0, "", false, true, false },
+        { 12, "Check for Updates...", false, false, false },
+        { 13, "Open Manual...", false, false, false },
+        { 14, "About...", false, false, false },
+        { 0, "", false, true, false },
+        { 15, "Plugin/DAW Info...", false, false, false },
+        { 16, "Save Preset...", false, false, false },
     };
     EXPECT_EQ (flatten (Menu::buildPopup (editor->preferences)), expected);
 }
@@ -76,16 +95,25 @@ TEST_F (EditorFixture, PickingCircularWritesTheExactFile)
     EXPECT_NE (((const uint8_t*) bytes.getData())[0], 0xef) << "no byte-order mark";
     for (auto* knob : editor->knobs)
         EXPECT_EQ (knob->getSliderStyle(), juce::Slider::Rotary);
-    EXPECT_EQ (settings().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left behind";
+    EXPECT_EQ (settings().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1)
+        << "no temporary file left behind";
 }
 
 TEST_F (EditorFixture, EveryChoiceDoesWhatItSays)
 {
-    const struct { int id; juce::String mode, sensitivity, size; int pixels; float scale; } preferences[] = {
-        { 2, "circular", "normal", "m", 215, 1.0f }, { 1, "linear", "normal", "m", 215, 1.0f }, { 4, "linear", "medium", "m", 290, 1.0f },
-        { 5, "linear", "low", "m", 370, 1.0f },       { 3, "linear", "normal", "m", 215, 1.0f }, { 6, "linear", "normal", "xs", 215, 0.8f },
-        { 7, "linear", "normal", "s", 215, 0.9f },    { 9, "linear", "normal", "l", 215, 1.1f }, { 10, "linear", "normal", "xl", 215, 1.5f },
-        { 11, "linear", "normal", "xxl", 215, 2.0f }, { 8, "linear", "normal", "m", 215, 1.0f },
+    const struct
+    {
+        int id;
+        juce::String mode, sensitivity, size;
+        int pixels;
+        float scale;
+    } preferences[] = {
+        { 2, "circular", "normal", "m", 215, 1.0f }, { 1, "linear", "normal", "m", 215, 1.0f },
+        { 4, "linear", "medium", "m", 290, 1.0f },   { 5, "linear", "low", "m", 370, 1.0f },
+        { 3, "linear", "normal", "m", 215, 1.0f },   { 6, "linear", "normal", "xs", 215, 0.8f },
+        { 7, "linear", "normal", "s", 215, 0.9f },   { 9, "linear", "normal", "l", 215, 1.1f },
+        { 10, "linear", "normal", "xl", 215, 1.5f }, { 11, "linear", "normal", "xxl", 215, 2.0f },
+        { 8, "linear", "normal", "m", 215, 1.0f },
     };
     for (const auto& p : preferences)
     {
@@ -110,7 +138,8 @@ TEST_F (EditorFixture, EveryChoiceDoesWhatItSays)
     editor->manualLocations = { installed.getFile().getSiblingFile ("missing.pdf") };
     editor->handleMenuChoice (Menu::CheckForUpdates);
     editor->handleMenuChoice (Menu::OpenManual);
-    EXPECT_EQ (openedUrls, juce::StringArray ({ "https://kestrune.example/updates/morvane", "https://kestrune.example/manuals/Morvane_Manual.pdf" }));
+    EXPECT_EQ (openedUrls, juce::StringArray ({ "https://kestrune.example/updates/morvane",
+                                                "https://kestrune.example/manuals/Morvane_Manual.pdf" }));
     EXPECT_TRUE (openedFiles.isEmpty());
     editor->manualLocations.add (installed.getFile());
     editor->handleMenuChoice (Menu::OpenManual);
@@ -129,7 +158,8 @@ TEST_F (EditorFixture, EveryChoiceDoesWhatItSays)
 
     editor->handleMenuChoice (Menu::PluginInfo);
     ASSERT_EQ (messages.size(), 1);
-    EXPECT_TRUE (messages[0].startsWith ("Morvane|Plugin: Morvane\nVersion: 3.0.0 BUILD 336\nFormat: Undefined\n\nOS: ")) << messages[0];
+    EXPECT_TRUE (messages[0].startsWith ("Morvane|Plugin: Morvane\nVersion: 3.0.0 BUILD 336\nFormat: Undefined\n\nOS: "))
+        << messages[0];
 
     editor->handleMenuChoice (Menu::SavePreset);
     EXPECT_NE (pendingSave, nullptr);
@@ -138,7 +168,11 @@ TEST_F (EditorFixture, EveryChoiceDoesWhatItSays)
 
 TEST_F (EditorFixture, LoadingRules)
 {
-    const struct { const char* text; int mode, sensitivity, size; } cases[] = {
+    const struct
+    {
+        const char* text;
+        int mode, sensitivity, size;
+    } cases[] = {
         { "{\"knob_mode\": \"circular\", \"knob_sensitivity\": \"low\", \"gui_size\": \"xxl\"}", 2, 5, 11 },
         { "{\"knob_sensitivity\": \"medium\", \"gui_size\": \"xs\"}", 1, 4, 6 },
         { "{\"gui_size\": \"XL\"}", 1, 3, 8 },
@@ -234,10 +268,9 @@ TEST_F (EditorFixture, PresetSummaryReplacesTheFile)
     editor->savePreset();
     ASSERT_NE (pendingSave, nullptr);
     pendingSave (target);
-    EXPECT_EQ (target.loadFileAsString(),
-               "Preset for Morvane\r\n\r\n"
-               "Pre Gain: 0.75\r\nPre Drive: 0\r\nHF Gain: 0.5\r\nTrim: 0.5\r\nHP Freq: 0.5\r\n"
-               "High pass: 0 Off\r\nPhase: 1 On\r\nPower: 1 On\r\n");
+    EXPECT_EQ (target.loadFileAsString(), "Preset for Morvane\r\n\r\n"
+                                          "Pre Gain: 0.75\r\nPre Drive: 0\r\nHF Gain: 0.5\r\nTrim: 0.5\r\nHP Freq: 0.5\r\n"
+                                          "High pass: 0 Off\r\nPhase: 1 On\r\nPower: 1 On\r\n");
 
     pendingSave (juce::File()); // cancelled: nothing written
     EXPECT_TRUE (target.existsAsFile());
@@ -276,9 +309,21 @@ TEST_F (EditorFixture, APresetThatCannotBeSavedIsReportedAndLeavesTheOldFile)
 
 TEST (PresetSummary, SixSignificantDigits)
 {
-    const struct { double value; const char* text; } cases[] = {
-        { 48, "48" }, { 0.5, "0.5" }, { -3.25, "-3.25" }, { 1234567, "1.23457e+06" }, { 12, "12" }, { 0.0001, "0.0001" },
-        { 0.00001234567, "1.23457e-05" }, { 0.317827, "0.317827" }, { 0.976705011, "0.976705" }, { 123456, "123456" }, { 0, "0" } };
+    const struct
+    {
+        double value;
+        const char* text;
+    } cases[] = { { 48, "48" },
+                  { 0.5, "0.5" },
+                  { -3.25, "-3.25" },
+                  { 1234567, "1.23457e+06" },
+                  { 12, "12" },
+                  { 0.0001, "0.0001" },
+                  { 0.00001234567, "1.23457e-05" },
+                  { 0.317827, "0.317827" },
+                  { 0.976705011, "0.976705" },
+                  { 123456, "123456" },
+                  { 0, "0" } };
     for (const auto& c : cases)
         EXPECT_EQ (sixSignificantDigits (c.value), c.text) << c.value;
 }
@@ -303,7 +348,11 @@ TEST (PluginReport, PreparedValuesAndFormat)
 
 TEST (PluginReport, LinuxSystemNameAndVersion)
 {
-    const struct { const char* osRelease; const char* expected; } cases[] = {
+    const struct
+    {
+        const char* osRelease;
+        const char* expected;
+    } cases[] = {
         { "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n",
           "Debian GNU/Linux 12 (bookworm), Linux 6.1.0-18-amd64" },
         { "NAME=Fedora\nVERSION=\"39 (Workstation Edition)\"\n", "Fedora 39 (Workstation Edition), Linux 6.1.0-18-amd64" },

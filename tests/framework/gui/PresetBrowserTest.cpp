@@ -40,17 +40,20 @@ TEST_F (BrowserFixture, ListsTheFactoryPresetsThenTheUsersByGroupThenTheActions)
 {
     EXPECT_EQ (browser().shownText(), "");
     EXPECT_EQ (browser().presetBox.getTextWhenNothingSelected(), "No preset Selected");
-    const std::vector<std::string> factory { "Default=1", "Subtle Scream=2", "Scary Sweet=3", "Dull Noise=4", "Killing Spree=5", "Tiny Monster=6" };
+    const std::vector<std::string> factory { "Default=1",    "Subtle Scream=2", "Scary Sweet=3",
+                                             "Dull Noise=4", "Killing Spree=5", "Tiny Monster=6" };
     auto expected = factory;
     expected.insert (expected.end(), { "Save User Preset...=900", "Rename User Preset...=901", "Delete User Preset=902" });
     EXPECT_EQ (itemTexts (browser().presetBox), expected);
 
     const auto& store = browser().store;
-    for (const auto& [group, name] : std::vector<std::pair<juce::String, juce::String>> { { "Vocals", "Airy" }, { "", "Mine" }, { "Drums", "Kick" } })
+    for (const auto& [group, name] :
+         std::vector<std::pair<juce::String, juce::String>> { { "Vocals", "Airy" }, { "", "Mine" }, { "Drums", "Kick" } })
         ASSERT_TRUE (store.save (group, name, instance.processor.userPresetText()).wasOk());
     browser().refreshList();
     expected = factory;
-    expected.insert (expected.end(), { "Mine=1000", "Kick=1001", "Airy=1002", "Save User Preset...=900", "Rename User Preset...=901", "Delete User Preset=902" });
+    expected.insert (expected.end(), { "Mine=1000", "Kick=1001", "Airy=1002", "Save User Preset...=900",
+                                       "Rename User Preset...=901", "Delete User Preset=902" });
     EXPECT_EQ (itemTexts (browser().presetBox), expected);
     EXPECT_FALSE (browser().presetBox.isItemEnabled (PresetManager::renameItem)) << "nothing of the user's is loaded";
 
@@ -71,7 +74,9 @@ TEST_F (BrowserFixture, FollowsTheLoadedPresetWhoeverLoadedItAndMarksAChange)
     instance.set ("Trim", 0.9f);
     editor->timerCallback();
     EXPECT_EQ (browser().shownText(), "Scary Sweet *");
-    instance.set ("Trim", instance.processor.presets[2].values[instance.processor.parameterState.getParameter ("Trim")->getParameterIndex()]);
+    instance.set (
+        "Trim",
+        instance.processor.presets[2].values[instance.processor.parameterState.getParameter ("Trim")->getParameterIndex()]);
     editor->timerCallback();
     EXPECT_EQ (browser().shownText(), "Scary Sweet") << "back at the preset's values";
 

@@ -13,7 +13,8 @@ using namespace Kestrune::SettingsFile;
 namespace
 {
 constexpr auto xl = Preferences::InterfaceSize::xl;
-const juce::String xlFile = "{\r\n  \"knob_mode\": \"linear\",\r\n  \"knob_sensitivity\": \"normal\",\r\n  \"gui_size\": \"xl\"\r\n}";
+const juce::String xlFile =
+    "{\r\n  \"knob_mode\": \"linear\",\r\n  \"knob_sensitivity\": \"normal\",\r\n  \"gui_size\": \"xl\"\r\n}";
 
 /** All the bytes of a literal, zero bytes included. */
 template <size_t N>
@@ -22,7 +23,10 @@ std::string bytes (const char (&text)[N])
     return std::string (text, N - 1);
 }
 
-Preferences fromBytes (const std::string& bytes) { return parseBytes (bytes.data(), bytes.size()); }
+Preferences fromBytes (const std::string& bytes)
+{
+    return parseBytes (bytes.data(), bytes.size());
+}
 
 Preferences withSize (Preferences::InterfaceSize size)
 {
@@ -43,7 +47,8 @@ struct SettingsFolder : ::testing::Test
 
     mode_t modeOf (const juce::File& f)
     {
-        struct stat info {};
+        struct stat info
+        {};
         return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode : 0;
     }
 };
@@ -52,24 +57,33 @@ struct SettingsFolder : ::testing::Test
 TEST (SettingsFileText, ConformingJsonIsReadAndNothingElse)
 {
     // Each text either is one JSON object, giving "xl", or is not, giving the defaults.
-    const struct { std::string text; bool object; } cases[] = {
+    const struct
+    {
+        std::string text;
+        bool object;
+    } cases[] = {
         { "{\"gui_size\": \"xl\"}", true },
-        { "\xef\xbb\xbf{\"gui_size\": \"xl\"}", true }, // a byte-order mark
+        { "\xef\xbb\xbf{\"gui_size\": \"xl\"}", true },                   // a byte-order mark
         { "{\"gui_size\": \"xl\", \"face\": \"\\ud83d\\ude00\"}", true }, // an escaped surrogate pair
-        { "{\"gui_size\": \"xl\", \"n\": -12.5e3, \"big\": 123456789012345678901234567890, \"a\": [true, false, null, {}]}", true },
+        { "{\"gui_size\": \"xl\", \"n\": -12.5e3, \"big\": 123456789012345678901234567890, \"a\": [true, false, null, {}]}",
+          true },
         { " {\"gui_size\": \"x\\u006c\"} ", true },
-        { "{\"gui_size\": \"s\", \"gui_size\": \"xl\"}", true }, // the last of a repeated key
-        { "{\"gui_size\": \"xl\", \"n\": 01}", false },          // a leading zero
-        { "{\"gui_size\": \"xl\", \"k\": \"\xc0\xaf\"}", false }, // overlong UTF-8
+        { "{\"gui_size\": \"s\", \"gui_size\": \"xl\"}", true },      // the last of a repeated key
+        { "{\"gui_size\": \"xl\", \"n\": 01}", false },               // a leading zero
+        { "{\"gui_size\": \"xl\", \"k\": \"\xc0\xaf\"}", false },     // overlong UTF-8
         { "{\"gui_size\": \"xl\", \"k\": \"\xed\xa0\x80\"}", false }, // an encoded surrogate
-        { bytes ("{\"gui_size\": \"xl\"}\0"), false }, // a NUL after the object
+        { bytes ("{\"gui_size\": \"xl\"}\0"), false },                // a NUL after the object
         { bytes ("{\"gui_size\": \"xl\", \"k\": \"a\0b\"}"), false },
-        { "{\"gui_size\": \"xl\", \"k\": \"\\ud800\"}", false },   // a lone surrogate
+        { "{\"gui_size\": \"xl\", \"k\": \"\\ud800\"}", false }, // a lone surrogate
         { "{\"gui_size\": \"xl\",}", false },
         { "{\"gui_size\": \"xl\"} trailing", false },
         { "{'gui_size': 'xl'}", false },
         { "{\"gui_size\": \"xl\" \xff\xff }", false },
-        { "", false }, { "[\"xl\"]", false }, { "\"xl\"", false }, { "{", false }, { "[-", false },
+        { "", false },
+        { "[\"xl\"]", false },
+        { "\"xl\"", false },
+        { "{", false },
+        { "[-", false },
     };
     for (const auto& c : cases)
     {
@@ -164,7 +178,11 @@ TEST_F (SettingsFolder, KeysAFileCannotTellKeepWhatTheEditorHolds)
     editor.knobMode = Preferences::KnobMode::circular;
     editor.interfaceSize = Preferences::InterfaceSize::xs;
     editor.knobSensitivity = Preferences::KnobSensitivity::low;
-    const struct { const char* file; Preferences::InterfaceSize size; } cases[] = {
+    const struct
+    {
+        const char* file;
+        Preferences::InterfaceSize size;
+    } cases[] = {
         { "garbage", Preferences::InterfaceSize::xs },
         { "", Preferences::InterfaceSize::xs },
         { "{\"gui_size\": \"xl\"}", Preferences::InterfaceSize::xl }, // another editor's choice stays
@@ -197,7 +215,8 @@ TEST (SettingsFileText, EveryCombinationWritesTheExactTextAndReadsBack)
                 EXPECT_TRUE (text.endsWith ("\"\r\n}")) << text;
                 EXPECT_EQ (text.length(), text.trim().length());
             }
-    EXPECT_EQ (format ({}), "{\r\n  \"knob_mode\": \"linear\",\r\n  \"knob_sensitivity\": \"normal\",\r\n  \"gui_size\": \"m\"\r\n}");
+    EXPECT_EQ (format ({}),
+               "{\r\n  \"knob_mode\": \"linear\",\r\n  \"knob_sensitivity\": \"normal\",\r\n  \"gui_size\": \"m\"\r\n}");
 }
 
 // Where the file is: XDG_CONFIG_HOME when it holds an absolute path, ~/.config otherwise; a
@@ -210,8 +229,15 @@ TEST_F (SettingsFolder, FollowsXdgConfigHomeAndStillReadsTheOldPlace)
     const auto atCustom = custom.getChildFile ("Kestrune/settings.json");
     const auto customPath = custom.getFullPathName();
 
-    const struct { const char* xdg; juce::File expected; } cases[] = {
-        { nullptr, atHome }, { "", atHome }, { "relative/config", atHome }, { customPath.toRawUTF8(), atCustom },
+    const struct
+    {
+        const char* xdg;
+        juce::File expected;
+    } cases[] = {
+        { nullptr, atHome },
+        { "", atHome },
+        { "relative/config", atHome },
+        { customPath.toRawUTF8(), atCustom },
     };
     for (const auto& c : cases)
         EXPECT_EQ (location (home, c.xdg), c.expected) << (c.xdg != nullptr ? c.xdg : "(not set)");

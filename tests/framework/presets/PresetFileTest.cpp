@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #if ! JUCE_WINDOWS
- #include <sys/stat.h>
+#include <sys/stat.h>
 #endif
 
 using namespace Kestrune;
@@ -43,14 +43,28 @@ TEST (PresetFile, WrittenValuesReadBackExactly)
 
 TEST (PresetFile, EntriesFollowTheHostStatesRules)
 {
-    const struct { const char* what; std::string entries; std::vector<std::pair<int, float>> values; } cases[] = {
+    const struct
+    {
+        const char* what;
+        std::string entries;
+        std::vector<std::pair<int, float>> values;
+    } cases[] = {
         { "unknown ids are ignored", "<PARAM id=\"width\" value=\"0.5\"/><PARAM id=\"power\" value=\"1\"/>", { { 2, 1.0f } } },
-        { "values are clamped", "<PARAM id=\"preGain\" value=\"7\"/><PARAM id=\"preDrive\" value=\"-2\"/>", { { 0, 1.0f }, { 1, 0.0f } } },
+        { "values are clamped",
+          "<PARAM id=\"preGain\" value=\"7\"/><PARAM id=\"preDrive\" value=\"-2\"/>",
+          { { 0, 1.0f }, { 1, 0.0f } } },
         { "a value that is no number leaves its parameter out",
-          "<PARAM id=\"preGain\" value=\"loud\"/><PARAM id=\"preDrive\" value=\"nan\"/><PARAM id=\"power\" value=\"0\"/>", { { 2, 0.0f } } },
-        { "an entry without a value changes nothing", "<PARAM id=\"preGain\"/><PARAM id=\"power\" value=\"1\"/>", { { 2, 1.0f } } },
-        { "the first entry of an id counts", "<PARAM id=\"preGain\" value=\"0.25\"/><PARAM id=\"preGain\" value=\"0.75\"/>", { { 0, 0.25f } } },
-        { "other elements are skipped", "<NOTE text=\"hi\"><PARAM id=\"preGain\" value=\"0.9\"/></NOTE><PARAM id=\"power\" value=\"1\"/>", { { 2, 1.0f } } },
+          "<PARAM id=\"preGain\" value=\"loud\"/><PARAM id=\"preDrive\" value=\"nan\"/><PARAM id=\"power\" value=\"0\"/>",
+          { { 2, 0.0f } } },
+        { "an entry without a value changes nothing",
+          "<PARAM id=\"preGain\"/><PARAM id=\"power\" value=\"1\"/>",
+          { { 2, 1.0f } } },
+        { "the first entry of an id counts",
+          "<PARAM id=\"preGain\" value=\"0.25\"/><PARAM id=\"preGain\" value=\"0.75\"/>",
+          { { 0, 0.25f } } },
+        { "other elements are skipped",
+          "<NOTE text=\"hi\"><PARAM id=\"preGain\" value=\"0.9\"/></NOTE><PARAM id=\"power\" value=\"1\"/>",
+          { { 2, 1.0f } } },
     };
     for (const auto& c : cases)
     {
@@ -64,8 +78,8 @@ TEST (PresetFile, AFileThatSetsNoParameterIsRefused)
 {
     // It would load as "nothing changed" without a word: ids of another product, or misspelt.
     for (const auto& entries : { std::string(), std::string ("<PARAM id=\"Pre Gain\" value=\"0.5\"/>"),
-                                       std::string ("<PARAM id=\"preGain\" value=\"loud\"/><PARAM id=\"power\"/>"),
-                                       std::string ("<NOTE><PARAM id=\"preGain\" value=\"0.9\"/></NOTE>") })
+                                 std::string ("<PARAM id=\"preGain\" value=\"loud\"/><PARAM id=\"power\"/>"),
+                                 std::string ("<NOTE><PARAM id=\"preGain\" value=\"0.9\"/></NOTE>") })
     {
         const auto contents = readText (preset (entries));
         EXPECT_EQ (contents.error, "it sets no parameter of Morvane (no entry has one of its ids and a number)") << entries;
@@ -76,7 +90,12 @@ TEST (PresetFile, AFileThatSetsNoParameterIsRefused)
 TEST (PresetFile, FilesThatAreNoPresetOfOursAreRefusedWithAReason)
 {
     const std::string entry = "<PARAM id=\"preGain\" value=\"0.5\"/>";
-    const struct { const char* what; std::string text; const char* reason; } cases[] = {
+    const struct
+    {
+        const char* what;
+        std::string text;
+        const char* reason;
+    } cases[] = {
         { "cut off", preset (entry).substr (0, 60), "not well-formed" },
         { "empty", "", "not well-formed" },
         { "not XML", "preGain=0.5", "not well-formed" },
@@ -84,11 +103,14 @@ TEST (PresetFile, FilesThatAreNoPresetOfOursAreRefusedWithAReason)
         { "invalid UTF-8", preset ("<PARAM id=\"pre\xff\" value=\"0.5\"/>"), "not well-formed" },
         { "nested too deep", preset (nestedElements (70)), "not well-formed" },
         { "a host state", "<Morvane><PARAM id=\"preGain\" value=\"0.5\"/></Morvane>", "not a preset file" },
-        { "another product", preset (entry, "<KestrunePreset product=\"Other\" format=\"1\">"), "a preset of Other, not of Morvane" },
+        { "another product", preset (entry, "<KestrunePreset product=\"Other\" format=\"1\">"),
+          "a preset of Other, not of Morvane" },
         { "no product", preset (entry, "<KestrunePreset format=\"1\">"), "a preset of another product" },
-        { "a newer format", preset (entry, "<KestrunePreset product=\"Morvane\" format=\"2\">"), "newer version of Morvane (preset format 2)" },
+        { "a newer format", preset (entry, "<KestrunePreset product=\"Morvane\" format=\"2\">"),
+          "newer version of Morvane (preset format 2)" },
         { "no format", preset (entry, "<KestrunePreset product=\"Morvane\">"), "no format number" },
-        { "a format that is no number", preset (entry, "<KestrunePreset product=\"Morvane\" format=\"1.5\">"), "no format number" },
+        { "a format that is no number", preset (entry, "<KestrunePreset product=\"Morvane\" format=\"1.5\">"),
+          "no format number" },
     };
     for (const auto& c : cases)
     {
@@ -131,7 +153,8 @@ TEST (PresetFile, ReadingAFileNamesItInTheMessage)
 {
     juce::TemporaryFile temporary (".xml");
     const auto file = temporary.getFile();
-    EXPECT_TRUE (PresetFile::readFile (file, "Morvane", ids).error.startsWith ("cannot read " + file.getFullPathName() + ": no such file"));
+    EXPECT_TRUE (PresetFile::readFile (file, "Morvane", ids)
+                     .error.startsWith ("cannot read " + file.getFullPathName() + ": no such file"));
     ASSERT_TRUE (file.replaceWithText ("<KestrunePreset product=\"Morvane\" format=\"1\"><PARAM id=\"power\" value=\"0\"/>"));
     EXPECT_EQ (PresetFile::readFile (file, "Morvane", ids).error,
                "cannot use " + file.getFullPathName() + ": damaged or not a preset file (it is not well-formed XML)");

@@ -13,8 +13,14 @@ struct HostEar : juce::AudioProcessorListener
 {
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changed.push_back (index); }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ("begin " + std::to_string (index)); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ("end " + std::to_string (index)); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        events.push_back ("begin " + std::to_string (index));
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        events.push_back ("end " + std::to_string (index));
+    }
 
     std::vector<int> changed;
     std::vector<std::string> events;
@@ -59,13 +65,15 @@ TEST (UserPreset, AFileThatCannotBeUsedChangesNothing)
     processor->getParameters()[0]->setValueNotifyingHost (0.75f);
     const auto before = valuesOf (*processor);
     juce::TemporaryFile file (".xml");
-    for (const char* text : { "<KestrunePreset product=\"Morvane\" format=\"1\"><PARAM id=\"preGain\" value=\"0.1\"/>",
-                              "<KestrunePreset product=\"Other\" format=\"1\"><PARAM id=\"preGain\" value=\"0.1\"/></KestrunePreset>" })
+    for (const char* text :
+         { "<KestrunePreset product=\"Morvane\" format=\"1\"><PARAM id=\"preGain\" value=\"0.1\"/>",
+           "<KestrunePreset product=\"Other\" format=\"1\"><PARAM id=\"preGain\" value=\"0.1\"/></KestrunePreset>" })
     {
         ASSERT_TRUE (file.getFile().replaceWithText (text));
         const auto loaded = processor->loadUserPreset (file.getFile());
         EXPECT_TRUE (loaded.failed());
-        EXPECT_TRUE (loaded.getErrorMessage().startsWith ("cannot use " + file.getFile().getFullPathName() + ": ")) << loaded.getErrorMessage();
+        EXPECT_TRUE (loaded.getErrorMessage().startsWith ("cannot use " + file.getFile().getFullPathName() + ": "))
+            << loaded.getErrorMessage();
         EXPECT_EQ (valuesOf (*processor), before);
     }
 }
@@ -73,7 +81,8 @@ TEST (UserPreset, AFileThatCannotBeUsedChangesNothing)
 // The example in the documentation is a preset the plug-in takes as it stands.
 TEST (UserPreset, TheDocumentedExampleLoads)
 {
-    const auto example = juce::File (MORVANE_RESOURCES_DIR).getSiblingFile ("docs").getChildFile ("presets/Vocals/Warm Vocal.xml");
+    const auto example =
+        juce::File (MORVANE_RESOURCES_DIR).getSiblingFile ("docs").getChildFile ("presets/Vocals/Warm Vocal.xml");
     auto processor = createPluginInstance();
     const auto loaded = processor->loadUserPreset (example);
     ASSERT_TRUE (loaded.wasOk()) << loaded.getErrorMessage();

@@ -33,13 +33,17 @@ struct StoreFixture : ::testing::Test
 TEST (UserPresetStore, FolderFollowsXdgDataHome)
 {
     const juce::File home ("/home/someone");
-    EXPECT_EQ (UserPresetStore::folderFor ("Morvane", home, nullptr).getFullPathName(), "/home/someone/.local/share/Kestrune/Morvane/Presets");
+    EXPECT_EQ (UserPresetStore::folderFor ("Morvane", home, nullptr).getFullPathName(),
+               "/home/someone/.local/share/Kestrune/Morvane/Presets");
     EXPECT_EQ (UserPresetStore::folderFor ("Morvane", home, "/data").getFullPathName(), "/data/Kestrune/Morvane/Presets");
-    EXPECT_EQ (UserPresetStore::folderFor ("Morvane", home, "relative/path").getFullPathName(), "/home/someone/.local/share/Kestrune/Morvane/Presets")
+    EXPECT_EQ (UserPresetStore::folderFor ("Morvane", home, "relative/path").getFullPathName(),
+               "/home/someone/.local/share/Kestrune/Morvane/Presets")
         << "a relative path is no data folder and is ignored";
-    EXPECT_EQ (UserPresetStore::folderFor ("Morvane", home, "").getFullPathName(), "/home/someone/.local/share/Kestrune/Morvane/Presets");
+    EXPECT_EQ (UserPresetStore::folderFor ("Morvane", home, "").getFullPathName(),
+               "/home/someone/.local/share/Kestrune/Morvane/Presets");
     for (const char* unexpanded : { "~/data", "~nosuchuser/data", "~" })
-        EXPECT_EQ (UserPresetStore::folderFor ("Morvane", home, unexpanded).getFullPathName(), "/home/someone/.local/share/Kestrune/Morvane/Presets")
+        EXPECT_EQ (UserPresetStore::folderFor ("Morvane", home, unexpanded).getFullPathName(),
+                   "/home/someone/.local/share/Kestrune/Morvane/Presets")
             << unexpanded << ": no shell expanded it, so it is no absolute path";
 }
 #endif
@@ -55,14 +59,16 @@ TEST_F (StoreFixture, SavedPresetsAreListedTopFirstThenByGroup)
     // A file deeper down belongs to the group it is in, whatever the system's separator.
     ASSERT_TRUE (folder.getChildFile ("Vocals").getChildFile ("Old").createDirectory());
     ASSERT_TRUE (folder.getChildFile ("Vocals").getChildFile ("Old").getChildFile ("Dusty.xml").replaceWithText ("<x/>"));
-    EXPECT_EQ (listed(), (std::vector<std::string> { "Bright", "warm", "Drums/kick", "Vocals/Airy", "Vocals/close", "Vocals/Dusty" }));
+    EXPECT_EQ (listed(),
+               (std::vector<std::string> { "Bright", "warm", "Drums/kick", "Vocals/Airy", "Vocals/close", "Vocals/Dusty" }));
     ASSERT_TRUE (folder.getChildFile ("Vocals").getChildFile ("Old").deleteRecursively());
     EXPECT_EQ (folder.getChildFile ("Vocals/Airy.xml").loadFileAsString(), "<x/>");
 
     // Saving under a taken name replaces that preset, and leaves no temporary file behind.
     ASSERT_TRUE (store->save ("", "warm", "<y/>").wasOk());
     EXPECT_EQ (folder.getChildFile ("warm.xml").loadFileAsString(), "<y/>");
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 5) << "warm, Bright, notes.txt and the two groups";
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 5)
+        << "warm, Bright, notes.txt and the two groups";
 }
 
 TEST_F (StoreFixture, NamesThatAreNoPlainNameAreRefused)
@@ -106,8 +112,14 @@ TEST_F (StoreFixture, RenameAndDeleteWorkOnTheListedFile)
 
 TEST_F (StoreFixture, NamesAreMeasuredInBytesAndCheckedForEverySystem)
 {
-    const auto repeated = [] (const char* utf8, int times) { return juce::String::repeatedString (juce::String::fromUTF8 (utf8), times); };
-    const struct { juce::String name; bool saves; } cases[] = {
+    const auto repeated = [] (const char* utf8, int times) {
+        return juce::String::repeatedString (juce::String::fromUTF8 (utf8), times);
+    };
+    const struct
+    {
+        juce::String name;
+        bool saves;
+    } cases[] = {
         { repeated ("x", 240), true },
         { repeated ("x", 241), false },
         { repeated ("\xf0\x9f\x8e\xb8", 60), true }, // a guitar, 4 bytes each: 240
@@ -202,7 +214,9 @@ TEST_F (StoreFixture, ListingLooksAtABoundedNumberOfEntries)
     // many entries, of any kind, are looked at.
     ASSERT_TRUE (store->save ("Group", "Preset", "<x/>").wasOk());
     for (int i = 0; i < 40; ++i)
-        ASSERT_TRUE (folder.getChildFile (i % 2 == 0 ? "p" + juce::String (i) + ".xml" : "other" + juce::String (i) + ".txt").create().wasOk());
+        ASSERT_TRUE (folder.getChildFile (i % 2 == 0 ? "p" + juce::String (i) + ".xml" : "other" + juce::String (i) + ".txt")
+                         .create()
+                         .wasOk());
     EXPECT_EQ (store->list().size(), 21u);
     EXPECT_LE (store->list (10).size(), 10u);
     EXPECT_GT (UserPresetStore::maxEntriesLooked, UserPresetStore::maxPresets);

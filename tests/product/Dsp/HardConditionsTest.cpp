@@ -48,9 +48,17 @@ TEST (HardConditions, BrokenAndExtremeInputNeverCrashAndPreparationCleansUp)
     withInf[100] = infinite;
     auto allNaN = std::vector<double> ((size_t) length, notANumber);
 
-    const struct { const char* name; std::vector<double> signal; } cases[] = {
-        { "NaN sample", withNaN }, { "infinite sample", withInf }, { "all NaN", allNaN }, { "full-scale square", square },
-        { "DC", dc }, { "denormals", denormal },
+    const struct
+    {
+        const char* name;
+        std::vector<double> signal;
+    } cases[] = {
+        { "NaN sample", withNaN },
+        { "infinite sample", withInf },
+        { "all NaN", allNaN },
+        { "full-scale square", square },
+        { "DC", dc },
+        { "denormals", denormal },
     };
     const auto clean = sine (220, 0.3, 48000, 2400);
     for (const auto& preset : { MorvanePresets::table[0], MorvanePresets::table[5] })
@@ -89,10 +97,22 @@ TEST (HardConditions, NonFiniteAndAbsurdSamplesEnterAsSilence)
     // 9 s) while the coupling filters held it. Now each is exactly a zero sample. The bound
     // (+60 dBFS) is far above anything real, and a sample right at it still counts.
     const double bound = DryDelay::maxInputMagnitude;
-    const struct { double sample; bool silenced; } cases[] = {
-        { notANumber, true }, { infinite, true }, { -infinite, true }, { bound * 1.0000001, true }, { -1e4, true }, { 1e20, true },
-        { (double) std::numeric_limits<float>::max(), true }, { std::numeric_limits<double>::max(), true },
-        { bound, false }, { -bound, false }, { 16.0, false },
+    const struct
+    {
+        double sample;
+        bool silenced;
+    } cases[] = {
+        { notANumber, true },
+        { infinite, true },
+        { -infinite, true },
+        { bound * 1.0000001, true },
+        { -1e4, true },
+        { 1e20, true },
+        { (double) std::numeric_limits<float>::max(), true },
+        { std::numeric_limits<double>::max(), true },
+        { bound, false },
+        { -bound, false },
+        { 16.0, false },
     };
     for (const auto& c : cases)
     {
@@ -189,8 +209,23 @@ TEST (HardConditions, AutomationAndStateFromOtherThreadsWhileProcessing)
 TEST (HardConditions, EveryPositiveRateGivesFiniteBoundedOutput)
 {
     // Rates a VST3 host may prepare at (it cannot be refused), and those CLAP validators try.
-    const double rates[] = { 1.0, 10.0, 22.0, 50.0, 70.0, 100.0, 1000.0, 1234.5678, 8000.0, 12345.678, 22050.0,
-                             45678.901, 123456.78, 384000.0, 768000.0, 1.0e7, std::numeric_limits<double>::infinity() };
+    const double rates[] = { 1.0,
+                             10.0,
+                             22.0,
+                             50.0,
+                             70.0,
+                             100.0,
+                             1000.0,
+                             1234.5678,
+                             8000.0,
+                             12345.678,
+                             22050.0,
+                             45678.901,
+                             123456.78,
+                             384000.0,
+                             768000.0,
+                             1.0e7,
+                             std::numeric_limits<double>::infinity() };
     const auto left = pinkNoise (4096, -6.0, 1), right = pinkNoise (4096, -6.0, 2);
     for (const auto& preset : MorvanePresets::table)
         for (double rate : rates)

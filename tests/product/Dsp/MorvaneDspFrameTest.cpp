@@ -82,7 +82,10 @@ TEST_F (PreparedEngine, MeterHasInstantAttackAndA15msRelease)
 
 TEST_F (PreparedEngine, MeterValueMapsMinus60To0dBFSOnto0To1)
 {
-    const struct { double level, value; } cases[] = { { 1.0, 1.0 }, { 0.001, 0.0 }, { 2.0, 1.10034333 }, { 0.0, -4.21785326 }, { 0.1, 2.0 / 3.0 } };
+    const struct
+    {
+        double level, value;
+    } cases[] = { { 1.0, 1.0 }, { 0.001, 0.0 }, { 2.0, 1.10034333 }, { 0.0, -4.21785326 }, { 0.1, 2.0 / 3.0 } };
     for (const auto& c : cases)
     {
         engine.meter.level = c.level;
@@ -122,7 +125,8 @@ TEST (MorvaneDspFrame, ZeroChannelBlocksStillSmoothAndDecay)
     engine.parameterChanged (P::preDrive, 1.0f);
     engine.meter.level = 1.0;
     engine.processFloat (100, nullptr, nullptr);
-    EXPECT_NEAR (engine.drive.glide.values[DriveStage::driveFactor], 5.0 - 4.0 * std::pow (1.0 - engine.drive.glide.coeff, 100), 1e-9);
+    EXPECT_NEAR (engine.drive.glide.values[DriveStage::driveFactor], 5.0 - 4.0 * std::pow (1.0 - engine.drive.glide.coeff, 100),
+                 1e-9);
     EXPECT_NEAR (engine.meter.level, std::pow (engine.meter.decay, 100), 1e-12);
     engine.processFloat (0, nullptr, nullptr);
     engine.processFloat (-5, nullptr, nullptr);
@@ -263,7 +267,8 @@ TEST (MorvaneDspFrame, ChangedPreparationsKeepOnePredecessorPerBuffer)
     engine.prepareToPlay (96000, 64, 2, 2);
     engine.prepareToPlay (192000, 64, 1, 1);
     const std::unique_ptr<DSP::CircularBuffer>* slots[] = { &engine.drive.oversampling().upsamplerHistory,
-                                                            &engine.drive.oversampling().downsamplerHistory, &engine.dryDelay.buffer };
+                                                            &engine.drive.oversampling().downsamplerHistory,
+                                                            &engine.dryDelay.buffer };
     for (auto* slot : slots)
     {
         ASSERT_NE ((*slot)->previous, nullptr);

@@ -74,9 +74,15 @@ TEST (MorvaneSound, AgreesWithTheReferenceModel)
                 }
 
                 // Every build of the loops this processor can run, in both precisions.
-                enum Build { baseline, avx2, avx512 };
-                for (const auto& [build, doublePrecision] : { std::pair { baseline, false }, std::pair { avx2, false }, std::pair { avx512, false },
-                                                             std::pair { baseline, true }, std::pair { avx2, true }, std::pair { avx512, true } })
+                enum Build
+                {
+                    baseline,
+                    avx2,
+                    avx512
+                };
+                for (const auto& [build, doublePrecision] :
+                     { std::pair { baseline, false }, std::pair { avx2, false }, std::pair { avx512, false },
+                       std::pair { baseline, true }, std::pair { avx2, true }, std::pair { avx512, true } })
                 {
                     MorvaneInstance instance;
                     if ((build == avx2 && ! instance.engine.useAvx2) || (build == avx512 && ! instance.engine.useAvx512))
@@ -94,7 +100,8 @@ TEST (MorvaneSound, AgreesWithTheReferenceModel)
                     double worst = 0;
                     for (int c = 0; c < channels; ++c)
                         for (int n = 0; n < length; ++n)
-                            worst = std::max (worst, std::abs (output[(size_t) c][(size_t) n] - expected[(size_t) c][(size_t) n]));
+                            worst =
+                                std::max (worst, std::abs (output[(size_t) c][(size_t) n] - expected[(size_t) c][(size_t) n]));
                     EXPECT_LT (worst, tolerance) << preset.name << ", " << channels << " channels, " << rate << " Hz, "
                                                  << (doublePrecision ? "double" : "float") << ", build " << (int) build;
                 }
@@ -129,7 +136,12 @@ TEST (MorvaneSound, AgreesWithTheReferenceModelOnceTheGlideHasEnded)
             expected[1][(size_t) n] = frame[1];
         }
 
-        enum Build { baseline, avx2, avx512 };
+        enum Build
+        {
+            baseline,
+            avx2,
+            avx512
+        };
         for (Build build : { baseline, avx2, avx512 })
         {
             MorvaneDsp engine;
@@ -153,7 +165,8 @@ TEST (MorvaneSound, AgreesWithTheReferenceModelOnceTheGlideHasEnded)
                 const auto targets = glideTargets (engine), values = glideValues (engine);
                 const double coeff = engine.drive.glide.coeff;
                 for (size_t k = 0; k < values.size(); ++k)
-                    EXPECT_EQ ((targets[k] - values[k]) * coeff + values[k], values[k]) << "slot " << k << " still glides at " << rate << " Hz";
+                    EXPECT_EQ ((targets[k] - values[k]) * coeff + values[k], values[k])
+                        << "slot " << k << " still glides at " << rate << " Hz";
             }
         }
     }
@@ -183,8 +196,11 @@ TEST (MorvaneSound, GainAndDriveMappings)
 {
     MorvaneDsp engine;
     engine.prepareToPlay (48000, 64, 2, 2);
-    const struct { float value; double divisor, drive; } cases[] = {
-        { 0.0f, std::pow (10.0, 1.5), 1.0 }, { 0.5f, 1.0, 3.0 }, { 1.0f, std::pow (10.0, -1.5), 5.0 } };
+    const struct
+    {
+        float value;
+        double divisor, drive;
+    } cases[] = { { 0.0f, std::pow (10.0, 1.5), 1.0 }, { 0.5f, 1.0, 3.0 }, { 1.0f, std::pow (10.0, -1.5), 5.0 } };
     for (const auto& c : cases)
     {
         engine.parameterChanged (P::preGain, c.value);
@@ -219,8 +235,12 @@ TEST (MorvaneSound, DriveStageDesignAt48k)
 
 TEST (MorvaneSound, ShelfCircuitModel)
 {
-    const struct { double d, gain, corner, q; } cases[] = {
-        { 0.0, 0.145299, 809.972, 0.665180 }, { 0.5, 1.0, 1044.1835140564244, 0.4349899288414989 }, { 1.0, 6.882353, 2124.901, 0.253554 } };
+    const struct
+    {
+        double d, gain, corner, q;
+    } cases[] = { { 0.0, 0.145299, 809.972, 0.665180 },
+                  { 0.5, 1.0, 1044.1835140564244, 0.4349899288414989 },
+                  { 1.0, 6.882353, 2124.901, 0.253554 } };
     for (const auto& c : cases)
     {
         const auto shelf = shelfModel (c.d);
@@ -236,15 +256,19 @@ TEST (MorvaneSound, ShelfGainsAndCorners)
 {
     MorvaneDsp engine;
     engine.prepareToPlay (48000, 64, 2, 2);
-    const struct { float value; double gain, corner; } cases[] = {
-        { 0.0f, 0.145299, 809.972 }, { 0.5f, 1.0, 1044.1835140564244 }, { 1.0f, 6.882353, 2124.901 } };
+    const struct
+    {
+        float value;
+        double gain, corner;
+    } cases[] = { { 0.0f, 0.145299, 809.972 }, { 0.5f, 1.0, 1044.1835140564244 }, { 1.0f, 6.882353, 2124.901 } };
     for (const auto& c : cases)
     {
         engine.parameterChanged (P::hfGain, c.value);
         const double* shelf = engine.tone.glide.targets + ToneStage::shelf;
         const double dc = (shelf[bq::b0] + shelf[bq::b1] + shelf[bq::b2]) / (1 + shelf[bq::a1] + shelf[bq::a2]);
         EXPECT_NEAR (dc, 1.0, 1e-9) << c.value;
-        EXPECT_NEAR (DSP::magnitudeAt (shelf, 48000, 23999.999), c.value == 0.5f ? 1.0 : (c.value < 0.5f ? 0.152805 : 6.544286), 2e-6);
+        EXPECT_NEAR (DSP::magnitudeAt (shelf, 48000, 23999.999), c.value == 0.5f ? 1.0 : (c.value < 0.5f ? 0.152805 : 6.544286),
+                     2e-6);
     }
 }
 
@@ -252,8 +276,12 @@ TEST (MorvaneSound, HighPassCornerFollowsTheTable)
 {
     MorvaneDsp engine;
     engine.prepareToPlay (48000, 64, 2, 2);
-    const struct { float value; double frequency; } cases[] = {
-        { 0.0f, 1.0 }, { 0.125f, 20.0 }, { 0.25f, 40.0 }, { 0.5f, 80.0 }, { 0.75f, 160.0 }, { 1.0f, 320.0 }, { 1.5f, 320.0 }, { -1.0f, 1.0 } };
+    const struct
+    {
+        float value;
+        double frequency;
+    } cases[] = { { 0.0f, 1.0 },    { 0.125f, 20.0 }, { 0.25f, 40.0 }, { 0.5f, 80.0 },
+                  { 0.75f, 160.0 }, { 1.0f, 320.0 },  { 1.5f, 320.0 }, { -1.0f, 1.0 } };
     for (const auto& c : cases)
     {
         engine.parameterChanged (P::hpFreq, c.value);

@@ -38,13 +38,13 @@ TEST (Transformer, FluxLimitsHoldAloneAndSideBySide)
     transformer.prepare (48000.0);
     const auto step = transformer.step();
 
-    const struct { double flux, x, expected; } cases[] = {
-        { 0.0, 0.0, 0.0 },
-        { 0.9, 1000.0, 1.0 }, // driven beyond saturation: held at +1
-        { -0.9, -1000.0, -1.0 },
-        { 1.0, infinite, -1.0 },             // inf * (1 - 1) is NaN: lands on -1
-        { 0.2, notANumber, -1.0 },
-        { notANumber, 0.5, -1.0 },
+    const struct
+    {
+        double flux, x, expected;
+    } cases[] = {
+        { 0.0, 0.0, 0.0 },         { 0.9, 1000.0, 1.0 },    // driven beyond saturation: held at +1
+        { -0.9, -1000.0, -1.0 },   { 1.0, infinite, -1.0 }, // inf * (1 - 1) is NaN: lands on -1
+        { 0.2, notANumber, -1.0 }, { notANumber, 0.5, -1.0 },
     };
     for (const auto& c : cases)
     {

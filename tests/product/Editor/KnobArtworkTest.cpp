@@ -12,7 +12,8 @@ namespace
 {
 juce::Image referenceStrip (const char* name)
 {
-    const auto file = juce::File (MORVANE_RESOURCES_DIR).getChildFile ("reference").getChildFile (juce::String (name).replace ("_png", ".png"));
+    const auto file =
+        juce::File (MORVANE_RESOURCES_DIR).getChildFile ("reference").getChildFile (juce::String (name).replace ("_png", ".png"));
     return juce::ImageFileFormat::loadFrom (file);
 }
 
@@ -24,8 +25,8 @@ std::string firstDifference (const juce::Image& drawn, const juce::Image& refere
     for (int y = 0; y < frameSize; ++y)
         for (int x = 0; x < frameSize; ++x)
             if (a.getPixelColour (x, y) != b.getPixelColour (x, y))
-                return "frame " + std::to_string (frame) + " at (" + std::to_string (x) + ", " + std::to_string (y) + "): "
-                       + a.getPixelColour (x, y).toDisplayString (true).toStdString() + " drawn, "
+                return "frame " + std::to_string (frame) + " at (" + std::to_string (x) + ", " + std::to_string (y)
+                       + "): " + a.getPixelColour (x, y).toDisplayString (true).toStdString() + " drawn, "
                        + b.getPixelColour (x, y).toDisplayString (true).toStdString() + " in the reference";
     return {};
 }
@@ -73,7 +74,9 @@ TEST (KnobArtwork, PointerFollowsTheFrames)
         const auto size = design.frameSize;
         const auto centre = juce::Point<float> (size * 0.5f, size * 0.5f);
         const float radius = size * 0.28f; // on the pointer, inside the skirt of every knob
-        const auto pixelAt = [&] (int frame, juce::Point<float> p) { return picture.getPixelAt ((int) p.x, frame * size + (int) p.y); };
+        const auto pixelAt = [&] (int frame, juce::Point<float> p) {
+            return picture.getPixelAt ((int) p.x, frame * size + (int) p.y);
+        };
         EXPECT_EQ (picture.getPixelAt (0, 0).getAlpha(), 0) << "transparent outside the knob";
         for (int frame : { 0, 50, 100 })
         {
@@ -84,7 +87,8 @@ TEST (KnobArtwork, PointerFollowsTheFrames)
             {
                 if (other == frame)
                     continue;
-                EXPECT_LT (pixelAt (other, tip).getBrightness(), 0.6f) << design.name << " frame " << other << " at frame " << frame << "'s pointer";
+                EXPECT_LT (pixelAt (other, tip).getBrightness(), 0.6f)
+                    << design.name << " frame " << other << " at frame " << frame << "'s pointer";
             }
         }
     }

@@ -17,7 +17,11 @@ TEST_F (EditorFixture, FixedSizeWhateverTheHostAsks)
 
 TEST_F (EditorFixture, EveryComponentWhereTheLayoutPutsIt)
 {
-    const struct { juce::Component* component; juce::Rectangle<int> bounds; } cases[] = {
+    const struct
+    {
+        juce::Component* component;
+        juce::Rectangle<int> bounds;
+    } cases[] = {
         { &editor->background, { 0, 0, 1158, 237 } },
         { &editor->bannerButton, { 2, 239, 171, 27 } },
         { &editor->presetManager, { 636, 238, 290, 20 } },
@@ -42,7 +46,8 @@ TEST_F (EditorFixture, EveryComponentWhereTheLayoutPutsIt)
     const auto label = editor->about.versionLabel.getBounds();
     EXPECT_EQ (label.getPosition(), juce::Point<int> (958, 30));
     EXPECT_EQ (label.getHeight(), 14);
-    EXPECT_EQ (editor->getLocalArea (&editor->presetManager, editor->presetManager.presetBox.getBounds()), juce::Rectangle<int> (658, 238, 120, 20))
+    EXPECT_EQ (editor->getLocalArea (&editor->presetManager, editor->presetManager.presetBox.getBounds()),
+               juce::Rectangle<int> (658, 238, 120, 20))
         << "the drop-down where the frame places the preset selector";
     EXPECT_GT (label.getWidth(), 100);
     EXPECT_EQ (editor->about.versionLabel.getText(), "VERSION 3.0.0 BUILD 336");
@@ -50,10 +55,11 @@ TEST_F (EditorFixture, EveryComponentWhereTheLayoutPutsIt)
 
 TEST_F (EditorFixture, ChildrenFromBackToFront)
 {
-    std::vector<juce::Component*> expected { &editor->about, &editor->background, &editor->bannerButton, &editor->settingsButton, &editor->aboutButton,
-                                             &editor->presetManager,
-                                             toggle ("High pass"), toggle ("Phase"), toggle ("Power"), knob ("Pre Gain"), knob ("Pre Drive"),
-                                             knob ("HF Gain"), knob ("Trim"), knob ("HP Freq"), lamp() };
+    std::vector<juce::Component*> expected { &editor->about,          &editor->background,  &editor->bannerButton,
+                                             &editor->settingsButton, &editor->aboutButton, &editor->presetManager,
+                                             toggle ("High pass"),    toggle ("Phase"),     toggle ("Power"),
+                                             knob ("Pre Gain"),       knob ("Pre Drive"),   knob ("HF Gain"),
+                                             knob ("Trim"),           knob ("HP Freq"),     lamp() };
     std::vector<juce::Component*> children;
     for (auto* child : editor->getChildren())
         children.push_back (child);
@@ -64,7 +70,11 @@ TEST_F (EditorFixture, KnobFramesFollowTheParameters)
 {
     EXPECT_EQ (knob ("Pre Gain")->currentFrame(), 50);
     EXPECT_EQ (knob ("Pre Drive")->currentFrame(), 0);
-    const struct { float value; int frame; } cases[] = { { 0.999f, 99 }, { 0.25f, 25 }, { 1.0f, 100 }, { 0.0f, 0 } };
+    const struct
+    {
+        float value;
+        int frame;
+    } cases[] = { { 0.999f, 99 }, { 0.25f, 25 }, { 1.0f, 100 }, { 0.0f, 0 } };
     for (const auto& c : cases)
     {
         instance.set ("Trim", c.value);
@@ -101,7 +111,11 @@ TEST_F (EditorFixture, HostLearnsTheParameterUnderTheMouse)
 
 TEST_F (EditorFixture, LampFollowsTheOutputLevel)
 {
-    const struct { double level; int frame; } cases[] = { { 1.0, 14 }, { 1.5, 14 }, { 0.999, 13 }, { 0.001, 0 } };
+    const struct
+    {
+        double level;
+        int frame;
+    } cases[] = { { 1.0, 14 }, { 1.5, 14 }, { 0.999, 13 }, { 0.001, 0 } };
     for (const auto& c : cases)
     {
         instance.engine.meter.level = c.level;
@@ -158,7 +172,8 @@ TEST_F (EditorFixture, HotspotShowsTheCreditsAndAClickHidesThem)
     Kestrune::Testing::pumpMessages();
     EXPECT_TRUE (editor->about.isShown());
 
-    editor->about.mouseUp (mouseEvent (editor->about, { 10, 10 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), { 10, 10 }));
+    editor->about.mouseUp (
+        mouseEvent (editor->about, { 10, 10 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), { 10, 10 }));
     EXPECT_FALSE (editor->about.isShown());
     EXPECT_EQ (editor->getIndexOfChildComponent (&editor->about), 0);
     EXPECT_EQ (pendingPopup, nullptr) << "a click on the credits opens no menu";
@@ -167,7 +182,8 @@ TEST_F (EditorFixture, HotspotShowsTheCreditsAndAClickHidesThem)
 TEST_F (EditorFixture, RightReleaseOverThePanelOpensTheMenu)
 {
     const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
-    editor->mouseUp (mouseEvent (editor->background, { 300, 200 }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), { 300, 200 }));
+    editor->mouseUp (
+        mouseEvent (editor->background, { 300, 200 }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), { 300, 200 }));
     EXPECT_EQ (pendingPopup, nullptr);
     editor->mouseUp (mouseEvent (editor->background, { 300, 200 }, right, { 300, 200 }));
     EXPECT_NE (pendingPopup, nullptr);

@@ -51,15 +51,21 @@ TEST (MorvaneParameters, IndicesMapToIdsAndValues)
 TEST (MorvaneParameters, ValueTexts)
 {
     MorvaneInstance instance;
-    const struct { const char* id; float value; const char* text; } cases[] = {
-        { "Pre Gain", 0, "18.00 dB" }, { "Pre Gain", 0.25f, "33.00 dB" }, { "Pre Gain", 1, "78.00 dB" },
-        { "Trim", 0, "-30.0 dB" }, { "Trim", 0.25f, "-15.0 dB" }, { "Trim", 1, "30.00 dB" }, { "Trim", 0.49f, "-0.60 dB" },
-        { "HF Gain", 0, "-15.0 dB" }, { "HF Gain", 0.25f, "-7.50 dB" }, { "HF Gain", 1, "15.00 dB" },
-        { "Pre Drive", 0.25f, "2.00" }, { "Pre Drive", 0.5f, "3.00" }, { "Pre Drive", 1, "5.00" },
-        { "HP Freq", 0, "0.0 Hz" }, { "HP Freq", 0.25f, "40.0 Hz" }, { "HP Freq", 0.6f, "112.0 Hz" }, { "HP Freq", 1, "320.0 Hz" },
-        { "HP Freq", 0.976705f, "305.1 Hz" }, { "Trim", 0.317827f, "-10.9 dB" }, { "HF Gain", 0.825909f, "9.78 dB" },
-        { "Pre Drive", 0.50956f, "3.04" }, { "Pre Gain", 0.595f, "53.70 dB" },
-        { "Pre Gain", 0.54f, "50.40 dB" }, { "Trim", 0.46f, "-2.40 dB" }, { "HF Gain", 0.545f, "1.35 dB" },
+    const struct
+    {
+        const char* id;
+        float value;
+        const char* text;
+    } cases[] = {
+        { "Pre Gain", 0, "18.00 dB" },      { "Pre Gain", 0.25f, "33.00 dB" },   { "Pre Gain", 1, "78.00 dB" },
+        { "Trim", 0, "-30.0 dB" },          { "Trim", 0.25f, "-15.0 dB" },       { "Trim", 1, "30.00 dB" },
+        { "Trim", 0.49f, "-0.60 dB" },      { "HF Gain", 0, "-15.0 dB" },        { "HF Gain", 0.25f, "-7.50 dB" },
+        { "HF Gain", 1, "15.00 dB" },       { "Pre Drive", 0.25f, "2.00" },      { "Pre Drive", 0.5f, "3.00" },
+        { "Pre Drive", 1, "5.00" },         { "HP Freq", 0, "0.0 Hz" },          { "HP Freq", 0.25f, "40.0 Hz" },
+        { "HP Freq", 0.6f, "112.0 Hz" },    { "HP Freq", 1, "320.0 Hz" },        { "HP Freq", 0.976705f, "305.1 Hz" },
+        { "Trim", 0.317827f, "-10.9 dB" },  { "HF Gain", 0.825909f, "9.78 dB" }, { "Pre Drive", 0.50956f, "3.04" },
+        { "Pre Gain", 0.595f, "53.70 dB" }, { "Pre Gain", 0.54f, "50.40 dB" },   { "Trim", 0.46f, "-2.40 dB" },
+        { "HF Gain", 0.545f, "1.35 dB" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (instance.parameter (c.id)->getText (c.value, 3), c.text) << c.id << " at " << c.value;
@@ -68,7 +74,13 @@ TEST (MorvaneParameters, ValueTexts)
 TEST (MorvaneParameters, TextParsing)
 {
     MorvaneInstance instance;
-    const struct { const char* id; const char* typed; float value; const char* shown; } cases[] = {
+    const struct
+    {
+        const char* id;
+        const char* typed;
+        float value;
+        const char* shown;
+    } cases[] = {
         { "Trim", "-12", 0.3f, "-12.0 dB" },
         { "Pre Gain", "100", 1.0f, "78.00 dB" },
         { "Pre Gain", "48 dB", 0.5f, "48.00 dB" },

@@ -27,6 +27,49 @@ bool splitAssignment (const juce::String& text, juce::String& id, juce::String& 
     value = text.substring (equals + 1);
     return id.isNotEmpty();
 }
+
+/** The value of --block: a whole number of samples. Empty on success, otherwise the error. */
+juce::String readBlockSize (const juce::String& value, int& blockSize)
+{
+    constexpr double largestBlock = 1 << 20;
+    double n = 0.0;
+    if (! parseNumber (value, n) || n < 1.0 || n > largestBlock || n != (double) (int) n)
+        return "--block needs a whole number of samples from 1 to 1048576, not '" + value + "'";
+    blockSize = (int) n;
+    return {};
+}
+
+/** The value of --set (ID=a number from 0 to 1) or --text (ID=a value text). */
+juce::String readSetting (const juce::String& option, const juce::String& value, Setting& setting)
+{
+    if (! splitAssignment (value, setting.id, setting.text))
+        return option + " expects ID=VALUE, not '" + value + "'";
+    if (option == "--text")
+    {
+        setting.kind = Setting::Kind::text;
+        setting.text = setting.text.trim();
+        return {};
+    }
+    double number = 0.0;
+    if (! parseNumber (setting.text, number) || ! (number >= 0.0 && number <= 1.0))
+        return "the value of '" + setting.id + "' must be a number from 0 to 1, not '" + setting.text + "'";
+    setting.kind = Setting::Kind::value;
+    setting.value = (float) number;
+    return {};
+}
+
+/** INPUT and OUTPUT from the arguments that are not options. */
+juce::String readFiles (const juce::StringArray& positional, Options& options)
+{
+    if (positional.size() != 2)
+        return positional.size() < 2 ? "an INPUT and an OUTPUT file are needed" : "too many file names";
+    // "new.wav/" names a folder, which a file must not be written in place of.
+    if (positional[1].endsWithChar ('/') || (juce::File::getSeparatorChar() == '\\' && positional[1].endsWithChar ('\\')))
+        return "OUTPUT '" + positional[1] + "' ends with a slash: it names a folder, not a file";
+    options.input = positional[0];
+    options.output = positional[1];
+    return {};
+}
 } // namespace
 
 juce::String usage()
@@ -105,13 +148,8 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
         {
             if (! needsValue (value))
                 return parsed;
-            double n = 0.0;
-            if (! parseNumber (value, n) || n < 1.0 || n > 1 << 20 || n != (double) (int) n)
-            {
-                parsed.error = "--block needs a whole number of samples from 1 to 1048576, not '" + value + "'";
+            if (parsed.error = readBlockSize (value, options.blockSize); parsed.error.isNotEmpty())
                 return parsed;
-            }
-            options.blockSize = (int) n;
         }
         else if (argument == "--preset")
         {
@@ -127,27 +165,8 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
             if (! needsValue (value))
                 return parsed;
             Setting setting;
-            if (! splitAssignment (value, setting.id, setting.text))
-            {
-                parsed.error = argument + " expects ID=VALUE, not '" + value + "'";
+            if (parsed.error = readSetting (argument, value, setting); parsed.error.isNotEmpty())
                 return parsed;
-            }
-            if (argument == "--set")
-            {
-                double number = 0.0;
-                if (! parseNumber (setting.text, number) || ! (number >= 0.0 && number <= 1.0))
-                {
-                    parsed.error = "the value of '" + setting.id + "' must be a number from 0 to 1, not '" + setting.text + "'";
-                    return parsed;
-                }
-                setting.kind = Setting::Kind::value;
-                setting.value = (float) number;
-            }
-            else
-            {
-                setting.kind = Setting::Kind::text;
-                setting.text = setting.text.trim();
-            }
             options.settings.push_back (setting);
         }
         else if (argument.startsWith ("--"))
@@ -159,22 +178,8 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
             positional.add (argument);
     }
 
-    if (options.list)
-        return parsed;
-
-    if (positional.size() != 2)
-    {
-        parsed.error = positional.size() < 2 ? "an INPUT and an OUTPUT file are needed" : "too many file names";
-        return parsed;
-    }
-    // "new.wav/" names a folder, which a file must not be written in place of.
-    if (positional[1].endsWithChar ('/') || (juce::File::getSeparatorChar() == '\\' && positional[1].endsWithChar ('\\')))
-    {
-        parsed.error = "OUTPUT '" + positional[1] + "' ends with a slash: it names a folder, not a file";
-        return parsed;
-    }
-    options.input = positional[0];
-    options.output = positional[1];
+    if (! options.list)
+        parsed.error = readFiles (positional, options);
     return parsed;
 }
 

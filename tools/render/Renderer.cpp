@@ -114,19 +114,17 @@ bool decoderAgrees (const juce::AudioFormatReader& reader, const InputLayout& la
     return (int) reader.numChannels == layout.channels && (int) reader.bitsPerSample == layout.bitsPerSample
            && reader.usesFloatingPointData == layout.floatingPoint && reader.sampleRate == layout.sampleRate;
 }
-} // namespace
 
-juce::String renderFile (const Options& options, const Report& report)
+/** The input, checked and open: its layout, its decoder and the frames it holds. */
+struct OpenInput
 {
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const auto inputFile = cwd.getChildFile (options.input);
-    const auto outputFile = cwd.getChildFile (options.output);
+    InputLayout layout;
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::int64 length = 0;
+};
 
-    // The output is checked before anything is read, so that no mistake can cost the input.
-    OutputPlan plan;
-    if (auto error = planOutput (inputFile, outputFile, plan); error.isNotEmpty())
-        return error;
-
+juce::String openInput (const Options& options, const juce::File& inputFile, const Report& report, OpenInput& input)
+{
     ProbeResult probe;
     if (auto stream = inputFile.createInputStream())
         probe = probeInput (*stream);
@@ -134,62 +132,64 @@ juce::String renderFile (const Options& options, const Report& report)
         return "cannot read input '" + options.input + "'";
     if (! probe.layout.has_value())
         return "cannot read input '" + options.input + "': " + probe.error;
-    const auto& layout = *probe.layout;
+    input.layout = *probe.layout;
+    const auto& layout = input.layout;
 
-    const int channels = layout.channels;
-    if (channels < 1 || channels > maxChannels)
-        return "input has " + juce::String (channels) + " channels; only mono and stereo are supported";
-    const double sampleRate = layout.sampleRate;
-    if (! (sampleRate >= minSampleRate && sampleRate <= maxSampleRate))
-        return "input's sample rate of " + juce::String (sampleRate) + " Hz is outside the supported range of "
+    if (layout.channels < 1 || layout.channels > maxChannels)
+        return "input has " + juce::String (layout.channels) + " channels; only mono and stereo are supported";
+    if (! (layout.sampleRate >= minSampleRate && layout.sampleRate <= maxSampleRate))
+        return "input's sample rate of " + juce::String (layout.sampleRate) + " Hz is outside the supported range of "
                + juce::String (minSampleRate) + " to " + juce::String (maxSampleRate) + " Hz";
 
-    std::unique_ptr<juce::AudioFormatReader> reader (readerFor (layout, inputFile));
-    if (reader == nullptr || ! decoderAgrees (*reader, layout))
+    input.reader = readerFor (layout, inputFile);
+    if (input.reader == nullptr || ! decoderAgrees (*input.reader, layout))
         return "cannot read input '" + options.input + "': its header cannot be decoded as it describes itself";
 
-    const juce::int64 length = juce::jmin (layout.framesHeld, reader->lengthInSamples);
-    if (length <= 0)
+    input.length = juce::jmin (layout.framesHeld, input.reader->lengthInSamples);
+    if (input.length <= 0)
         return "cannot read input '" + options.input + "': it holds no audio";
-    if (length < layout.framesDeclared && report.warning)
-        report.warning ("input '" + options.input + "' holds " + juce::String (length) + " frames, not the "
+    if (input.length < layout.framesDeclared && report.warning)
+        report.warning ("input '" + options.input + "' holds " + juce::String (input.length) + " frames, not the "
                         + juce::String (layout.framesDeclared)
                         + " its header claims (cut short or damaged); rendering what it holds");
+    return {};
+}
 
-    const auto processor = createPluginInstance();
-    if (auto error = applySettings (*processor, options.settings); error.isNotEmpty())
-        return error;
-    // Sets the layout (refusing a count the plug-in does not take), then prepares.
-    if (auto error = prepareAsHost (*processor, { channels, sampleRate, options.blockSize, options.doublePrecision });
-        error.isNotEmpty())
-        return error;
-
-    const juce::int64 skip = options.compensateLatency ? processor->getLatencySamples() : 0;
-    const juce::int64 total = length + skip; // the skipped head is made up by a flushed tail
-
-    TemporaryOutput temporary (plan);
-    if (temporary.error().isNotEmpty())
-        return temporary.error();
+/** The 32-bit float WAV writer over the temporary file, and its stream, for its errors. */
+struct OpenOutput
+{
     std::unique_ptr<juce::AudioFormatWriter> writer;
-    juce::FileOutputStream* written = nullptr; // the writer's stream, for its errors
-    {
-        std::unique_ptr<juce::FileOutputStream> stream = temporary.file().createOutputStream();
-        if (stream == nullptr)
-            return "cannot write output '" + options.output + "'";
-        written = stream.get();
-        juce::WavAudioFormat wav;
-        writer.reset (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) channels, 32, {}, 0));
-        if (writer == nullptr)
-            return "cannot write output '" + options.output + "' as 32-bit float WAV";
-        stream.release(); // now owned by the writer
-    }
+    juce::FileOutputStream* stream = nullptr;
+};
 
-    const auto writeFailure = [&] {
-        const auto reason = written->getStatus().getErrorMessage();
-        return "writing output '" + options.output
-               + "' failed: " + (reason.isNotEmpty() ? reason : juce::String ("not every byte reached the disk (is it full?)"));
-    };
+juce::String openOutput (const Options& options, const TemporaryOutput& temporary, const InputLayout& layout, OpenOutput& output)
+{
+    std::unique_ptr<juce::FileOutputStream> stream = temporary.file().createOutputStream();
+    if (stream == nullptr)
+        return "cannot write output '" + options.output + "'";
+    output.stream = stream.get();
+    juce::WavAudioFormat wav;
+    output.writer.reset (wav.createWriterFor (stream.get(), layout.sampleRate, (unsigned int) layout.channels, 32, {}, 0));
+    if (output.writer == nullptr)
+        return "cannot write output '" + options.output + "' as 32-bit float WAV";
+    stream.release(); // now owned by the writer
+    return {};
+}
 
+juce::String writeFailure (const Options& options, const OpenOutput& output)
+{
+    const auto reason = output.stream->getStatus().getErrorMessage();
+    return "writing output '" + options.output
+           + "' failed: " + (reason.isNotEmpty() ? reason : juce::String ("not every byte reached the disk (is it full?)"));
+}
+
+/** Reads, processes and writes the whole input block by block; `skip` frames of latency are
+    dropped from the start and made up by a flushed tail. */
+juce::String renderBlocks (juce::AudioProcessor& processor, const Options& options, const OpenInput& input, OpenOutput& output,
+                           juce::int64 skip, const Report& report)
+{
+    const int channels = input.layout.channels;
+    const juce::int64 total = input.length + skip;
     juce::AudioBuffer<float> block (channels, options.blockSize);
     juce::AudioBuffer<double> scratch (channels, options.blockSize);
     for (juce::int64 position = 0; position < total; position += options.blockSize)
@@ -199,34 +199,73 @@ juce::String renderFile (const Options& options, const Report& report)
         const int count = (int) std::min<juce::int64> (options.blockSize, total - position);
         block.setSize (channels, count, false, false, true);
         block.clear();
-        const auto available = std::min<juce::int64> (count, length - position);
-        if (available > 0 && ! reader->read (&block, 0, (int) available, position, true, true))
+        const auto available = std::min<juce::int64> (count, input.length - position);
+        if (available > 0 && ! input.reader->read (&block, 0, (int) available, position, true, true))
             return "reading input '" + options.input + "' failed";
 
-        processBlock (*processor, options, block, scratch);
+        processBlock (processor, options, block, scratch);
 
-        // Drop what the latency delayed past the start.
         const auto firstKept = std::max<juce::int64> (0, skip - position);
-        if (firstKept < count && ! writer->writeFromAudioSampleBuffer (block, (int) firstKept, count - (int) firstKept))
-            return writeFailure();
-        if (report.progress && length > longFileSeconds * sampleRate)
+        if (firstKept < count && ! output.writer->writeFromAudioSampleBuffer (block, (int) firstKept, count - (int) firstKept))
+            return writeFailure (options, output);
+        if (report.progress && input.length > longFileSeconds * input.layout.sampleRate)
             report.progress ((double) (position + count) / (double) total);
     }
+    return {};
+}
 
-    // The last buffered bytes and the header: a full disk shows here, or in a file shorter than
-    // what was written, and the output is then never moved into place.
-    writer->flush();
-    written->flush();
-    const auto expected = written->getPosition();
-    if (written->getStatus().failed())
-        return writeFailure();
+/** The last buffered bytes and the header: a full disk shows here, or in a file shorter than what
+    was written, and the output is then never moved into place. */
+juce::String finishOutput (const Options& options, TemporaryOutput& temporary, OpenOutput& output)
+{
+    output.writer->flush();
+    output.stream->flush();
+    const auto expected = output.stream->getPosition();
+    if (output.stream->getStatus().failed())
+        return writeFailure (options, output);
     if (temporary.file().getSize() != expected)
         return "writing output '" + options.output + "' failed: the disk took " + juce::String (temporary.file().getSize())
                + " of " + juce::String (expected) + " bytes (is it full?)";
-    writer.reset(); // writes the same header again, in place
+    output.writer.reset(); // writes the same header again, in place
     if (! temporary.commit())
         return "cannot finish output '" + options.output + "': flushing it to disk or moving it into place failed";
     return {};
+}
+} // namespace
+
+juce::String renderFile (const Options& options, const Report& report)
+{
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto inputFile = cwd.getChildFile (options.input);
+
+    // The output is checked before anything is read, so that no mistake can cost the input.
+    OutputPlan plan;
+    if (auto error = planOutput (inputFile, cwd.getChildFile (options.output), plan); error.isNotEmpty())
+        return error;
+
+    OpenInput input;
+    if (auto error = openInput (options, inputFile, report, input); error.isNotEmpty())
+        return error;
+
+    const auto processor = createPluginInstance();
+    if (auto error = applySettings (*processor, options.settings); error.isNotEmpty())
+        return error;
+    // Sets the layout (refusing a count the plug-in does not take), then prepares.
+    const HostSetup setup { input.layout.channels, input.layout.sampleRate, options.blockSize, options.doublePrecision };
+    if (auto error = prepareAsHost (*processor, setup); error.isNotEmpty())
+        return error;
+
+    TemporaryOutput temporary (plan);
+    if (temporary.error().isNotEmpty())
+        return temporary.error();
+    OpenOutput output; // closed before the temporary file goes
+    if (auto error = openOutput (options, temporary, input.layout, output); error.isNotEmpty())
+        return error;
+
+    const juce::int64 skip = options.compensateLatency ? processor->getLatencySamples() : 0;
+    if (auto error = renderBlocks (*processor, options, input, output, skip, report); error.isNotEmpty())
+        return error;
+    return finishOutput (options, temporary, output);
 }
 
 } // namespace Kestrune::Render

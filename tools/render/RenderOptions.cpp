@@ -2,7 +2,9 @@
 
 #include "framework/base_processor/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Kestrune::Render
 {
@@ -106,6 +108,39 @@ juce::String helpText()
              "  be written whole (it is then left as it was).\n";
 }
 
+namespace
+{
+/** The options that are switches, and what each turns on. */
+const std::pair<const char*, bool Options::*> switches[] = {
+    { "--list", &Options::list },
+    { "--double", &Options::doublePrecision },
+    { "--bypass", &Options::bypass },
+    { "--compensate-latency", &Options::compensateLatency },
+};
+
+bool isValueOption (const juce::String& argument)
+{
+    return argument == "--block" || argument == "--preset" || argument == "--set" || argument == "--text";
+}
+
+/** An option that takes a value, with its value. */
+juce::String readValueOption (const juce::String& option, const juce::String& value, Options& options)
+{
+    if (option == "--block")
+        return readBlockSize (value, options.blockSize);
+    Setting setting;
+    if (option == "--preset")
+    {
+        setting.kind = Setting::Kind::preset;
+        setting.text = value; // a file's name as given: it may start or end with a space
+    }
+    else if (auto error = readSetting (option, value, setting); error.isNotEmpty())
+        return error;
+    options.settings.push_back (setting);
+    return {};
+}
+} // namespace
+
 ParsedArguments parseArguments (const juce::StringArray& arguments)
 {
     ParsedArguments parsed;
@@ -115,59 +150,23 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
     for (int i = 0; i < arguments.size(); ++i)
     {
         const auto& argument = arguments[i];
-        const auto needsValue = [&] (juce::String& value) {
+        if (argument == "--help" || argument == "-h" || argument == "--version")
+        {
+            (argument == "--version" ? options.version : options.help) = true;
+            return parsed;
+        }
+        const auto* switched = std::find_if (std::begin (switches), std::end (switches),
+                                             [&] (const auto& entry) { return argument == entry.first; });
+        if (switched != std::end (switches))
+            options.*(switched->second) = true;
+        else if (isValueOption (argument))
+        {
             if (i + 1 >= arguments.size())
-            {
                 parsed.error = argument + " needs a value";
-                return false;
-            }
-            value = arguments[++i];
-            return true;
-        };
-
-        juce::String value;
-        if (argument == "--help" || argument == "-h")
-        {
-            options.help = true;
-            return parsed;
-        }
-        if (argument == "--version")
-        {
-            options.version = true;
-            return parsed;
-        }
-        if (argument == "--list")
-            options.list = true;
-        else if (argument == "--double")
-            options.doublePrecision = true;
-        else if (argument == "--bypass")
-            options.bypass = true;
-        else if (argument == "--compensate-latency")
-            options.compensateLatency = true;
-        else if (argument == "--block")
-        {
-            if (! needsValue (value))
+            else
+                parsed.error = readValueOption (argument, arguments[++i], options);
+            if (parsed.error.isNotEmpty())
                 return parsed;
-            if (parsed.error = readBlockSize (value, options.blockSize); parsed.error.isNotEmpty())
-                return parsed;
-        }
-        else if (argument == "--preset")
-        {
-            if (! needsValue (value))
-                return parsed;
-            Setting setting;
-            setting.kind = Setting::Kind::preset;
-            setting.text = value; // a file's name as given: it may start or end with a space
-            options.settings.push_back (setting);
-        }
-        else if (argument == "--set" || argument == "--text")
-        {
-            if (! needsValue (value))
-                return parsed;
-            Setting setting;
-            if (parsed.error = readSetting (argument, value, setting); parsed.error.isNotEmpty())
-                return parsed;
-            options.settings.push_back (setting);
         }
         else if (argument.startsWith ("--"))
         {

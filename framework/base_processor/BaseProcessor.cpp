@@ -44,7 +44,7 @@ void BaseProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     const int outputs = getTotalNumOutputChannels();
 
     if (preparedSampleRate.load() == 0.0)
-        ignoreProgramChange = true;
+        sessionProgramGuard = true;
     else if (! sampleRatesEqual (sampleRate, preparedSampleRate.load())
              || maximumExpectedSamplesPerBlock != preparedBlockSize.load() || inputs != preparedNumInputs.load()
              || outputs != preparedNumOutputs.load())
@@ -125,7 +125,7 @@ void clearUnmatchedOutputs (juce::AudioProcessor& processor, juce::AudioBuffer<S
 template <typename Sample>
 void BaseProcessor::process (juce::AudioBuffer<Sample>& buffer)
 {
-    ignoreProgramChange = false;
+    sessionProgramGuard = false;
     updateParameters();
     if (engineCanProcess (buffer.getNumChannels()))
         runEngine (*dsp, buffer.getNumSamples(), buffer.getArrayOfWritePointers()); // in place
@@ -185,9 +185,7 @@ const juce::String BaseProcessor::getProgramName (int index)
 
 void BaseProcessor::setCurrentProgram (int index)
 {
-    // The first program change after construction or the first preparation is the host
-    // restoring its idea of the current program over a restored state: drop it.
-    if (ignoreProgramChange.exchange (false))
+    if (sessionProgramGuard.exchange (false))
         return;
 
     const int k = clampProgramIndex (index);
@@ -199,7 +197,6 @@ void BaseProcessor::setCurrentProgram (int index)
         applyPresetTellingVst3Host (k);
     else
         applyPreset (k);
-    ignoreProgramChange = false;
     ++programChanges;
 }
 

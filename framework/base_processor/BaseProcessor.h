@@ -99,8 +99,20 @@ public:
     bool hasEditor() const override { return true; }
     int getNumPrograms() override { return numPresets; }
     int getCurrentProgram() override { return currentPreset; }
+    /** Applies a factory preset, unless it is the session's program a host sets again over the
+        state it has just restored (see `isSessionProgramGuardArmed`). */
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
+
+    /** The session-program guard. A host reopening a session restores the state, then sets the
+        program it remembers; applying that preset would overwrite the restored values (which may
+        differ from the preset's). So the first program change after construction, or after the
+        first preparation, is dropped. The guard is armed then, and disarmed by that change or by
+        the first processed block, after which every program change applies. */
+    bool isSessionProgramGuardArmed() const noexcept { return sessionProgramGuard.load(); }
+    /** For a caller that chooses a program before any audio runs, as a user would (a tool, a test):
+        its next program change applies. */
+    void disarmSessionProgramGuard() noexcept { sessionProgramGuard = false; }
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override { restoreState (data, sizeInBytes); }
@@ -142,7 +154,7 @@ public:
     int clampProgramIndex (int index) const noexcept;
 
     //==============================================================================
-    std::atomic<bool> ignoreProgramChange { true };
+    std::atomic<bool> sessionProgramGuard { true }; // armed: the next program change is dropped
     std::atomic<bool> forceParameterUpdate { false };
     float deliveredValues[maxParameters] = {};
     int32_t numParameters = 0;

@@ -108,7 +108,7 @@ struct HostSync : ::testing::TestWithParam<const char*>
         rig.plugin = loadPlugin (format, 48000, blockSize);
         ASSERT_NE (rig.plugin, nullptr);
         rig.plugin->prepareToPlay (48000, blockSize);
-        rig.processBlocks(); // past the guard that drops the first program change
+        rig.processBlocks(); // disarms the session-program guard, as playing does
     }
 };
 } // namespace

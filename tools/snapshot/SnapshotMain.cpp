@@ -54,7 +54,7 @@ int main (int argc, char* argv[])
         return 2;
     }
 
-    std::unique_ptr<juce::AudioProcessor> processor = Kestrune::createPluginInstance();
+    const auto processor = Kestrune::createPluginInstance();
     bool ok = true;
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
@@ -64,9 +64,8 @@ int main (int argc, char* argv[])
         ok = ok && write (out.getChildFile ("editor-about.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
     }
     {
-        // Past the guard that drops the first program change after preparation.
         processor->prepareToPlay (48000, 512);
-        processor->setCurrentProgram (5);
+        processor->disarmSessionProgramGuard(); // a user's choice, not a session's restore
         processor->setCurrentProgram (5);
         processLoudAudio (*processor);
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());

@@ -119,10 +119,21 @@ TEST (SampleRatesEqual, ComparesUpToTheLastBit)
 TEST (BaseProcessorPrograms, FirstChangeAfterPreparationIsDropped)
 {
     PreparedSpy processor;
+    EXPECT_TRUE (processor.isSessionProgramGuardArmed());
     processor.setCurrentProgram (2);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (processor.value (0), 0.5f);
+    EXPECT_FALSE (processor.isSessionProgramGuardArmed());
 
+    processor.setCurrentProgram (2);
+    EXPECT_EQ (processor.getCurrentProgram(), 2);
+    EXPECT_FLOAT_EQ (processor.value (0), 0.3f);
+}
+
+TEST (BaseProcessorPrograms, ACallerThatChoosesBeforePlayingDisarmsTheGuard)
+{
+    PreparedSpy processor;
+    processor.disarmSessionProgramGuard();
     processor.setCurrentProgram (2);
     EXPECT_EQ (processor.getCurrentProgram(), 2);
     EXPECT_FLOAT_EQ (processor.value (0), 0.3f);

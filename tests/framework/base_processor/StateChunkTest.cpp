@@ -253,7 +253,7 @@ TEST_F (StateFixture, AStateBringsBackTheProgramItWasSavedWith)
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
     juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi); // past the host's first program change, which is dropped
+    processor.processBlock (buffer, midi); // disarms the session-program guard, as playing does
     processor.setCurrentProgram (4);
     parameter ("Trim")->setValueNotifyingHost (0.2f); // the program's values, then the user's
     juce::MemoryBlock saved;

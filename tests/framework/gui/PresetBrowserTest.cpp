@@ -19,10 +19,10 @@ struct BrowserFixture : EditorFixture
 {
     PresetManager& browser() { return editor->presetManager; }
 
-    /** The host moves past the guard that drops its first program change, then chooses one. */
+    /** The host chooses a program while it plays (past the session-program guard). */
     void hostChoosesProgram (int index)
     {
-        instance.processor.ignoreProgramChange = false;
+        instance.processor.disarmSessionProgramGuard();
         instance.processor.setCurrentProgram (index);
     }
 

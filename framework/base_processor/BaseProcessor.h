@@ -142,9 +142,6 @@ public:
     /** The host-control range of a parameter. */
     const ControlRange& controlRange (int index) const noexcept;
 
-    /** Delivers every parameter that moved by at least 0.0001 (all after a changed preparation)
-        to the engine. Audio thread. */
-    void updateParameters();
     /** The value the engine takes for a parameter: 0 or 1 for a switch, or its value over its
         range. Read straight from the parameter, so a value set without notifying anyone (a
         host's, on the audio thread) counts at once. */
@@ -154,13 +151,10 @@ public:
     int clampProgramIndex (int index) const noexcept;
 
     //==============================================================================
-    std::atomic<bool> sessionProgramGuard { true }; // armed: the next program change is dropped
-    std::atomic<bool> forceParameterUpdate { false };
     float deliveredValues[maxParameters] = {};
     int32_t numParameters = 0;
     Preset presets[maxPresets];
     int32_t numPresets = 0;
-    int32_t currentPreset = 0;
     BaseDsp* dsp = nullptr;
     juce::AudioProcessorValueTreeState parameterState;
     juce::String parameterIds[maxParameters];
@@ -176,6 +170,9 @@ public:
     PresetSession presetSession { *this };
 
 private:
+    /** Delivers every parameter that moved by at least 0.0001 (all after a changed preparation)
+        to the engine. Audio thread. */
+    void updateParameters();
     void registerParameter (const juce::String& id, juce::RangedAudioParameter* parameter, float deliveredDefault,
                             ControlRange range);
     juce::ValueTree restoredTree (const StateContent& content) const;
@@ -197,6 +194,10 @@ private:
     // Resolved at registration, so that program changes need no lookup by name.
     juce::RangedAudioParameter* parameterObjects[maxParameters] = {};
     ControlRange controlRanges[maxParameters];
+
+    std::atomic<bool> sessionProgramGuard { true }; // armed: the next program change is dropped
+    std::atomic<bool> forceParameterUpdate { false };
+    int32_t currentPreset = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseProcessor)
 };

@@ -98,7 +98,12 @@ for _ in $(seq 1 300); do
     compgen -G "$interrupted/.out.wav.*" > /dev/null && break
     sleep 0.1
 done
-kill -INT "$render"
+# Wine turns a SIGINT into the console's event only once the process is fully up; on a busy
+# machine the first can be lost, so Ctrl+C is pressed again until the render has stopped.
+for _ in $(seq 1 40); do
+    kill -INT "$render" 2> /dev/null || break
+    sleep 0.5
+done
 wait "$render" && { echo "test-windows: the interrupted render succeeded" >&2; exit 1; }
 if compgen -G "$interrupted/.out.wav.*" > /dev/null || [ "$(cat "$interrupted/out.wav")" != "the previous output" ]; then
     echo "test-windows: Ctrl+C left a temporary file or changed the previous output" >&2

@@ -9,7 +9,7 @@
 namespace Kestrune
 {
 BaseEditor::BaseEditor (BaseProcessor& owner)
-    : juce::AudioProcessorEditor (owner), processor (owner), settingsFile (SettingsFile::location()), presetManager (owner)
+    : juce::AudioProcessorEditor (owner), processor (owner), settingsFile (SettingsFile::location()), presetBrowser (owner)
 {
     setOpaque (true);
     useSystemPlatform();
@@ -42,7 +42,7 @@ BaseEditor::BaseEditor (BaseProcessor& owner)
     addAndMakeVisible (aboutButton);
     aboutButton.onClick = [this] { about.toFront (true); };
 
-    addAndMakeVisible (presetManager);
+    addAndMakeVisible (presetBrowser);
 
     // The About panel waits behind the opaque panel picture until it is brought to the front.
     addAndMakeVisible (about);
@@ -150,14 +150,14 @@ void BaseEditor::resized()
     background.setBounds (0, 0, w, h - f);
     bannerButton.setBounds (2, h - f + 2, 171, 27);
     // The drop-down itself at (w - 500, h - 28, 120 x 20), its buttons on either side.
-    presetManager.setBounds (w - 522, h - 28, 290, 20);
+    presetBrowser.setBounds (w - 522, h - 28, 290, 20);
     settingsButton.setBounds (w - 46, h - 28, 23, 27);
     about.setBounds (0, 0, w, h - f);
 }
 
 void BaseEditor::timerCallback()
 {
-    presetManager.refresh();
+    presetBrowser.refresh();
     for (auto* binding : bindings)
         binding->refresh();
     for (juce::HashMap<int, Meter*>::Iterator i (meters); i.next();)

@@ -5,7 +5,7 @@
 #include "framework/gui/Knob.h"
 #include "framework/gui/Meters.h"
 #include "framework/gui/ParameterBinding.h"
-#include "framework/gui/PresetManager.h"
+#include "framework/gui/PresetBrowser.h"
 #include "framework/gui/Toggle.h"
 #include "framework/preferences/Preferences.h"
 
@@ -56,7 +56,9 @@ public:
     void openUpdatePage();
     void openManual();
     void showPluginInfo();
-    void savePreset();
+    /** "Save Preset...": writes the values as a readable summary file (not a loadable preset;
+        the browser's save does that). */
+    void exportPresetSummary();
     /** The local copy of the manual (the first of manualLocations that exists, or none), and
         the web copy's address. */
     juce::File manualFile() const;
@@ -97,7 +99,7 @@ public:
     ImageButton settingsButton { juce::Image(), 1, {} };
     TransparentButton aboutButton { "TransparentButton" };
     ImageButton bannerButton { juce::Image(), 1, {} };
-    PresetManager presetManager;
+    PresetBrowser presetBrowser;
     About about;
     juce::OwnedArray<Knob> knobs;
     juce::OwnedArray<Toggle> toggles;

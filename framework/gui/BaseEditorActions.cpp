@@ -22,10 +22,10 @@ void BaseEditor::useSystemPlatform()
     platform.showMessage = [this] (const juce::String& title, const juce::String& text) {
         juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, text, this, nullptr);
     };
-    presetManager.showMessage = [this] (const juce::String& title, const juce::String& text) {
+    presetBrowser.showMessage = [this] (const juce::String& title, const juce::String& text) {
         platform.showMessage (title, text);
     };
-    presetManager.askForText = [this] (const juce::String& title, const juce::StringArray& labels,
+    presetBrowser.askForText = [this] (const juce::String& title, const juce::StringArray& labels,
                                        std::function<void (juce::StringArray)> done) {
         auto* window = new juce::AlertWindow (title, {}, juce::MessageBoxIconType::NoIcon, this);
         for (const auto& label : labels)
@@ -41,7 +41,7 @@ void BaseEditor::useSystemPlatform()
                                  }),
                                  true);
     };
-    presetManager.confirm = [this] (const juce::String& question, std::function<void (bool)> done) {
+    presetBrowser.confirm = [this] (const juce::String& question, std::function<void (bool)> done) {
         juce::NativeMessageBox::showOkCancelBox (
             juce::MessageBoxIconType::QuestionIcon, productInfo().name, question, this,
             juce::ModalCallbackFunction::create ([done] (int result) { done (result != 0); }));
@@ -85,7 +85,7 @@ void BaseEditor::handleMenuChoice (int id)
     else if (id == Menu::PluginInfo)
         showPluginInfo();
     else if (id == Menu::SavePreset)
-        savePreset();
+        exportPresetSummary();
 }
 
 void BaseEditor::openUpdatePage()
@@ -138,7 +138,7 @@ juce::Result BaseEditor::writePresetSummary (const juce::File& file) const
     return writeTextAtomically (file, presetSummaryText());
 }
 
-void BaseEditor::savePreset()
+void BaseEditor::exportPresetSummary()
 {
     platform.chooseSaveFile ([safe = juce::Component::SafePointer<BaseEditor> (this)] (const juce::File& file) {
         if (safe == nullptr || file == juce::File())

@@ -56,10 +56,10 @@ struct EditorFixture : ::testing::Test
         };
         e.platform.chooseSaveFile = [this] (std::function<void (const juce::File&)> done) { pendingSave = done; };
         e.platform.showPopup = [this] (juce::PopupMenu, std::function<void (int)> chosen) { pendingPopup = chosen; };
-        e.presetManager.showMessage = e.platform.showMessage;
-        e.presetManager.askForText = [this] (const juce::String&, const juce::StringArray&,
+        e.presetBrowser.showMessage = e.platform.showMessage;
+        e.presetBrowser.askForText = [this] (const juce::String&, const juce::StringArray&,
                                              std::function<void (juce::StringArray)> done) { pendingAnswers = done; };
-        e.presetManager.confirm = [this] (const juce::String&, std::function<void (bool)> done) { pendingConfirmation = done; };
+        e.presetBrowser.confirm = [this] (const juce::String&, std::function<void (bool)> done) { pendingConfirmation = done; };
     }
 
     Knob* knob (const juce::String& id)

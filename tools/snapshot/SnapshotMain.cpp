@@ -74,7 +74,7 @@ int main (int argc, char* argv[])
              && write (out.getChildFile ("editor-tiny-monster.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
 
         // The browser and A/B at work: slot B active, its TRIM turned down from the preset's.
-        auto& presets = dynamic_cast<Kestrune::BaseEditor&> (*editor).presetManager;
+        auto& presets = dynamic_cast<Kestrune::BaseEditor&> (*editor).presetBrowser;
         presets.slotBButton.onClick();
         processor->getParameters()[6]->setValueNotifyingHost (0.4f);
         dynamic_cast<Kestrune::BaseEditor&> (*editor).timerCallback();

@@ -265,7 +265,7 @@ TEST_F (EditorFixture, PresetSummaryReplacesTheFile)
     const auto target = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("mine.h");
     ASSERT_TRUE (target.replaceWithText (juce::String::repeatedString ("old content\n", 50)));
 
-    editor->savePreset();
+    editor->exportPresetSummary();
     ASSERT_NE (pendingSave, nullptr);
     pendingSave (target);
     EXPECT_EQ (target.loadFileAsString(), "Preset for Morvane\r\n\r\n"
@@ -282,7 +282,7 @@ TEST_F (EditorFixture, APresetThatCannotBeSavedIsReportedAndLeavesTheOldFile)
     const auto before = editor->presetSummaryText();
     // Somewhere it cannot go: a folder that does not exist.
     const auto nowhere = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("gone/preset.h");
-    editor->savePreset();
+    editor->exportPresetSummary();
     ASSERT_NE (pendingSave, nullptr);
     pendingSave (nowhere);
     ASSERT_EQ (messages.size(), 1);
@@ -299,7 +299,7 @@ TEST_F (EditorFixture, APresetThatCannotBeSavedIsReportedAndLeavesTheOldFile)
     const auto oldContent = target.loadFileAsString();
     ASSERT_TRUE (disk.fillLeaving (0));
     messages.clear();
-    editor->savePreset();
+    editor->exportPresetSummary();
     pendingSave (target);
     EXPECT_EQ (messages.size(), 1);
     EXPECT_EQ (target.loadFileAsString(), oldContent);

@@ -17,7 +17,7 @@ std::vector<std::string> itemTexts (const juce::ComboBox& box)
 
 struct BrowserFixture : EditorFixture
 {
-    PresetManager& browser() { return editor->presetManager; }
+    PresetBrowser& browser() { return editor->presetBrowser; }
 
     /** The host chooses a program while it plays (past the session-program guard). */
     void hostChoosesProgram (int index)
@@ -28,7 +28,7 @@ struct BrowserFixture : EditorFixture
 
     void saveAs (const juce::String& name, const juce::String& group = {})
     {
-        browser().presetBox.setSelectedId (PresetManager::saveItem, juce::sendNotificationSync);
+        browser().presetBox.setSelectedId (PresetBrowser::saveItem, juce::sendNotificationSync);
         ASSERT_NE (pendingAnswers, nullptr);
         pendingAnswers ({ name, group });
         pendingAnswers = nullptr;
@@ -55,7 +55,7 @@ TEST_F (BrowserFixture, ListsTheFactoryPresetsThenTheUsersByGroupThenTheActions)
     expected.insert (expected.end(), { "Mine=1000", "Kick=1001", "Airy=1002", "Save User Preset...=900",
                                        "Rename User Preset...=901", "Delete User Preset=902" });
     EXPECT_EQ (itemTexts (browser().presetBox), expected);
-    EXPECT_FALSE (browser().presetBox.isItemEnabled (PresetManager::renameItem)) << "nothing of the user's is loaded";
+    EXPECT_FALSE (browser().presetBox.isItemEnabled (PresetBrowser::renameItem)) << "nothing of the user's is loaded";
 
     // The groups are headings in the list.
     juce::StringArray headings;
@@ -97,7 +97,7 @@ TEST_F (BrowserFixture, FollowsTheLoadedPresetWhoeverLoadedItAndMarksAChange)
     // A new editor shows what the processor holds.
     browser().loadItem (4);
     openEditor();
-    EXPECT_EQ (editor->presetManager.shownText(), "Dull Noise");
+    EXPECT_EQ (editor->presetBrowser.shownText(), "Dull Noise");
     EXPECT_EQ (instance.processor.getCurrentProgram(), 3) << "the user's choice is the host's current program";
 }
 
@@ -129,17 +129,17 @@ TEST_F (BrowserFixture, SavesRenamesAndDeletesTheUsersPresets)
     const auto file = folder.getChildFile ("Vocals/Warm.xml");
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (browser().shownText(), "Warm");
-    EXPECT_TRUE (browser().presetBox.isItemEnabled (PresetManager::renameItem));
+    EXPECT_TRUE (browser().presetBox.isItemEnabled (PresetBrowser::renameItem));
 
     // Loading it back from the list after a change.
     instance.set ("Pre Gain", 0.1f);
     editor->timerCallback();
     EXPECT_EQ (browser().shownText(), "Warm *");
-    browser().presetBox.setSelectedId (PresetManager::userItemBase, juce::sendNotificationSync);
+    browser().presetBox.setSelectedId (PresetBrowser::userItemBase, juce::sendNotificationSync);
     EXPECT_EQ (instance.parameter ("Pre Gain")->getValue(), 0.625f);
     EXPECT_EQ (browser().shownText(), "Warm");
 
-    browser().presetBox.setSelectedId (PresetManager::renameItem, juce::sendNotificationSync);
+    browser().presetBox.setSelectedId (PresetBrowser::renameItem, juce::sendNotificationSync);
     ASSERT_NE (pendingAnswers, nullptr);
     pendingAnswers ({ "Warmer" });
     EXPECT_FALSE (file.exists());
@@ -167,11 +167,11 @@ TEST_F (BrowserFixture, SavesRenamesAndDeletesTheUsersPresets)
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, true, "*").size(), 1);
 
     // Deleting asks first; a no keeps the file.
-    browser().presetBox.setSelectedId (PresetManager::deleteItem, juce::sendNotificationSync);
+    browser().presetBox.setSelectedId (PresetBrowser::deleteItem, juce::sendNotificationSync);
     ASSERT_NE (pendingConfirmation, nullptr);
     pendingConfirmation (false);
     EXPECT_TRUE (folder.getChildFile ("Vocals/Warmer.xml").existsAsFile());
-    browser().presetBox.setSelectedId (PresetManager::deleteItem, juce::sendNotificationSync);
+    browser().presetBox.setSelectedId (PresetBrowser::deleteItem, juce::sendNotificationSync);
     pendingConfirmation (true);
     EXPECT_FALSE (folder.getChildFile ("Vocals/Warmer.xml").exists());
     EXPECT_EQ (browser().shownText(), "");
@@ -185,7 +185,7 @@ TEST_F (BrowserFixture, ADamagedUserPresetChangesNothingAndSaysWhy)
     ASSERT_TRUE (folder.getChildFile ("Broken.xml").replaceWithText ("<KestrunePreset product=\"Morvane\" format=\"1\"><PARAM"));
     browser().refreshList();
     instance.set ("Trim", 0.3f);
-    browser().presetBox.setSelectedId (PresetManager::userItemBase, juce::sendNotificationSync);
+    browser().presetBox.setSelectedId (PresetBrowser::userItemBase, juce::sendNotificationSync);
     EXPECT_EQ (instance.parameter ("Trim")->getValue(), 0.3f);
     ASSERT_EQ (messages.size(), 1);
     EXPECT_TRUE (messages[0].contains ("Broken.xml: damaged or not a preset file")) << messages[0];
@@ -208,15 +208,15 @@ TEST_F (BrowserFixture, ABSlotsKeepTheirValuesAndOutliveTheEditor)
     EXPECT_EQ (browser().copyButton.getButtonText(), "Copy to B");
 
     openEditor(); // the slots live in the processor
-    editor->presetManager.slotBButton.triggerClick();
+    editor->presetBrowser.slotBButton.triggerClick();
     pumpMessages();
     EXPECT_EQ (trim.getValue(), 0.8f);
-    EXPECT_EQ (editor->presetManager.copyButton.getButtonText(), "Copy to A");
+    EXPECT_EQ (editor->presetBrowser.copyButton.getButtonText(), "Copy to A");
 
     // Copy B's values to A, then A holds them.
-    editor->presetManager.copyButton.triggerClick();
+    editor->presetBrowser.copyButton.triggerClick();
     pumpMessages();
-    editor->presetManager.slotAButton.triggerClick();
+    editor->presetBrowser.slotAButton.triggerClick();
     pumpMessages();
     EXPECT_EQ (trim.getValue(), 0.8f);
 

@@ -24,7 +24,7 @@ TEST_F (EditorFixture, EveryComponentWhereTheLayoutPutsIt)
     } cases[] = {
         { &editor->background, { 0, 0, 1158, 237 } },
         { &editor->bannerButton, { 2, 239, 171, 27 } },
-        { &editor->presetManager, { 636, 238, 290, 20 } },
+        { &editor->presetBrowser, { 636, 238, 290, 20 } },
         { &editor->settingsButton, { 1112, 238, 23, 27 } },
         { &editor->about, { 0, 0, 1158, 237 } },
         { &editor->aboutButton, { 1030, 50, 40, 150 } },
@@ -46,7 +46,7 @@ TEST_F (EditorFixture, EveryComponentWhereTheLayoutPutsIt)
     const auto label = editor->about.versionLabel.getBounds();
     EXPECT_EQ (label.getPosition(), juce::Point<int> (958, 30));
     EXPECT_EQ (label.getHeight(), 14);
-    EXPECT_EQ (editor->getLocalArea (&editor->presetManager, editor->presetManager.presetBox.getBounds()),
+    EXPECT_EQ (editor->getLocalArea (&editor->presetBrowser, editor->presetBrowser.presetBox.getBounds()),
                juce::Rectangle<int> (658, 238, 120, 20))
         << "the drop-down where the frame places the preset selector";
     EXPECT_GT (label.getWidth(), 100);
@@ -56,7 +56,7 @@ TEST_F (EditorFixture, EveryComponentWhereTheLayoutPutsIt)
 TEST_F (EditorFixture, ChildrenFromBackToFront)
 {
     std::vector<juce::Component*> expected { &editor->about,          &editor->background,  &editor->bannerButton,
-                                             &editor->settingsButton, &editor->aboutButton, &editor->presetManager,
+                                             &editor->settingsButton, &editor->aboutButton, &editor->presetBrowser,
                                              toggle ("High pass"),    toggle ("Phase"),     toggle ("Power"),
                                              knob ("Pre Gain"),       knob ("Pre Drive"),   knob ("HF Gain"),
                                              knob ("Trim"),           knob ("HP Freq"),     lamp() };

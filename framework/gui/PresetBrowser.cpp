@@ -1,4 +1,4 @@
-#include "framework/gui/PresetManager.h"
+#include "framework/gui/PresetBrowser.h"
 
 #include "framework/base_processor/BaseProcessor.h"
 #include "framework/ProductInfo.h"
@@ -59,7 +59,7 @@ private:
 constexpr int buttonWidth = 20, gap = 2, boxWidth = 120, slotWidth = 20, copyWidth = 64;
 } // namespace
 
-PresetManager::PresetManager (BaseProcessor& owner)
+PresetBrowser::PresetBrowser (BaseProcessor& owner)
     : processor (owner), store (UserPresetStore::folderFor (productInfo().name)), barLook (std::make_unique<BarLook>())
 {
     setLookAndFeel (barLook.get());
@@ -78,12 +78,12 @@ PresetManager::PresetManager (BaseProcessor& owner)
     refreshList();
 }
 
-PresetManager::~PresetManager()
+PresetBrowser::~PresetBrowser()
 {
     setLookAndFeel (nullptr);
 }
 
-void PresetManager::resized()
+void PresetBrowser::resized()
 {
     auto area = getLocalBounds();
     previousButton.setBounds (area.removeFromLeft (buttonWidth));
@@ -98,7 +98,7 @@ void PresetManager::resized()
     copyButton.setBounds (area.removeFromLeft (copyWidth));
 }
 
-void PresetManager::refreshList()
+void PresetBrowser::refreshList()
 {
     presetBox.clear (juce::dontSendNotification);
     for (int i = 0; i < processor.getNumPrograms(); ++i)
@@ -122,7 +122,7 @@ void PresetManager::refreshList()
     refresh();
 }
 
-void PresetManager::refresh()
+void PresetBrowser::refresh()
 {
     auto& session = processor.presetSession;
     session.followProcessor();
@@ -144,19 +144,19 @@ void PresetManager::refresh()
     copyButton.setButtonText (slot == 0 ? "Copy to B" : "Copy to A");
 }
 
-void PresetManager::chooseSlot (int slot)
+void PresetBrowser::chooseSlot (int slot)
 {
     if (processor.presetSession.activeSlot() != slot)
         processor.presetSession.switchSlot();
     refresh();
 }
 
-void PresetManager::chosen (int itemId)
+void PresetBrowser::chosen (int itemId)
 {
     if (itemId == saveItem || itemId == renameItem || itemId == deleteItem)
     {
         refresh(); // back to what is loaded; the action may change it later
-        const juce::Component::SafePointer<PresetManager> safe (this);
+        const juce::Component::SafePointer<PresetBrowser> safe (this);
         if (itemId == saveItem && askForText != nullptr)
             askForText ("Save User Preset", { "Name", "Group (optional)" }, [safe] (juce::StringArray answers) {
                 if (safe != nullptr && answers.size() == 2)
@@ -178,12 +178,12 @@ void PresetManager::chosen (int itemId)
         loadItem (itemId);
 }
 
-void PresetManager::saveAsked (const juce::String& group, const juce::String& name)
+void PresetBrowser::saveAsked (const juce::String& group, const juce::String& name)
 {
     // A preset of that name is the user's work: replacing it is asked for, never assumed.
     if (confirm != nullptr && UserPresetStore::problemWithName (name).isEmpty() && store.fileFor (group, name).existsAsFile())
     {
-        const juce::Component::SafePointer<PresetManager> safe (this);
+        const juce::Component::SafePointer<PresetBrowser> safe (this);
         confirm ("A user preset named \"" + name + "\" is already there. Replace it?", [safe, group, name] (bool replace) {
             if (safe != nullptr && replace)
                 safe->report (safe->saveUserPreset (group, name));
@@ -193,7 +193,7 @@ void PresetManager::saveAsked (const juce::String& group, const juce::String& na
     report (saveUserPreset (group, name));
 }
 
-void PresetManager::loadItem (int itemId)
+void PresetBrowser::loadItem (int itemId)
 {
     if (itemId >= userItemBase && itemId - userItemBase < (int) userPresets.size())
     {
@@ -211,7 +211,7 @@ void PresetManager::loadItem (int itemId)
     refresh();
 }
 
-int PresetManager::loadedItemId() const
+int PresetBrowser::loadedItemId() const
 {
     const auto& loaded = processor.presetSession.loaded();
     if (loaded.kind == PresetSession::Loaded::Kind::factory)
@@ -223,7 +223,7 @@ int PresetManager::loadedItemId() const
     return 0;
 }
 
-std::vector<int> PresetManager::itemOrder() const
+std::vector<int> PresetBrowser::itemOrder() const
 {
     std::vector<int> ids;
     for (int i = 0; i < processor.numPresets; ++i)
@@ -233,7 +233,7 @@ std::vector<int> PresetManager::itemOrder() const
     return ids;
 }
 
-void PresetManager::step (int direction)
+void PresetBrowser::step (int direction)
 {
     const auto ids = itemOrder();
     if (ids.empty())
@@ -245,7 +245,7 @@ void PresetManager::step (int direction)
     loadItem (ids[(size_t) next]);
 }
 
-juce::Result PresetManager::saveUserPreset (const juce::String& group, const juce::String& name)
+juce::Result PresetBrowser::saveUserPreset (const juce::String& group, const juce::String& name)
 {
     const auto saved = store.save (group, name, processor.userPresetText());
     if (saved.failed())
@@ -255,7 +255,7 @@ juce::Result PresetManager::saveUserPreset (const juce::String& group, const juc
     return saved;
 }
 
-juce::Result PresetManager::renameLoaded (const juce::String& newName)
+juce::Result PresetBrowser::renameLoaded (const juce::String& newName)
 {
     const auto& loaded = processor.presetSession.loaded();
     if (loaded.kind != PresetSession::Loaded::Kind::user)
@@ -268,7 +268,7 @@ juce::Result PresetManager::renameLoaded (const juce::String& newName)
     return renamed;
 }
 
-juce::Result PresetManager::deleteLoaded()
+juce::Result PresetBrowser::deleteLoaded()
 {
     const auto& loaded = processor.presetSession.loaded();
     if (loaded.kind != PresetSession::Loaded::Kind::user)
@@ -280,7 +280,7 @@ juce::Result PresetManager::deleteLoaded()
     return removed;
 }
 
-void PresetManager::report (const juce::Result& result)
+void PresetBrowser::report (const juce::Result& result)
 {
     if (result.failed() && showMessage != nullptr)
         showMessage ("Presets", result.getErrorMessage());

@@ -15,11 +15,11 @@ class BaseProcessor;
     follows the loaded preset (also one the host chose, or a restored state's) and marks it with
     " *" once a value has changed. Its last items save the values as a user preset, rename the
     loaded user preset or delete it. */
-class PresetManager : public juce::Component
+class PresetBrowser : public juce::Component
 {
 public:
-    explicit PresetManager (BaseProcessor& owner);
-    ~PresetManager() override;
+    explicit PresetBrowser (BaseProcessor& owner);
+    ~PresetBrowser() override;
 
     void resized() override;
 

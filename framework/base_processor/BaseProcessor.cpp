@@ -8,6 +8,7 @@
 #include "framework/base_processor/ValueText.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <limits>
 
@@ -193,10 +194,8 @@ void BaseProcessor::setCurrentProgram (int index)
         return; // a product without presets has nothing to apply
 
     currentPreset = k;
-    if (vst3Edits.canTellNow())
-        applyPresetTellingVst3Host (k);
-    else
-        applyPreset (k);
+    std::pair<int, float> values[maxParameters];
+    applyValues (values, presetValues (k, values), ChosenBy::host);
     ++programChanges;
 }
 
@@ -214,35 +213,52 @@ int BaseProcessor::presetIndex (const juce::String& nameOrNumber) const
     return -1;
 }
 
-bool BaseProcessor::applyPreset (int index)
+int BaseProcessor::presetValues (int index, std::pair<int, float> (&values)[maxParameters]) const noexcept
 {
-    if (index < 0 || index >= numPresets)
-        return false;
-    // A program chosen through the host's program parameter is applied while the wrapper passes
-    // nothing on to the host; the sync tells it afterwards.
-    const HostValueSync::OwnChanges own (hostSync);
     const auto& preset = presets[index];
-    for (int j = 0; j < preset.numValues && j < numParameters; ++j)
-        if (parameterObjects[j]->getValue() != preset.values[j])
-            parameterObjects[j]->setValueNotifyingHost (preset.values[j]);
-    return true;
+    const int count = std::min (preset.numValues, numParameters);
+    for (int j = 0; j < count; ++j)
+        values[j] = { j, preset.values[j] };
+    return count;
 }
 
-void BaseProcessor::applyPresetTellingVst3Host (int index)
+void BaseProcessor::applyValues (const std::pair<int, float>* values, int count, ChosenBy who)
 {
-    // Set past the wrapper, which would tell the host again later, and told to the host here.
-    const auto& preset = presets[index];
-    juce::Array<juce::AudioProcessorParameter*> changed;
-    for (int j = 0; j < preset.numValues && j < numParameters; ++j)
+    if (who == ChosenBy::host && vst3Edits.canTellNow())
     {
-        auto* parameter = parameterObjects[j];
-        if (parameter->getValue() == preset.values[j])
-            continue;
-        parameter->setValue (preset.values[j]);
-        parameter->sendValueChangedMessageToListeners (preset.values[j]);
-        changed.add (parameter);
+        // Set past the wrapper, which would tell the host again later, and told to the host here.
+        juce::AudioProcessorParameter* changed[maxParameters];
+        int numChanged = 0;
+        for (int k = 0; k < count; ++k)
+        {
+            const auto [index, value] = values[k];
+            if (index < 0 || index >= numParameters || parameterObjects[index]->getValue() == value)
+                continue;
+            parameterObjects[index]->setValue (value);
+            parameterObjects[index]->sendValueChangedMessageToListeners (value);
+            changed[numChanged++] = parameterObjects[index];
+        }
+        vst3Edits.tell (changed, numChanged);
+        return;
     }
-    vst3Edits.tell (changed);
+
+    // A program chosen through the host's program parameter is applied while the wrapper passes
+    // nothing on to the host; the sync tells it afterwards.
+    std::optional<HostValueSync::OwnChanges> own;
+    if (who == ChosenBy::host)
+        own.emplace (hostSync);
+    for (int k = 0; k < count; ++k)
+    {
+        const auto [index, value] = values[k];
+        if (index < 0 || index >= numParameters || parameterObjects[index]->getValue() == value)
+            continue;
+        auto* parameter = parameterObjects[index];
+        if (who == ChosenBy::user)
+            parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (value);
+        if (who == ChosenBy::user)
+            parameter->endChangeGesture();
+    }
 }
 
 //==============================================================================
@@ -292,21 +308,6 @@ const ControlRange& BaseProcessor::controlRange (int index) const noexcept
 }
 
 //==============================================================================
-void BaseProcessor::setValuesAsGestures (const std::vector<std::pair<int, float>>& values)
-{
-    for (const auto& [index, value] : values)
-    {
-        if (index < 0 || index >= numParameters)
-            continue;
-        auto* parameter = parameterObjects[index];
-        if (parameter->getValue() == value)
-            continue;
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (value);
-        parameter->endChangeGesture();
-    }
-}
-
 PresetFile::Values BaseProcessor::currentValues() const
 {
     PresetFile::Values values;
@@ -333,23 +334,21 @@ juce::Result BaseProcessor::loadUserPreset (const juce::File& file)
     const auto contents = PresetFile::readFile (file, productInfo().name, parameterIdList());
     if (contents.error.isNotEmpty())
         return juce::Result::fail (contents.error);
-    setValuesAsGestures (contents.values);
+    applyValues (contents.values.data(), (int) contents.values.size(), ChosenBy::user);
     presetSession.loadedUser (file);
     return juce::Result::ok();
 }
 
-void BaseProcessor::loadFactoryPreset (int index)
+bool BaseProcessor::loadFactoryPreset (int index)
 {
     if (index < 0 || index >= numPresets)
-        return;
-    const auto& preset = presets[index];
-    std::vector<std::pair<int, float>> values;
-    for (int j = 0; j < preset.numValues && j < numParameters; ++j)
-        values.emplace_back (j, preset.values[j]);
-    setValuesAsGestures (values);
+        return false;
+    std::pair<int, float> values[maxParameters];
+    applyValues (values, presetValues (index, values), ChosenBy::user);
     currentPreset = index;
     presetSession.loadedFactory (index);
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    return true;
 }
 
 void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)

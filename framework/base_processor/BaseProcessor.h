@@ -57,13 +57,17 @@ public:
         none. */
     int presetIndex (const juce::String& nameOrNumber) const;
 
-    /** Sets every value of a factory preset as host-visible changes, as a program change does,
-        but leaves the current program as it is. False when there is no such preset. */
-    bool applyPreset (int index);
+    /** Who chose the values a preset brings, which decides how hosts hear of them. */
+    enum class ChosenBy
+    {
+        user, // in the plug-in or a tool: each change one gesture, so hosts record and group it
+        host  // a program change: plain changes, which a VST3 host hears before its call returns
+    };
 
-    /** Sets parameters (index, normalised value) the way a user turning them would: each one
-        that changes as one host-visible gesture, so hosts record and group it. */
-    void setValuesAsGestures (const std::vector<std::pair<int, float>>& values);
+    /** The one way a preset's values are applied: (index, normalised value) pairs; those that
+        differ from the current values change, every other parameter stays as it is. Allocates
+        nothing, since a host may change programs on its audio thread. */
+    void applyValues (const std::pair<int, float>* values, int count, ChosenBy who);
 
     /** Every parameter's id and normalised value, in parameter order. */
     PresetFile::Values currentValues() const;
@@ -74,13 +78,13 @@ public:
     /** The text of a user preset file holding the current values. */
     juce::String userPresetText() const;
 
-    /** Applies a user preset file (setValuesAsGestures) and remembers it as the loaded preset; a
+    /** Applies a user preset file as the user's choice and remembers it as the loaded preset; a
         file that cannot be used fails with the reason and changes nothing. */
     juce::Result loadUserPreset (const juce::File& file);
 
-    /** Applies a factory preset as the user's choice: each value as one gesture, the preset
-        becomes the current program and the loaded preset. */
-    void loadFactoryPreset (int index);
+    /** Applies a factory preset as the user's choice: it becomes the current program and the
+        loaded preset. False, changing nothing, when there is no such preset. */
+    bool loadFactoryPreset (int index);
 
     //==============================================================================
     const juce::String getName() const override;
@@ -178,7 +182,8 @@ private:
     juce::ValueTree restoredTree (const StateContent& content) const;
     /** Applies a program the host chose on its own thread and tells a VST3 host its values
         before the host's call returns. */
-    void applyPresetTellingVst3Host (int index);
+    /** A factory preset's values as (index, value) pairs, for applyValues. */
+    int presetValues (int index, std::pair<int, float> (&values)[maxParameters]) const noexcept;
     /** The program a state was saved with, or -1 when it names none this plug-in has. */
     int restoredProgram (const StateContent& content) const;
 

@@ -40,14 +40,15 @@ bool Vst3HostEdits::canTellNow() const noexcept
     return componentHandler.load() != nullptr && ! juce::MessageManager::existsAndIsCurrentThread();
 }
 
-void Vst3HostEdits::tell (const juce::Array<juce::AudioProcessorParameter*>& parameters) const
+void Vst3HostEdits::tell (juce::AudioProcessorParameter* const* parameters, int count) const
 {
     auto* unknown = componentHandler.load();
     if (unknown == nullptr)
         return;
     auto* handler = asHandler (unknown);
-    for (auto* p : parameters)
+    for (int k = 0; k < count; ++k)
     {
+        auto* p = parameters[k];
         const auto id = vst3Id (*p);
         handler->beginEdit (id);
         handler->performEdit (id, (double) p->getValue());

@@ -31,7 +31,7 @@ public:
     /** Tells the host each parameter's value as one edit. The values must not also reach the
         wrapper (set them without notifying the host): it would tell them again a moment later,
         when the host may have set newer ones. */
-    void tell (const juce::Array<juce::AudioProcessorParameter*>& parameters) const;
+    void tell (juce::AudioProcessorParameter* const* parameters, int count) const;
 
 private:
     std::atomic<Steinberg::FUnknown*> componentHandler { nullptr };

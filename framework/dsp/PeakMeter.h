@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/dsp/Simd.h"
+#include "framework/dsp/Stage.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +15,10 @@ namespace Kestrune::DSP
 class PeakMeter
 {
 public:
-    void prepare (double sampleRate) noexcept { decay = (std::exp (-1.0 / (0.015 * sampleRate)) - 1.0) + 1.0; }
+    void prepare (const StageSetup& setup) noexcept
+    {
+        decay = (std::exp (-1.0 / (releaseSeconds * setup.sampleRate)) - 1.0) + 1.0;
+    }
 
     void reset() noexcept
     {
@@ -54,10 +58,19 @@ public:
         double level;
     };
 
-    template <typename Frame>
-    KESTRUNE_VECTOR_INLINE Kernel<Frame> kernel() noexcept
+    template <int L, typename Frame, bool gliding, typename Chunk>
+    KESTRUNE_VECTOR_INLINE Kernel<Frame> kernel (Chunk&) noexcept
     {
         return Kernel<Frame> (*this);
+    }
+
+    bool isGliding() const noexcept { return false; }
+
+    /** A block without channels: the level falls as silence would make it. */
+    void skip (int numSamples) noexcept
+    {
+        for (int n = 0; n < numSamples; ++n)
+            track (0.0);
     }
 
     /** Audio thread: makes the level as it stands readable. */
@@ -70,6 +83,8 @@ public:
     double decay = 0.0;
 
 private:
+    static constexpr double releaseSeconds = 0.015;
+
     std::atomic<double> published { 0.0 };
 };
 

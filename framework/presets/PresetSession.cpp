@@ -86,7 +86,7 @@ void PresetSession::switchSlot()
     for (size_t i = 0; i < slots[(size_t) other].size(); ++i)
         values.emplace_back ((int) i, slots[(size_t) other][i]);
     active = other;
-    processor.setValuesAsGestures (values);
+    processor.applyValues (values.data(), (int) values.size(), BaseProcessor::ChosenBy::user);
 }
 
 void PresetSession::copyToOtherSlot()

@@ -25,10 +25,10 @@ constexpr double minus6dB = 0.5011872336272722; // compensates the shaper's smal
 constexpr double referenceGainDb = 48.0;
 } // namespace
 
-void DriveStage::prepare (double sampleRate, int numChannels)
+void DriveStage::prepare (const DSP::StageSetup& setup)
 {
-    oversampler.prepare (sampleRate, numChannels);
-    glide.prepare (sampleRate, parameterGlideSeconds);
+    oversampler.prepare (setup.sampleRate, setup.numChannels);
+    glide.prepare (setup.sampleRate, parameterGlideSeconds);
 
     DSP::chebyWaveshaper (8, shaperCoeffs, harmonics, shaperScale);
     const auto clamp = DSP::findClampInterval (shaperCoeffs);
@@ -36,7 +36,6 @@ void DriveStage::prepare (double sampleRate, int numChannels)
     shaperMax = clamp.max;
 
     shaperInputGain = minus6dB;
-    outputGain = 1.0;
 }
 
 void DriveStage::reset() noexcept
@@ -45,20 +44,14 @@ void DriveStage::reset() noexcept
     glide.snap();
 }
 
-void DriveStage::setDefaults() noexcept
+void DriveStage::setPreGain (double gainDb) noexcept
 {
-    glide.targets[gainDivisor] = 1.0;
-    glide.targets[driveFactor] = 1.0;
+    glide.targets[gainDivisor] = std::pow (10.0, -0.05 * (gainDb - referenceGainDb));
 }
 
-void DriveStage::setPreGain (float value) noexcept
+void DriveStage::setPreDrive (double factor) noexcept
 {
-    glide.targets[gainDivisor] = std::pow (10.0, -0.05 * (60.0 * value + 18.0 - referenceGainDb));
-}
-
-void DriveStage::setPreDrive (float value) noexcept
-{
-    glide.targets[driveFactor] = 4.0 * value + 1.0;
+    glide.targets[driveFactor] = factor;
 }
 
 } // namespace Kestrune

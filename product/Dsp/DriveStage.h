@@ -4,6 +4,7 @@
 #include "framework/dsp/Glide.h"
 #include "framework/dsp/Oversampler.h"
 #include "framework/dsp/ParameterRoutes.h"
+#include "framework/dsp/Stage.h"
 #include "product/Dsp/EngineLimits.h"
 #include "product/Processor/MorvaneParameters.h"
 
@@ -17,14 +18,13 @@ class DriveStage
 public:
     static constexpr int latency = DSP::Oversampler::decimateBehind;
 
-    void prepare (double sampleRate, int numChannels);
+    void prepare (const DSP::StageSetup& setup);
     void reset() noexcept;
 
-    void setDefaults() noexcept;
-    /** GAIN 18..78 dB, relative to 48 dB. */
-    void setPreGain (float value) noexcept;
-    /** CRANK x1..x5. */
-    void setPreDrive (float value) noexcept;
+    /** GAIN in dB (18..78), relative to 48 dB. */
+    void setPreGain (double gainDb) noexcept;
+    /** CRANK, the factor into the shaper (1..5). */
+    void setPreDrive (double factor) noexcept;
 
     /** The parameters the stage reads. */
     static constexpr DSP::ParameterRoute<DriveStage> parameters[] = {
@@ -39,7 +39,6 @@ public:
         driveFactor,
         numSlots
     };
-    DSP::Glide<numSlots> glide;
 
     /** The front half, sample by sample: each frame upsampled, scaled and shaped, its phases
         into the decimator's history; the frame itself passes on unchanged. At 1x both filters are
@@ -135,8 +134,8 @@ public:
         DSP::Glide<numSlots>::Local glide;
     };
 
-    template <int L, typename Frame, bool gliding>
-    KESTRUNE_VECTOR_INLINE Upsampler<L, Frame, gliding> upsampler() noexcept
+    template <int L, typename Frame, bool gliding, typename Chunk>
+    KESTRUNE_VECTOR_INLINE Upsampler<L, Frame, gliding> kernel (Chunk&) noexcept
     {
         return Upsampler<L, Frame, gliding> (*this);
     }
@@ -163,19 +162,15 @@ public:
     /** Moves the glide on as this many samples would, for blocks without channels. */
     void skip (int numSamples) noexcept { glide.advance (numSamples); }
 
-    /** The design and the histories, for inspection. */
-    const DSP::Oversampler& oversampling() const noexcept { return oversampler; }
-
+private:
+    DSP::Glide<numSlots> glide;
+    DSP::Oversampler oversampler;
     double shaperCoeffs[8] = {};
     double shaperMin = 0.0;
     double shaperMax = 0.0;
     double shaperInputGain = 0.0;
-    double outputGain = 0.0;
     /** Where each sample's decimator window stood, from the upsampler to the decimation. */
     int32_t marks[maxEngineChannels][chunkLength] = {};
-
-private:
-    DSP::Oversampler oversampler;
 
     static_assert (chunkLength <= DSP::Oversampler::decimateBehind, "the decimator runs at most a chunk behind");
 

@@ -2,6 +2,8 @@
 
 #include "framework/dsp/CircularBuffer.h"
 #include "framework/dsp/Simd.h"
+#include "framework/dsp/Stage.h"
+#include "product/Dsp/EngineLimits.h"
 
 #include <cmath>
 #include <memory>
@@ -10,17 +12,16 @@ namespace Kestrune
 {
 /** Where the input enters the channel: sample by sample into frames for the chain, and into a
     delay of the chain's latency, the dry signal the power switch crossfades with. */
+template <int latency>
 class DryDelay
 {
 public:
-    /** +60 dBFS: input samples beyond it (and NaN and infinities) enter as silence. No real
-        signal reaches it, while a single absurd sample would duck the output for seconds. */
-    static constexpr double maxInputMagnitude = 1000.0;
+    DryDelay() : buffer (std::make_unique<DSP::CircularBuffer>()) {}
 
-    explicit DryDelay (int latency) : latency (latency), buffer (std::make_unique<DSP::CircularBuffer>()) {}
-
-    void prepare (int numChannels) { DSP::CircularBuffer::realloc (buffer, numChannels, latency); }
+    void prepare (const DSP::StageSetup& setup) { DSP::CircularBuffer::realloc (buffer, setup.numChannels, latency); }
     void reset() noexcept { buffer->clear(); }
+    bool isGliding() const noexcept { return false; }
+    void skip (int) noexcept {} // with no channels nothing enters the delay
 
     /** The source of the chain: the frame of sample start + i of each channel, whatever frame
         it is given, and the dry frame of the same sample, `latency` samples late, into dry[i]. */
@@ -68,10 +69,10 @@ public:
         DSP::CircularBuffer::Cursor delay[width];
     };
 
-    template <typename Frame, typename Sample>
-    KESTRUNE_VECTOR_INLINE Reader<Frame, Sample> reader (const Sample* const* inputs, int start, Frame* dry) noexcept
+    template <int L, typename Frame, bool gliding, typename Chunk>
+    KESTRUNE_VECTOR_INLINE Reader<Frame, typename Chunk::Sample> kernel (Chunk& chunk) noexcept
     {
-        return Reader<Frame, Sample> (*this, inputs, start, dry);
+        return Reader<Frame, typename Chunk::Sample> (*this, chunk.inputs, chunk.start, chunk.dry);
     }
 
     /** Host bypass: only the delay, so that the output stays aligned with what the host expects;
@@ -89,10 +90,9 @@ public:
             }
     }
 
-    const int latency;
+private:
     std::unique_ptr<DSP::CircularBuffer> buffer;
 
-private:
     KESTRUNE_VECTOR_INLINE static double guarded (double x) noexcept
     {
         // A NaN, an infinity or a sample far beyond any real signal would lodge in the filter

@@ -12,6 +12,10 @@ constexpr int maxEngineChannels = 2;
     over the whole chunk before the next one. */
 constexpr int chunkLength = 32;
 
+/** +60 dBFS: input samples beyond it (and NaN and infinities) enter as silence. No real signal
+    reaches it, while a single absurd sample would duck the output for seconds. */
+constexpr double maxInputMagnitude = 1000.0;
+
 /** Every parameter-driven value glides to a new setting with this time constant. */
 constexpr double parameterGlideSeconds = 0.05;
 

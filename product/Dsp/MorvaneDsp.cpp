@@ -12,11 +12,8 @@ namespace Kestrune
 MorvaneDsp::MorvaneDsp()
 {
     latencySamples = latency;
-    useAvx2 = DSP::cpuHasAvx2Fma();
-    useAvx512 = DSP::cpuHasAvx512();
-    routes.add (power);
-    routes.add (drive);
-    routes.add (tone);
+    useInstructionSet (InstructionSet::avx512);
+    stages.addRoutes (routes);
     setDefaultParameters();
 }
 
@@ -36,16 +33,7 @@ void MorvaneDsp::prepareToPlay (double newSampleRate, int newBlockSize, int newN
         sampleRate = newSampleRate;
         numInputs = newNumInputs;
         numOutputs = newNumOutputs;
-        const int channels = std::min (newNumInputs, newNumOutputs);
-
-        const double rate = designRate (newSampleRate);
-        dryDelay.prepare (channels);
-        inputTransformer.prepare (rate);
-        drive.prepare (rate, channels);
-        tone.prepare (rate, inputTransformer.coupling);
-        outputTransformer.prepare (rate);
-        power.prepare (rate);
-        meter.prepare (rate);
+        stages.prepare ({ designRate (newSampleRate), std::min (newNumInputs, newNumOutputs) });
         setDefaultParameters();
     }
 
@@ -54,30 +42,44 @@ void MorvaneDsp::prepareToPlay (double newSampleRate, int newBlockSize, int newN
 
 void MorvaneDsp::reset() noexcept
 {
-    dryDelay.reset();
-    inputTransformer.reset();
-    drive.reset();
-    tone.reset();
-    outputTransformer.reset();
-    power.reset();
-    meter.reset();
+    stages.reset();
+}
+
+void MorvaneDsp::parameterChanged (int index, float value)
+{
+    if (index >= 0 && index < MorvaneParameters::count)
+        routes.set (index, MorvaneParameters::stageValue (MorvaneParameters::rows[index], value));
 }
 
 void MorvaneDsp::setDefaultParameters()
 {
-    power.setDefaults();
-    drive.setDefaults();
-    tone.setDefaults();
+    for (const auto& row : MorvaneParameters::rows)
+        parameterChanged (row.index, row.defaultValue);
 }
 
 double MorvaneDsp::getMeterValue (int index)
 {
-    if (index != 0 || ! power.powerOn)
+    if (index != 0 || ! stages.get<PowerSwitch>().isOn())
         return 0.0;
+    return lampValue (stages.get<DSP::PeakMeter>().reading());
+}
+
+double MorvaneDsp::lampValue (double level) noexcept
+{
     constexpr double floorLevel = 2.220446049250313e-16; // keeps the logarithm finite
     constexpr double rangeDb = 60.0;
-    const double level = std::max (meter.reading(), floorLevel);
-    return (double) (float) ((20.0 * std::log10 (level) + rangeDb) / rangeDb);
+    return (double) (float) ((20.0 * std::log10 (std::max (level, floorLevel)) + rangeDb) / rangeDb);
+}
+
+void MorvaneDsp::useInstructionSet (InstructionSet set) noexcept
+{
+    useAvx2 = set != InstructionSet::baseline && DSP::cpuHasAvx2Fma();
+    useAvx512 = set == InstructionSet::avx512 && useAvx2 && DSP::cpuHasAvx512();
+}
+
+MorvaneDsp::InstructionSet MorvaneDsp::instructionSet() const noexcept
+{
+    return useAvx512 ? InstructionSet::avx512 : useAvx2 ? InstructionSet::avx2 : InstructionSet::baseline;
 }
 
 //==============================================================================
@@ -93,27 +95,20 @@ void MorvaneDsp::process (int numSamples, const Sample* const* inputs, Sample* c
         return;
 
     if (activeChannels() < 1)
-    {
-        // Without channels time still passes: the glides move on and the lamp fades.
-        drive.skip (numSamples);
-        tone.skip (numSamples);
-        power.skip (numSamples);
-        for (int n = 0; n < numSamples; ++n)
-            meter.track (0.0);
-        meter.publish();
-        return;
-    }
-
-    DSP::ScopedFlushDenormals noDenormals;
-#if KESTRUNE_X86_DISPATCH
-    if (useAvx2 && useAvx512)
-        processWide (numSamples, inputs, outputs);
-    else if (useAvx2)
-        processVectorised (numSamples, inputs, outputs);
+        stages.skip (numSamples); // without channels time still passes: the glides move on, the lamp fades
     else
+    {
+        DSP::ScopedFlushDenormals noDenormals;
+#if KESTRUNE_X86_DISPATCH
+        if (useAvx512)
+            processWide (numSamples, inputs, outputs);
+        else if (useAvx2)
+            processVectorised (numSamples, inputs, outputs);
+        else
 #endif
-        processAtFactor<false> (numSamples, inputs, outputs);
-    meter.publish();
+            processAtFactor<false> (numSamples, inputs, outputs);
+    }
+    stages.get<DSP::PeakMeter>().publish();
 }
 
 void MorvaneDsp::processFloat (int numSamples, const float* const* inputs, float* const* outputs)
@@ -128,12 +123,12 @@ void MorvaneDsp::processDouble (int numSamples, const double* const* inputs, dou
 
 void MorvaneDsp::processBypassedFloat (int numSamples, const float* const* inputs, float* const* outputs)
 {
-    dryDelay.processBypassed (numSamples, inputs, outputs);
+    stages.get<DryDelay<latency>>().processBypassed (numSamples, inputs, outputs);
 }
 
 void MorvaneDsp::processBypassedDouble (int numSamples, const double* const* inputs, double* const* outputs)
 {
-    dryDelay.processBypassed (numSamples, inputs, outputs);
+    stages.get<DryDelay<latency>>().processBypassed (numSamples, inputs, outputs);
 }
 
 } // namespace Kestrune

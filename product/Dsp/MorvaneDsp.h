@@ -3,6 +3,7 @@
 #include "framework/dsp/BaseDsp.h"
 #include "framework/dsp/ParameterRoutes.h"
 #include "framework/dsp/PeakMeter.h"
+#include "framework/dsp/StageChain.h"
 #include "product/Dsp/DriveStage.h"
 #include "product/Dsp/DryDelay.h"
 #include "product/Dsp/EngineLimits.h"
@@ -15,15 +16,24 @@ namespace Kestrune
 {
 /** The engine of the preamplifier channel: the chain of its stages.
 
-    The input enters a dry delay and the input transformer, the drive stage (oversampled gain,
-    drive and waveshaper, exactly `latency` samples late), the tone stage and the output
-    transformer; the power switch crossfades the result with the delayed dry input, and the
-    signal lamp's meter follows it. Each stage owns its state and its loop; the engine prepares
-    them, hands each parameter to the stage that reads it, runs the chain a chunk at a time and
-    picks the instruction-set build of it. */
+    The engine prepares the stages, hands each parameter to the stage that reads it (in the
+    parameter's own unit), runs the chain a chunk at a time and picks the instruction-set build
+    of it. */
 class MorvaneDsp : public BaseDsp
 {
 public:
+    /** The channel, in signal order. The drive runs oversampled and decimates; its output is
+        exactly `latency` samples late, and the dry delay keeps the dry input as late. */
+    using Chain = DSP::StageChain<DryDelay<DriveStage::latency>, // the input, and the dry signal
+                                  InputTransformer,
+                                  DriveStage, // oversampled gain, drive and waveshaper
+                                  DSP::Decimation,
+                                  ToneStage, // band limit, HF shelf with trim and polarity, high-pass
+                                  OutputTransformer,
+                                  PowerSwitch,     // crossfade with the dry signal
+                                  DSP::PeakMeter>; // the signal lamp
+    static_assert (Chain::readsEachParameterOnce<MorvaneParameters::count>(), "every parameter reaches exactly one stage");
+
     static constexpr int maxChannels = maxEngineChannels;
     static constexpr int latency = DriveStage::latency;
 
@@ -32,7 +42,8 @@ public:
     void prepareToPlay (double newSampleRate, int newBlockSize, int newNumInputs, int newNumOutputs) override;
     void releaseResources() override {}
     void reset() noexcept override;
-    void parameterChanged (int index, float value) override { routes.set (index, value); }
+    /** A parameter's normalised value (0..1); an index no parameter has changes nothing. */
+    void parameterChanged (int index, float value) override;
 
     void processFloat (int numSamples, const float* const* inputs, float* const* outputs) override;
     void processDouble (int numSamples, const double* const* inputs, double* const* outputs) override;
@@ -43,27 +54,24 @@ public:
         Safe on any thread: it reads what the audio thread last published. */
     double getMeterValue (int index) override;
 
-    /** Resets every stage's settings to the parameters' defaults. */
-    void setDefaultParameters();
+    /** The lamp's value for a peak level: -60..0 dBFS onto 0..1, in single precision. */
+    static double lampValue (double level) noexcept;
 
-    DryDelay dryDelay { latency };
-    Transformer inputTransformer { Transformer::inputSaturation };
-    DriveStage drive;
-    ToneStage tone;
-    Transformer outputTransformer { Transformer::outputSaturation };
-    PowerSwitch power;
-    DSP::PeakMeter meter;
-    DSP::ParameterRoutes<MorvaneParameters::count> routes;
-
-    /** Whether the chain runs in its AVX2/FMA build; chosen from the processor at construction.
-        Clearing it runs the baseline x86-64 build, as on processors without AVX2. */
-    bool useAvx2 = false;
-    /** Whether the chain runs in its AVX-512 build (the decimator in eight lanes), on processors
-        that have it; it needs useAvx2 too. */
-    bool useAvx512 = false;
+    /** The instruction-set builds of the chain, fastest last. */
+    enum class InstructionSet
+    {
+        baseline, // x86-64 (or the platform's own)
+        avx2,     // AVX2 and FMA
+        avx512    // AVX-512: the decimator in eight lanes
+    };
+    /** Runs the chain in this build, or the fastest below it that the processor has. The engine
+        starts in the fastest the processor has. */
+    void useInstructionSet (InstructionSet set) noexcept;
+    InstructionSet instructionSet() const noexcept;
 
 private:
     bool isChangedPreparation (double newSampleRate, int newBlockSize, int newNumInputs, int newNumOutputs) const noexcept;
+    void setDefaultParameters();
     int activeChannels() const noexcept;
     template <typename Sample>
     void process (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
@@ -81,6 +89,11 @@ private:
     void processVectorised (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
     template <typename Sample>
     void processWide (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
+
+    Chain stages;
+    DSP::ParameterRoutes<MorvaneParameters::count> routes;
+    bool useAvx2 = false;
+    bool useAvx512 = false;
 };
 
 } // namespace Kestrune

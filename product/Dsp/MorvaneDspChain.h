@@ -4,7 +4,7 @@
 // baseline build in MorvaneDsp.cpp, the AVX2/FMA and AVX-512 builds in files of their own, so
 // that the three compile side by side. Every function here is inlined into its caller, and so
 // compiled for the caller's instruction set.
-#include "framework/dsp/FusedLoop.h"
+#include "product/Dsp/ChainChunk.h"
 #include "product/Dsp/MorvaneDsp.h"
 
 #include <algorithm>
@@ -21,31 +21,18 @@ KESTRUNE_VECTOR_INLINE void MorvaneDsp::processChain (int numSamples, const Samp
     // Measured on one core: a loop a stage ran 0.8 times as fast at 48 kHz and half as fast at
     // 192 kHz; at 1x, where the drive goes sample by sample too, one loop for the whole chain
     // runs 1.3 times as fast as two.
-    Frame signal[chunkLength], dry[chunkLength];
-    const auto output = [outputs] (int start) {
-        return [outputs, start] (Frame y, int i) KESTRUNE_VECTOR_INLINE_LAMBDA {
+    Frame signal[chunkLength];
+    ChainChunk<Frame, Sample> chunk;
+    chunk.inputs = inputs;
+    for (int start = 0; start < numSamples; start += chunkLength)
+    {
+        chunk.start = start;
+        const auto output = [outputs, start] (Frame y, int i) KESTRUNE_VECTOR_INLINE_LAMBDA {
             for (int j = 0; j < DSP::lanesOf<Frame>; ++j)
                 outputs[j][start + i] = (Sample) DSP::lane (y, j);
             return y;
         };
-    };
-    for (int start = 0; start < numSamples; start += chunkLength)
-    {
-        const int length = std::min (chunkLength, numSamples - start);
-        if constexpr (L == 1)
-        {
-            DSP::runFused (signal, length, dryDelay.reader (inputs, start, dry), inputTransformer.kernel<Frame>(),
-                           drive.upsampler<L, Frame, gliding>(), tone.kernel<Frame, gliding>(), outputTransformer.kernel<Frame>(),
-                           power.kernel<Frame, gliding> (dry, drive.outputGain), meter.kernel<Frame>(), output (start));
-        }
-        else
-        {
-            DSP::runFused (signal, length, dryDelay.reader (inputs, start, dry), inputTransformer.kernel<Frame>(),
-                           drive.upsampler<L, Frame, gliding>());
-            drive.decimate<L, eightLanes> (signal, length);
-            DSP::runFused (signal, length, tone.kernel<Frame, gliding>(), outputTransformer.kernel<Frame>(),
-                           power.kernel<Frame, gliding> (dry, drive.outputGain), meter.kernel<Frame>(), output (start));
-        }
+        stages.run<L, eightLanes, gliding> (signal, std::min (chunkLength, numSamples - start), chunk, output);
     }
 }
 
@@ -56,7 +43,7 @@ KESTRUNE_VECTOR_INLINE void MorvaneDsp::processChannels (int numSamples, const S
     // Stereo runs its two channels side by side in the lanes of a vector, so that each step of
     // the recursive filters serves both. Blocks that start with every glide at rest run without
     // the glides' steps.
-    const bool gliding = drive.isGliding() || tone.isGliding() || power.isGliding();
+    const bool gliding = stages.isGliding();
     if (activeChannels() == 2)
         gliding ? processChain<L, eightLanes, true, DSP::Double2> (numSamples, inputs, outputs)
                 : processChain<L, eightLanes, false, DSP::Double2> (numSamples, inputs, outputs);
@@ -69,7 +56,7 @@ template <bool eightLanes, typename Sample>
 KESTRUNE_VECTOR_INLINE void MorvaneDsp::processAtFactor (int numSamples, const Sample* const* inputs,
                                                          Sample* const* outputs) noexcept
 {
-    switch (drive.factor())
+    switch (stages.get<DriveStage>().factor())
     {
         case 4: processChannels<4, eightLanes> (numSamples, inputs, outputs); break;
         case 2: processChannels<2, eightLanes> (numSamples, inputs, outputs); break;

@@ -2,6 +2,7 @@
 
 #include "framework/dsp/Glide.h"
 #include "framework/dsp/ParameterRoutes.h"
+#include "framework/dsp/Stage.h"
 #include "product/Dsp/EngineLimits.h"
 #include "product/Processor/MorvaneParameters.h"
 
@@ -9,19 +10,17 @@
 
 namespace Kestrune
 {
-/** The power switch: crossfades the processed signal with the delayed dry input, gliding
-    between the two, so that switching never clicks. */
+/** The power switch: crossfades the processed signal with the delayed dry input the chunk
+    carries, gliding between the two, so that switching never clicks. */
 class PowerSwitch
 {
 public:
-    void prepare (double sampleRate) noexcept { glide.prepare (sampleRate, parameterGlideSeconds); }
+    void prepare (const DSP::StageSetup& setup) noexcept { glide.prepare (setup.sampleRate, parameterGlideSeconds); }
     void reset() noexcept { glide.snap(); }
 
-    void setDefaults() noexcept { setPower (1.0f); }
-
-    void setPower (float value) noexcept
+    void setPower (double value) noexcept
     {
-        const bool on = value > 0.5f;
+        const bool on = value > 0.5;
         powerOn = on;
         glide.targets[0] = on ? 1.0 : 0.0;
     }
@@ -31,14 +30,17 @@ public:
         { MorvaneParameters::power, &PowerSwitch::setPower },
     };
 
-    /** The crossfade sample by sample: the processed frame, scaled by `wetGain`, against the
-        dry frame of the same index. */
+    /** Whether the power is on; safe on any thread (the lamp reads it on the message thread). */
+    bool isOn() const noexcept { return powerOn; }
+
+    /** The crossfade sample by sample: the processed frame against the dry frame of the same
+        index. */
     template <typename Frame, bool gliding>
     class Kernel
     {
     public:
-        KESTRUNE_VECTOR_INLINE Kernel (PowerSwitch& owner, const Frame* dry, double wetGain) noexcept
-            : owner (owner), glide (owner.glide.local()), dry (dry), wetGain (wetGain)
+        KESTRUNE_VECTOR_INLINE Kernel (PowerSwitch& owner, const Frame* dry) noexcept
+            : owner (owner), glide (owner.glide.local()), dry (dry)
         {}
 
         KESTRUNE_VECTOR_INLINE ~Kernel() { owner.glide.keep (glide); }
@@ -50,20 +52,19 @@ public:
         {
             if constexpr (gliding)
                 glide.step();
-            return (x * wetGain - dry[i]) * glide.values[0] + dry[i];
+            return (x - dry[i]) * glide.values[0] + dry[i];
         }
 
     private:
         PowerSwitch& owner;
         DSP::Glide<1>::Local glide;
         const Frame* dry;
-        const double wetGain;
     };
 
-    template <typename Frame, bool gliding>
-    KESTRUNE_VECTOR_INLINE Kernel<Frame, gliding> kernel (const Frame* dry, double wetGain) noexcept
+    template <int L, typename Frame, bool gliding, typename Chunk>
+    KESTRUNE_VECTOR_INLINE Kernel<Frame, gliding> kernel (Chunk& chunk) noexcept
     {
-        return Kernel<Frame, gliding> (*this, dry, wetGain);
+        return Kernel<Frame, gliding> (*this, chunk.dry);
     }
 
     KESTRUNE_VECTOR_INLINE bool isGliding() const noexcept { return glide.isMoving(); }
@@ -71,9 +72,10 @@ public:
     /** Moves the glide on as this many samples would, for blocks without channels. */
     void skip (int numSamples) noexcept { glide.advance (numSamples); }
 
+private:
     /** The crossfade: 1 processed, 0 dry. */
     DSP::Glide<1> glide;
-    std::atomic<bool> powerOn { true }; // also read by the meter on the message thread
+    std::atomic<bool> powerOn { true };
 };
 
 } // namespace Kestrune

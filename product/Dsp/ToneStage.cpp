@@ -4,6 +4,7 @@
 #include "framework/dsp/MathConstants.h"
 #include "product/Dsp/MorvaneConstants.h"
 #include "product/Dsp/ShelfModel.h"
+#include "product/Dsp/Transformer.h"
 
 #include <cmath>
 
@@ -13,17 +14,16 @@ namespace
 {
 using DSP::pi;
 constexpr double bandLimitFrequency = 39500.0;
-constexpr double flatShelfFrequency = 1044.1835140564244;
-constexpr double flatShelfQ = 0.4349899288414989;
 constexpr double butterworthQ = 0.7071067811865475;
 constexpr double highPassOffFrequency = 1.0; // "off" is a 1 Hz high-pass
 } // namespace
 
-void ToneStage::prepare (double newSampleRate, const double* coupling) noexcept
+void ToneStage::prepare (const DSP::StageSetup& setup) noexcept
 {
-    sampleRate = newSampleRate;
+    sampleRate = setup.sampleRate;
     glide.prepare (sampleRate, parameterGlideSeconds);
-    double lowPass[DSP::biquad::numCoefficients];
+    double coupling[DSP::biquad::numCoefficients], lowPass[DSP::biquad::numCoefficients];
+    Transformer::designCoupling (coupling, sampleRate);
     DSP::prototype (lowPass, DSP::PrototypeFilterType::LowPass1, sampleRate, bandLimitFrequency, 0.0, 1.0, 0.0);
 
     // The coupling high-pass and the band-limit low-pass as one biquad.
@@ -45,50 +45,38 @@ void ToneStage::reset() noexcept
     glide.snap();
 }
 
-void ToneStage::setDefaults() noexcept
+void ToneStage::setHighPass (double value) noexcept
 {
-    glide.targets[highPassMix] = 0.0;
-    phaseInvert = false;
-    trim = 0.5f;
-    hfGain = 0.5f;
-    DSP::prototype (glide.targets + shelf, DSP::PrototypeFilterType::HighShelf2, sampleRate, flatShelfFrequency, flatShelfQ, 1.0,
-                    flatShelfQ);
-    // Trim at 0 dB without inversion leaves the flat shelf as it is.
-    designHighPass (hpCornerTable[2]);
+    glide.targets[highPassMix] = value > 0.5 ? 1.0 : 0.0;
 }
 
-void ToneStage::setHighPass (float value) noexcept
+void ToneStage::setPhase (double value) noexcept
 {
-    glide.targets[highPassMix] = value > 0.5f ? 1.0 : 0.0;
-}
-
-void ToneStage::setPhase (float value) noexcept
-{
-    phaseInvert = (int) value != 0; // only a full 1 inverts
+    phaseInvert = (int) value != 0;
     updateShelf();
 }
 
-void ToneStage::setTrim (float value) noexcept
+void ToneStage::setTrim (double newTrimDb) noexcept
 {
-    trim = value;
+    trimDb = newTrimDb;
     updateShelf();
 }
 
-void ToneStage::setHfGain (float value) noexcept
+void ToneStage::setHfGain (double position) noexcept
 {
-    hfGain = value;
+    shelfPosition = position;
     updateShelf();
 }
 
 void ToneStage::updateShelf() noexcept
 {
-    const auto model = shelfModel ((double) hfGain);
+    const auto model = shelfModel (shelfPosition);
     double* c = glide.targets + shelf;
     DSP::prototype (c, DSP::PrototypeFilterType::HighShelf2, sampleRate, model.omega / (2.0 * pi), model.q, model.gain,
                     std::sqrt (model.gain) * model.q);
 
-    // The output trim (-30..30 dB) and the polarity ride on the shelf's numerator.
-    double t = std::pow (10.0, 0.05 * (60.0 * trim - 30.0));
+    // The output trim and the polarity ride on the shelf's numerator.
+    double t = std::pow (10.0, 0.05 * trimDb);
     if (phaseInvert)
         t = -t;
     namespace bq = DSP::biquad;
@@ -97,10 +85,9 @@ void ToneStage::updateShelf() noexcept
     c[bq::b2] *= t;
 }
 
-void ToneStage::setHpFreq (float value) noexcept
+void ToneStage::setHpFreq (double frequency) noexcept
 {
-    const double f = hpCornerFrequency (value);
-    designHighPass (f > 0.0 ? f : highPassOffFrequency);
+    designHighPass (frequency > 0.0 ? frequency : highPassOffFrequency);
 }
 
 void ToneStage::designHighPass (double frequency) noexcept

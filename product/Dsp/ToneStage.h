@@ -3,6 +3,7 @@
 #include "framework/dsp/Biquad.h"
 #include "framework/dsp/Glide.h"
 #include "framework/dsp/ParameterRoutes.h"
+#include "framework/dsp/Stage.h"
 #include "product/Dsp/EngineLimits.h"
 #include "product/Processor/MorvaneParameters.h"
 
@@ -15,16 +16,20 @@ namespace Kestrune
 class ToneStage
 {
 public:
-    /** Designs the band limit around the transformers' coupling high-pass (b0, b1, a1). */
-    void prepare (double newSampleRate, const double* coupling) noexcept;
+    /** Designs the band limit around the transformers' coupling high-pass. */
+    void prepare (const DSP::StageSetup& setup) noexcept;
     void reset() noexcept;
 
-    void setDefaults() noexcept;
-    void setHighPass (float value) noexcept;
-    void setPhase (float value) noexcept;
-    void setTrim (float value) noexcept;
-    void setHfGain (float value) noexcept;
-    void setHpFreq (float value) noexcept;
+    /** The high-pass switch: on from one half up. */
+    void setHighPass (double value) noexcept;
+    /** The polarity: only a full 1 inverts. */
+    void setPhase (double value) noexcept;
+    /** The output trim in dB. */
+    void setTrim (double trimDb) noexcept;
+    /** The SHELF potentiometer's position, 0..1 (0.5 is flat). */
+    void setHfGain (double position) noexcept;
+    /** The high-pass corner in Hz; 0 is off. */
+    void setHpFreq (double frequency) noexcept;
 
     /** The parameters the stage reads. */
     static constexpr DSP::ParameterRoute<ToneStage> parameters[] = {
@@ -42,7 +47,6 @@ public:
         highPass,
         numSlots = highPass + DSP::biquad::numCoefficients
     };
-    DSP::Glide<numSlots> glide;
 
     /** The stage sample by sample, its filter states and glide in locals while the kernel
         lives. */
@@ -91,8 +95,8 @@ public:
         Frame band[2], shelfState[2], highPassState[2];
     };
 
-    template <typename Frame, bool gliding>
-    KESTRUNE_VECTOR_INLINE Kernel<Frame, gliding> kernel() noexcept
+    template <int L, typename Frame, bool gliding, typename Chunk>
+    KESTRUNE_VECTOR_INLINE Kernel<Frame, gliding> kernel (Chunk&) noexcept
     {
         return Kernel<Frame, gliding> (*this);
     }
@@ -102,20 +106,20 @@ public:
     /** Moves the glide on as this many samples would, for blocks without channels. */
     void skip (int numSamples) noexcept { glide.advance (numSamples); }
 
+private:
+    void updateShelf() noexcept;
+    void designHighPass (double frequency) noexcept;
+
+    DSP::Glide<numSlots> glide;
+    double sampleRate = 0.0;
     bool phaseInvert = false;
-    float trim = 0.5f;
-    float hfGain = 0.5f;
+    double trimDb = 0.0;
+    double shelfPosition = 0.5;
     double bandLimit[DSP::biquad::numCoefficients] = {};
     // Filter states by state index, then channel: neighbouring channels lie side by side.
     double bandLimitState[2][maxEngineChannels] = {};
     double shelfState[2][maxEngineChannels] = {};
     double highPassState[2][maxEngineChannels] = {};
-
-private:
-    void updateShelf() noexcept;
-    void designHighPass (double frequency) noexcept;
-
-    double sampleRate = 0.0;
 };
 
 } // namespace Kestrune

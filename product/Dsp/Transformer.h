@@ -2,6 +2,7 @@
 
 #include "framework/dsp/FilterDesign.h"
 #include "framework/dsp/Simd.h"
+#include "framework/dsp/Stage.h"
 #include "product/Dsp/EngineLimits.h"
 #include "product/Dsp/MorvaneConstants.h"
 
@@ -49,20 +50,23 @@ struct TransformerStep
 
 /** A transformer of the channel: the coupling high-pass and a core that saturates at a given
     fraction of full-scale voltage, with a state per channel. The channel has two, the input
-    transformer (0.38) and the output transformer (0.53). */
+    transformer and the output transformer. */
 class Transformer
 {
 public:
-    static constexpr double inputSaturation = 0.38; // of full-scale voltage
-    static constexpr double outputSaturation = 0.53;
-
     explicit Transformer (double saturation) noexcept : saturation (saturation) {}
 
-    void prepare (double sampleRate) noexcept
+    /** The coupling high-pass's b0, b1, a1 at this rate: the same in both transformers. */
+    static void designCoupling (double* coefficients, double sampleRate) noexcept
     {
-        DSP::prewarped (coupling, DSP::PrototypeFilterType::HighPass1, sampleRate, couplingFrequency, 0.0, 1.0, 0.0);
-        inverseSampleRate = 1.0 / sampleRate;
-        fluxLeak = 1.0 - std::exp (-1.0 / (fluxLeakSeconds * sampleRate));
+        DSP::prewarped (coefficients, DSP::PrototypeFilterType::HighPass1, sampleRate, couplingFrequency, 0.0, 1.0, 0.0);
+    }
+
+    void prepare (const DSP::StageSetup& setup) noexcept
+    {
+        designCoupling (coupling, setup.sampleRate);
+        inverseSampleRate = 1.0 / setup.sampleRate;
+        fluxLeak = 1.0 - std::exp (-1.0 / (fluxLeakSeconds * setup.sampleRate));
         fluxScale = 1.0 / (saturation / voltGain);
     }
 
@@ -72,6 +76,10 @@ public:
         std::fill (std::begin (couplingState), std::end (couplingState), 0.0);
     }
 
+    bool isGliding() const noexcept { return false; }
+    void skip (int) noexcept {}
+
+    /** One sample's step with this transformer's settings. */
     TransformerStep step() const noexcept { return { coupling, fluxScale, fluxLeak, inverseSampleRate }; }
 
     /** The transformer sample by sample, its states in locals while the kernel lives. */
@@ -101,12 +109,17 @@ public:
         Frame coupling, flux;
     };
 
-    template <typename Frame>
-    KESTRUNE_VECTOR_INLINE Kernel<Frame> kernel() noexcept
+    template <int L, typename Frame, bool gliding, typename Chunk>
+    KESTRUNE_VECTOR_INLINE Kernel<Frame> kernel (Chunk&) noexcept
     {
         return Kernel<Frame> (*this);
     }
 
+private:
+    static constexpr double couplingFrequency = 1.5; // Hz
+    static constexpr double fluxLeakSeconds = 5.0;
+
+    const double saturation;
     double coupling[DSP::biquad::numCoefficients] = {};
     double fluxScale = 0.0;
     double fluxLeak = 0.0;
@@ -114,12 +127,22 @@ public:
     // By channel: neighbouring channels lie side by side, as a frame loads them.
     double flux[maxEngineChannels] = {};
     double couplingState[maxEngineChannels] = {};
+};
 
-private:
-    static constexpr double couplingFrequency = 1.5; // Hz
-    static constexpr double fluxLeakSeconds = 5.0;
+/** The input transformer, the first stage after the input. */
+class InputTransformer : public Transformer
+{
+public:
+    static constexpr double coreSaturation = 0.38; // of full-scale voltage
+    InputTransformer() noexcept : Transformer (coreSaturation) {}
+};
 
-    double saturation;
+/** The output transformer, after the tone stage. */
+class OutputTransformer : public Transformer
+{
+public:
+    static constexpr double coreSaturation = 0.53; // of full-scale voltage
+    OutputTransformer() noexcept : Transformer (coreSaturation) {}
 };
 
 } // namespace Kestrune

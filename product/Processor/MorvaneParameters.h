@@ -1,5 +1,7 @@
 #pragma once
 
+#include "product/Dsp/MorvaneConstants.h"
+
 namespace Kestrune::MorvaneParameters
 {
 /** Every parameter, by its code name, in the order hosts list them. */
@@ -34,6 +36,15 @@ enum class TextStyle
     hpCorner // the high-pass corner in Hz, interpolated over the corner table
 };
 
+/** What the stage that reads a parameter takes: the value in the unit its text shows (dB, a
+    factor, Hz; a switch 0 or 1), or, where the text is only the panel's printed scale, the
+    control's own position 0..1. */
+enum class StageValue
+{
+    inTextUnits,
+    position
+};
+
 /** One parameter's declaration. The id is what hosts and stored sessions know it by (the CLAP
     id and the LV2 symbol derive from it): it never changes. The name is what hosts show. */
 struct Row
@@ -45,6 +56,7 @@ struct Row
     TextStyle style;
     bool isMeta; // moves another parameter (the gain-trim link), as hosts are told
     LinearText linear;
+    StageValue stageValue = StageValue::inTextUnits;
 };
 
 inline constexpr LinearText noLinearText { 1.0, 0.0, 0, 0, "" };
@@ -58,7 +70,9 @@ inline constexpr Row rows[count] = {
     { preDrive, "Pre Drive", "Pre Drive", 0.0f, TextStyle::linear, false, { 4.0, 1.0, 2, 4, "" } },
     { hpFreq, "HP Freq", "HP Freq", 0.5f, TextStyle::hpCorner, false, noLinearText },
     { trim, "Trim", "Trim", 0.5f, TextStyle::linear, true, { 60.0, -30.0, 2, 5, " dB" } },
-    { hfGain, "HF Gain", "HF Gain", 0.5f, TextStyle::linear, false, { 30.0, -15.0, 2, 5, " dB" } },
+    // The shelf's real gain follows the circuit, not the printed scale: its stage takes the
+    // potentiometer's position.
+    { hfGain, "HF Gain", "HF Gain", 0.5f, TextStyle::linear, false, { 30.0, -15.0, 2, 5, " dB" }, StageValue::position },
 };
 
 constexpr bool rowsFollowTheIndex()
@@ -69,5 +83,19 @@ constexpr bool rowsFollowTheIndex()
     return true;
 }
 static_assert (rowsFollowTheIndex(), "each parameter's row stands at its index");
+
+/** A normalised value (0..1) as the parameter's stage takes it. */
+inline double stageValue (const Row& row, float v) noexcept
+{
+    if (row.stageValue == StageValue::position)
+        return v;
+    switch (row.style)
+    {
+        case TextStyle::linear: return row.linear.scale * v + row.linear.offset;
+        case TextStyle::hpCorner: return hpCornerFrequency (v);
+        case TextStyle::onOff: break;
+    }
+    return v;
+}
 
 } // namespace Kestrune::MorvaneParameters

@@ -37,31 +37,12 @@ std::vector<std::vector<double>> runEngine (MorvaneDsp& engine, const std::vecto
     return output;
 }
 
-/** Every glide of the engine's stages in one list: their targets, or (`values`) where they stand. */
-inline std::vector<double> glideTargets (const MorvaneDsp& engine, bool values = false)
-{
-    std::vector<double> all;
-    const auto add = [&all, values] (const auto& glide) {
-        const double* first = values ? glide.values : glide.targets;
-        all.insert (all.end(), first, first + glide.size);
-    };
-    add (engine.power.glide);
-    add (engine.drive.glide);
-    add (engine.tone.glide);
-    return all;
-}
-
-inline std::vector<double> glideValues (const MorvaneDsp& engine)
-{
-    return glideTargets (engine, true);
-}
-
-/** Applies a value and lets it take effect at once: an unchanged preparation copies the targets
-    into the smoothed values (and clears the audio state). */
+/** Applies a value and lets it take effect at once: a reset brings the glides to their targets
+    (and clears the audio state). */
 inline void setImmediately (MorvaneDsp& engine, int index, float value)
 {
     engine.parameterChanged (index, value);
-    engine.prepareToPlay (engine.sampleRate, engine.blockSize, engine.numInputs, engine.numOutputs);
+    engine.reset();
 }
 
 } // namespace Kestrune::Testing

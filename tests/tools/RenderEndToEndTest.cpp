@@ -149,7 +149,7 @@ TEST_F (RenderRun, AUserPresetFileRendersLikeTheValuesItHolds)
     const auto factory = folder.getChildFile ("factory.wav"), user = folder.getChildFile ("user.wav");
 
     auto processor = Kestrune::createPluginInstance();
-    ASSERT_TRUE (processor->applyPreset (5));
+    ASSERT_TRUE (processor->loadFactoryPreset (5));
     ASSERT_TRUE (folder.getChildFile ("Monster Copy.xml").replaceWithText (processor->userPresetText()));
 
     ASSERT_EQ (render ({ input.getFullPathName(), factory.getFullPathName(), "--preset", "Tiny Monster" }), 0);

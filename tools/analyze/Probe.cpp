@@ -11,7 +11,7 @@ Probe::Probe (double sampleRate, int preset, const std::vector<Setting>& setting
 {
     jassert (plugin != nullptr);
     if (preset >= 0)
-        plugin->applyPreset (preset);
+        plugin->loadFactoryPreset (preset);
     for (const auto& s : settings)
         if (auto* p = plugin->parameterState.getParameter (s.id))
             p->setValueNotifyingHost (s.value);

@@ -19,7 +19,7 @@ juce::String applySetting (BaseProcessor& processor, const Setting& setting)
     if (setting.kind == Setting::Kind::preset)
     {
         // A factory preset's name or number first; anything else is a user preset's file.
-        if (processor.applyPreset (processor.presetIndex (setting.text)))
+        if (processor.loadFactoryPreset (processor.presetIndex (setting.text)))
             return {};
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (setting.text);
         if (! file.existsAsFile())

@@ -82,7 +82,8 @@ TEST_F (BrowserFixture, FollowsTheLoadedPresetWhoeverLoadedItAndMarksAChange)
 
     // A restored state holding a factory preset's values shows that preset; any other, none.
     auto other = createPluginInstance();
-    other->applyPreset (5);
+    for (int i = 0; i < other->presets[5].numValues; ++i)
+        other->getParameters()[i]->setValueNotifyingHost (other->presets[5].values[i]);
     juce::MemoryBlock state;
     other->getStateInformation (state);
     ASSERT_TRUE (instance.processor.restoreState (state.getData(), (int) state.getSize()));

@@ -25,15 +25,6 @@ bool allFinite (const std::vector<std::vector<double>>& y)
     return true;
 }
 
-void expectFluxWithinLimits (const MorvaneDsp& engine, const char* what)
-{
-    for (int c = 0; c < 2; ++c)
-    {
-        EXPECT_LE (std::abs (engine.inputTransformer.flux[c]), 1.0) << what;
-        EXPECT_LE (std::abs (engine.outputTransformer.flux[c]), 1.0) << what;
-    }
-}
-
 } // namespace
 
 TEST (HardConditions, BrokenAndExtremeInputNeverCrashAndPreparationCleansUp)
@@ -69,11 +60,9 @@ TEST (HardConditions, BrokenAndExtremeInputNeverCrashAndPreparationCleansUp)
             for (bool doublePrecision : { false, true })
             {
                 instance.processor.prepareToPlay (48000, 256);
-                if (doublePrecision)
-                    instance.run<double> ({ c.signal, c.signal }, 256);
-                else
-                    instance.run<float> ({ c.signal, c.signal }, 256);
-                expectFluxWithinLimits (instance.engine, c.name);
+                const auto y = doublePrecision ? instance.run<double> ({ c.signal, c.signal }, 256)
+                                               : instance.run<float> ({ c.signal, c.signal }, 256);
+                EXPECT_TRUE (allFinite (y)) << c.name;
             }
 
             // A new preparation clears every state: the output is as clean as a fresh instance's.
@@ -96,7 +85,7 @@ TEST (HardConditions, NonFiniteAndAbsurdSamplesEnterAsSilence)
     // preparation, and one finite sample of 1e4 ducked the output for about 2 s (3.4e38: over
     // 9 s) while the coupling filters held it. Now each is exactly a zero sample. The bound
     // (+60 dBFS) is far above anything real, and a sample right at it still counts.
-    const double bound = DryDelay::maxInputMagnitude;
+    const double bound = maxInputMagnitude;
     const struct
     {
         double sample;
@@ -198,7 +187,6 @@ TEST (HardConditions, AutomationAndStateFromOtherThreadsWhileProcessing)
         instance.processor.link->enabled = (block / 100) % 2 == 0;
         instance.set ("Pre Gain", (float) (block % 50) / 50.0f);
         finite = finite && allFinite (instance.run ({ x, x }, 64));
-        expectFluxWithinLimits (instance.engine, "under automation");
     }
     running = false;
     automation.join();

@@ -16,19 +16,26 @@ struct PreparedEngine : ::testing::Test
 {
     MorvaneDsp engine;
     void SetUp() override { engine.prepareToPlay (48000, 64, 2, 2); }
-
-    std::vector<double> targets() const { return glideTargets (engine); }
 };
-} // namespace
 
-TEST_F (PreparedEngine, TimeConstantsAt48k)
+/** The output of a fresh engine at 48 kHz, stereo, with these values set and taking effect at
+    once, for x in both channels. */
+std::vector<std::vector<double>> freshOutput (const std::vector<std::pair<int, float>>& values, const std::vector<double>& x)
 {
-    for (double coeff : { engine.power.glide.coeff, engine.drive.glide.coeff, engine.tone.glide.coeff })
-        EXPECT_NEAR (coeff, 0.000416579873, 1e-12);
-    EXPECT_NEAR (engine.meter.decay, 0.998612075, 1e-9);
-    EXPECT_EQ (engine.latencySamples, 32);
-    EXPECT_EQ (engine.inputTransformer.inverseSampleRate, 1.0 / 48000);
+    MorvaneDsp engine;
+    engine.prepareToPlay (48000, 64, 2, 2);
+    for (const auto& [index, value] : values)
+        engine.parameterChanged (index, value);
+    engine.reset();
+    return runEngine (engine, { x, x });
 }
+
+/** 20 log10 of a level, as the lamp's value holds it: 60 dB onto 1. */
+double lampDb (double lampValue)
+{
+    return 60.0 * (lampValue - 1.0);
+}
+} // namespace
 
 TEST (MorvaneDspLatency, ImpulseIsExactly32LateAtEveryRate)
 {
@@ -68,19 +75,20 @@ TEST_F (PreparedEngine, MeterHasInstantAttackAndA15msRelease)
 {
     const auto loud = sine (1000, 0.5, 48000, 480);
     const auto y = runEngine (engine, { loud, loud }, 480);
+    const double decay = std::exp (-1.0 / (0.015 * 48000));
     double expected = 0.0;
     for (size_t n = 0; n < loud.size(); ++n)
-        expected = std::max (std::max (std::abs (y[0][n]), std::abs (y[1][n])), engine.meter.decay * expected);
-    EXPECT_EQ (engine.meter.level, expected);
+        expected = std::max (std::max (std::abs (y[0][n]), std::abs (y[1][n])), decay * expected);
+    EXPECT_EQ (engine.getMeterValue (0), MorvaneDsp::lampValue (expected));
 
     // The processed path is 32 samples late: the meter starts falling once the tone has left it.
     runEngine (engine, { std::vector<double> (64), std::vector<double> (64) });
-    const double before = engine.meter.level;
+    const double before = lampDb (engine.getMeterValue (0));
     runEngine (engine, { std::vector<double> (720), std::vector<double> (720) }); // 15 ms of silence
-    EXPECT_NEAR (engine.meter.level / before, std::exp (-1.0), 1e-3);
+    EXPECT_NEAR (lampDb (engine.getMeterValue (0)) - before, 20.0 * std::log10 (std::exp (-1.0)), 0.01);
 }
 
-TEST_F (PreparedEngine, MeterValueMapsMinus60To0dBFSOnto0To1)
+TEST (MorvaneDspLamp, MapsMinus60To0dBFSOnto0To1)
 {
     const struct
     {
@@ -88,48 +96,53 @@ TEST_F (PreparedEngine, MeterValueMapsMinus60To0dBFSOnto0To1)
     } cases[] = { { 1.0, 1.0 }, { 0.001, 0.0 }, { 2.0, 1.10034333 }, { 0.0, -4.21785326 }, { 0.1, 2.0 / 3.0 } };
     for (const auto& c : cases)
     {
-        engine.meter.level = c.level;
-        engine.meter.publish();
-        EXPECT_NEAR (engine.getMeterValue (0), c.value, 1e-5) << c.level;
-        EXPECT_EQ (engine.getMeterValue (0), (double) (float) engine.getMeterValue (0)) << "single precision";
-        EXPECT_EQ (engine.getMeterValue (1), 0.0);
+        EXPECT_NEAR (MorvaneDsp::lampValue (c.level), c.value, 1e-5) << c.level;
+        EXPECT_EQ (MorvaneDsp::lampValue (c.level), (double) (float) MorvaneDsp::lampValue (c.level)) << "single precision";
     }
+    MorvaneDsp engine;
+    engine.prepareToPlay (48000, 64, 1, 1);
+    runEngine (engine, { sine (1000, 0.5, 48000, 480) });
+    EXPECT_GT (engine.getMeterValue (0), 0.5);
+    EXPECT_EQ (engine.getMeterValue (1), 0.0) << "the engine has one meter";
 }
 
-TEST_F (PreparedEngine, BypassFreezesTheProcessedPathAndTheMeter)
+// While the host bypasses, only the dry delay runs: when processing resumes, every other state
+// is where it was, and the lamp has held its level.
+TEST (MorvaneDspFrame, BypassFreezesTheProcessedPathAndTheMeter)
 {
-    const auto x = noise (0.5, 256);
-    runEngine (engine, { x, x });
-    const double level = engine.meter.level;
-    const double flux = engine.inputTransformer.flux[0];
-    const double shelf = engine.tone.shelfState[0][1];
-
-    std::vector<float> left (256), right (256);
-    for (size_t n = 0; n < 256; ++n)
-        left[n] = right[n] = (float) x[n];
-    float* channels[] = { left.data(), right.data() };
-    engine.processBypassedFloat (256, channels, channels);
-
-    EXPECT_EQ (engine.meter.level, level);
-    EXPECT_EQ (engine.inputTransformer.flux[0], flux);
-    EXPECT_EQ (engine.tone.shelfState[0][1], shelf);
-    for (size_t n = 32; n < 256; ++n)
-        ASSERT_EQ (left[n], (float) x[n - 32]);
-    EXPECT_EQ (left[0], (float) x[256 - 32]) << "the dry delay continues across paths";
+    const auto x = noise (0.5, 256), z = noise (0.4, 512, 7);
+    const auto run = [&] (bool bypassInBetween) {
+        MorvaneDsp engine;
+        engine.prepareToPlay (48000, 64, 2, 2);
+        engine.parameterChanged (P::preGain, 0.8f);
+        runEngine (engine, { x, x });
+        const double lamp = engine.getMeterValue (0);
+        if (bypassInBetween)
+        {
+            // The same samples again, so that the dry delay ends as it began.
+            std::vector<float> left (256), right (256);
+            for (size_t n = 0; n < 256; ++n)
+                left[n] = right[n] = (float) x[n];
+            float* channels[] = { left.data(), right.data() };
+            engine.processBypassedFloat (256, channels, channels);
+            EXPECT_EQ (engine.getMeterValue (0), lamp);
+            for (size_t n = 32; n < 256; ++n)
+                EXPECT_EQ (left[n], (float) x[n - 32]) << n;
+            EXPECT_EQ (left[0], (float) x[256 - 32]) << "the dry delay continues across paths";
+        }
+        return runEngine (engine, { z, z });
+    };
+    EXPECT_EQ (run (true), run (false));
 }
 
-TEST (MorvaneDspFrame, ZeroChannelBlocksStillSmoothAndDecay)
+TEST (MorvaneDspFrame, ZeroChannelBlocksCountAsTimeAndNeverTouchTheBuffers)
 {
     MorvaneDsp engine;
     engine.prepareToPlay (48000, 64, 0, 0);
     engine.parameterChanged (P::preDrive, 1.0f);
-    engine.meter.level = 1.0;
-    engine.processFloat (100, nullptr, nullptr);
-    EXPECT_NEAR (engine.drive.glide.values[DriveStage::driveFactor], 5.0 - 4.0 * std::pow (1.0 - engine.drive.glide.coeff, 100),
-                 1e-9);
-    EXPECT_NEAR (engine.meter.level, std::pow (engine.meter.decay, 100), 1e-12);
-    engine.processFloat (0, nullptr, nullptr);
-    engine.processFloat (-5, nullptr, nullptr);
+    for (int n : { 100, 0, -5 })
+        engine.processFloat (n, nullptr, nullptr);
+    EXPECT_EQ (engine.getMeterValue (0), MorvaneDsp::lampValue (0.0));
 }
 
 // The chain has a build for one channel and one for two side by side: each channel comes out the
@@ -184,110 +197,64 @@ TEST (MorvaneDspFrame, BlockSizesGiveTheSameSamples)
         }
 }
 
-// Blocks that start where the glide has come to rest skip its steps; the values must stay exactly
-// those of stepping every sample, through the glide and after it.
+// Blocks that start where the glides have come to rest skip their steps: the samples must stay
+// exactly those of stepping every sample (one block for the whole signal), through the glides
+// and after them.
 TEST (MorvaneDspFrame, TheGlideEndsExactlyAsSteppingEverySampleWould)
 {
-    MorvaneDsp engine;
-    engine.useAvx2 = engine.useAvx512 = false; // the same arithmetic as this test's own steps
-    engine.prepareToPlay (48000, 512, 1, 1);
-    engine.parameterChanged (P::preGain, 1.0f);
-    engine.parameterChanged (P::trim, 0.8f);
-    engine.parameterChanged (P::hpFreq, 1.0f);
-    auto stepped = glideValues (engine);
-    const auto targets = glideTargets (engine);
-    const double coeff = engine.drive.glide.coeff;
-    const auto step = [&] (std::vector<double>& values) {
-        for (size_t k = 0; k < values.size(); ++k)
-            values[k] = (targets[k] - values[k]) * coeff + values[k];
+    const auto x = sine (220, 0.3, 48000, 48000 * 3);
+    const auto run = [&] (int block) {
+        MorvaneDsp engine;
+        engine.prepareToPlay (48000, (int) x.size(), 1, 1);
+        engine.parameterChanged (P::preGain, 1.0f);
+        engine.parameterChanged (P::trim, 0.8f);
+        engine.parameterChanged (P::hpFreq, 1.0f);
+        engine.parameterChanged (P::highPass, 1.0f);
+        return runEngine (engine, { x }, block)[0];
     };
-    std::vector<double> silence (512, 0.0);
-    bool settled = false;
-    for (int block = 0; block < 300; ++block) // 3.2 s
-    {
-        runEngine (engine, { silence }, 512);
-        for (int n = 0; n < 512; ++n)
-            step (stepped);
-        ASSERT_EQ (glideValues (engine), stepped) << "block " << block;
-        auto next = stepped;
-        step (next);
-        settled = next == stepped;
-    }
-    EXPECT_TRUE (settled) << "the glide comes to rest, so the blocks after it were skipped";
-}
-
-TEST (MorvaneDspFrame, EveryParameterReachesExactlyOneStage)
-{
-    MorvaneDsp engine;
-    EXPECT_TRUE (engine.routes.isComplete());
+    const auto expected = run ((int) x.size());
+    for (int block : { 1, 512, 4096 })
+        EXPECT_EQ (run (block), expected) << "blocks of " << block;
 }
 
 TEST_F (PreparedEngine, UnknownIndicesChangeNothing)
 {
-    const auto before = targets();
     for (int index : { -1, 8, 9, 1000 })
         engine.parameterChanged (index, 0.9f);
-    EXPECT_EQ (targets(), before);
+    const auto x = noise (0.5, 2000);
+    EXPECT_EQ (runEngine (engine, { x, x }), freshOutput ({}, x));
 }
 
-TEST_F (PreparedEngine, UnchangedPreparationKeepsTargetsAndClearsAudio)
+// Preparing again for the same rate, block size and channels keeps the settings, brings the
+// glides to them and clears the audio; any change of the three starts from the defaults.
+TEST (MorvaneDspFrame, APreparationKeepsTheSettingsOnlyWhenNothingChanged)
 {
-    engine.parameterChanged (P::preGain, 0.8f);
     const auto x = sine (50, 0.9, 48000, 4800);
-    runEngine (engine, { x, x });
-    const auto* up = engine.drive.oversampling().upsamplerHistory.get();
-    const auto changedTargets = targets();
-
-    engine.prepareToPlay (48000, 64, 2, 2);
-    EXPECT_EQ (engine.drive.oversampling().upsamplerHistory.get(), up) << "nothing redesigned";
-    EXPECT_EQ (targets(), changedTargets);
-    EXPECT_EQ (glideValues (engine), changedTargets);
-    EXPECT_EQ (engine.inputTransformer.flux[0], 0.0);
-    EXPECT_EQ (engine.outputTransformer.couplingState[1], 0.0);
-    EXPECT_EQ (engine.tone.highPassState[1][0], 0.0);
-    EXPECT_EQ (engine.meter.level, 0.0);
-    for (int k = 0; k < 2 * engine.drive.oversampling().downsamplerHistory->length; ++k)
-        ASSERT_EQ (engine.drive.oversampling().downsamplerHistory->data[1][k], 0.0);
-}
-
-TEST_F (PreparedEngine, BlockSizeChangeIsAChangedPreparation)
-{
-    const auto defaults = targets();
-    engine.parameterChanged (P::preGain, 0.8f);
-    engine.parameterChanged (P::hfGain, 0.1f);
-    engine.prepareToPlay (48000, 128, 2, 2);
-    EXPECT_EQ (targets(), defaults);
-    EXPECT_EQ (engine.blockSize, 128);
-}
-
-TEST (MorvaneDspFrame, ChangedPreparationsKeepOnePredecessorPerBuffer)
-{
-    MorvaneDsp engine;
-    engine.prepareToPlay (44100, 64, 2, 2);
-    engine.prepareToPlay (96000, 64, 2, 2);
-    engine.prepareToPlay (192000, 64, 1, 1);
-    const std::unique_ptr<DSP::CircularBuffer>* slots[] = { &engine.drive.oversampling().upsamplerHistory,
-                                                            &engine.drive.oversampling().downsamplerHistory,
-                                                            &engine.dryDelay.buffer };
-    for (auto* slot : slots)
+    const auto y = noise (0.5, 2000);
+    const struct
     {
-        ASSERT_NE ((*slot)->previous, nullptr);
-        EXPECT_EQ ((*slot)->previous->previous, nullptr);
-        EXPECT_EQ ((*slot)->numChannels, 1);
-    }
-    // The decimator's window (32 L + 1) and the phases of the samples it runs behind (32 L),
-    // rounded up to a multiple of L.
-    EXPECT_EQ (engine.drive.oversampling().downsamplerHistory->length, 65);
-    EXPECT_EQ (engine.drive.oversampling().downsamplerHistory->previous->length, 130);
-}
+        int blockSize;
+        double rate;
+        bool keepsSettings;
+    } cases[] = { { 64, 48000, true }, { 128, 48000, false }, { 64, 44100, false }, { 64, std::nan (""), false } };
+    for (const auto& c : cases)
+    {
+        MorvaneDsp engine;
+        engine.prepareToPlay (48000, 64, 2, 2);
+        engine.parameterChanged (P::preGain, 0.8f);
+        engine.parameterChanged (P::hfGain, 0.1f);
+        runEngine (engine, { x, x });
+        engine.prepareToPlay (c.rate, c.blockSize, 2, 2);
 
-TEST (MorvaneDspFrame, NaNSampleRateCountsAsAChange)
-{
-    MorvaneDsp engine;
-    engine.prepareToPlay (48000, 64, 2, 2);
-    auto* before = engine.dryDelay.buffer.get();
-    engine.prepareToPlay (48000, 64, 2, 2);
-    EXPECT_EQ (engine.dryDelay.buffer.get(), before);
-    engine.prepareToPlay (std::nan (""), 64, 2, 2);
-    EXPECT_NE (engine.dryDelay.buffer.get(), before);
+        MorvaneDsp fresh;
+        fresh.prepareToPlay (c.rate, c.blockSize, 2, 2);
+        if (c.keepsSettings)
+        {
+            fresh.parameterChanged (P::preGain, 0.8f);
+            fresh.parameterChanged (P::hfGain, 0.1f);
+            fresh.reset();
+        }
+        EXPECT_EQ (runEngine (engine, { y, y }), runEngine (fresh, { y, y })) << c.blockSize << ", " << c.rate << " Hz";
+        EXPECT_EQ (engine.blockSize, c.blockSize);
+    }
 }

@@ -74,21 +74,16 @@ TEST (MorvaneSound, AgreesWithTheReferenceModel)
                 }
 
                 // Every build of the loops this processor can run, in both precisions.
-                enum Build
-                {
-                    baseline,
-                    avx2,
-                    avx512
-                };
+                using Build = MorvaneDsp::InstructionSet;
+                constexpr auto baseline = Build::baseline, avx2 = Build::avx2, avx512 = Build::avx512;
                 for (const auto& [build, doublePrecision] :
                      { std::pair { baseline, false }, std::pair { avx2, false }, std::pair { avx512, false },
                        std::pair { baseline, true }, std::pair { avx2, true }, std::pair { avx512, true } })
                 {
                     MorvaneInstance instance;
-                    if ((build == avx2 && ! instance.engine.useAvx2) || (build == avx512 && ! instance.engine.useAvx512))
-                        continue;
-                    instance.engine.useAvx2 = build != baseline;
-                    instance.engine.useAvx512 = build == avx512;
+                    instance.engine.useInstructionSet (build);
+                    if (instance.engine.instructionSet() != build)
+                        continue; // not on this processor
                     instance.setLayout (channels);
                     instance.apply (preset);
                     instance.processor.setProcessingPrecision (doublePrecision ? juce::AudioProcessor::doublePrecision
@@ -136,19 +131,13 @@ TEST (MorvaneSound, AgreesWithTheReferenceModelOnceTheGlideHasEnded)
             expected[1][(size_t) n] = frame[1];
         }
 
-        enum Build
-        {
-            baseline,
-            avx2,
-            avx512
-        };
-        for (Build build : { baseline, avx2, avx512 })
+        using Build = MorvaneDsp::InstructionSet;
+        for (Build build : { Build::baseline, Build::avx2, Build::avx512 })
         {
             MorvaneDsp engine;
-            if ((build == avx2 && ! engine.useAvx2) || (build == avx512 && ! engine.useAvx512))
-                continue;
-            engine.useAvx2 = build != baseline;
-            engine.useAvx512 = build == avx512;
+            engine.useInstructionSet (build);
+            if (engine.instructionSet() != build)
+                continue; // not on this processor
             engine.prepareToPlay (rate, 512, 2, 2);
             for (int i = 0; i < P::count; ++i)
                 engine.parameterChanged (i, values[(size_t) i]);
@@ -159,15 +148,6 @@ TEST (MorvaneSound, AgreesWithTheReferenceModelOnceTheGlideHasEnded)
                 for (size_t n = 0; n < (size_t) length; ++n)
                     worst = std::max (worst, std::abs (output[c][n] - expected[c][n]));
             EXPECT_LT (worst, 1e-9) << rate << " Hz, build " << (int) build;
-
-            if (build == baseline) // this test's own step is the baseline build's arithmetic
-            {
-                const auto targets = glideTargets (engine), values = glideValues (engine);
-                const double coeff = engine.drive.glide.coeff;
-                for (size_t k = 0; k < values.size(); ++k)
-                    EXPECT_EQ ((targets[k] - values[k]) * coeff + values[k], values[k])
-                        << "slot " << k << " still glides at " << rate << " Hz";
-            }
         }
     }
 }
@@ -192,45 +172,24 @@ TEST (MorvaneSound, FloatPathIsTheDoublePathRoundedToFloat)
         ASSERT_EQ (single[n], (double) (float) twice[n]) << n;
 }
 
-TEST (MorvaneSound, GainAndDriveMappings)
+// Each row hands its stage the value in the unit its text shows, from the same scale: GAIN and
+// TRIM in dB, CRANK as the factor, the high-pass corner in Hz (0 is off); the shelf's stage takes
+// the potentiometer's position, and a switch its 0 or 1.
+TEST (MorvaneSound, EveryStageTakesItsParameterInItsUnit)
 {
-    MorvaneDsp engine;
-    engine.prepareToPlay (48000, 64, 2, 2);
     const struct
     {
+        P::Index index;
         float value;
-        double divisor, drive;
-    } cases[] = { { 0.0f, std::pow (10.0, 1.5), 1.0 }, { 0.5f, 1.0, 3.0 }, { 1.0f, std::pow (10.0, -1.5), 5.0 } };
+        double expected;
+    } cases[] = {
+        { P::preGain, 0.0f, 18.0 },  { P::preGain, 0.5f, 48.0 }, { P::preGain, 1.0f, 78.0 }, { P::preDrive, 0.0f, 1.0 },
+        { P::preDrive, 0.5f, 3.0 },  { P::preDrive, 1.0f, 5.0 }, { P::trim, 0.0f, -30.0 },   { P::trim, 0.75f, 15.0 },
+        { P::hpFreq, 0.125f, 20.0 }, { P::hpFreq, 0.5f, 80.0 },  { P::hpFreq, 1.5f, 320.0 }, { P::hpFreq, -1.0f, 0.0 },
+        { P::hfGain, 0.3f, 0.3f },   { P::power, 1.0f, 1.0 },    { P::highPass, 0.0f, 0.0 },
+    };
     for (const auto& c : cases)
-    {
-        engine.parameterChanged (P::preGain, c.value);
-        engine.parameterChanged (P::preDrive, c.value);
-        EXPECT_NEAR (engine.drive.glide.targets[DriveStage::gainDivisor], c.divisor, c.divisor * 1e-14);
-        EXPECT_EQ (engine.drive.glide.targets[DriveStage::driveFactor], c.drive);
-    }
-}
-
-TEST (MorvaneSound, DriveStageDesignAt48k)
-{
-    MorvaneDsp engine;
-    engine.prepareToPlay (48000, 64, 2, 2);
-    EXPECT_EQ (engine.drive.oversampling().oversampling, 4);
-    EXPECT_NEAR (engine.inputTransformer.coupling[bq::b0], 0.999901834867, 1e-12);
-    EXPECT_EQ (engine.inputTransformer.coupling[bq::b1], -engine.inputTransformer.coupling[bq::b0]);
-    EXPECT_NEAR (engine.inputTransformer.coupling[bq::a1], -0.999803669733, 1e-12);
-    EXPECT_NEAR (engine.drive.shaperMin, -0.8834432266, 1e-9);
-    EXPECT_NEAR (engine.drive.shaperMax, 0.8897622435, 1e-9);
-    EXPECT_NEAR (engine.drive.oversampling().downsamplerCoeffs[64], 0.2375, 1e-12);
-    EXPECT_NEAR (engine.inputTransformer.fluxScale, 45.68851330249097, 1e-12);
-    EXPECT_NEAR (engine.outputTransformer.fluxScale, 32.757801990465225, 1e-12);
-    EXPECT_EQ (engine.drive.oversampling().upsamplerHistory->length, 33);
-    EXPECT_EQ (engine.drive.oversampling().downsamplerHistory->length, 260);
-
-    // The band limit is the coupling high-pass times the 39.5 kHz low-pass.
-    double lowPass[5];
-    DSP::prototype (lowPass, DSP::PrototypeFilterType::LowPass1, 48000, 39500, 0, 1, 0);
-    EXPECT_EQ (engine.tone.bandLimit[bq::b0], engine.inputTransformer.coupling[bq::b0] * lowPass[bq::b0]);
-    EXPECT_EQ (engine.tone.bandLimit[bq::a2], engine.inputTransformer.coupling[bq::a1] * lowPass[bq::a1]);
+        EXPECT_EQ (P::stageValue (P::rows[c.index], c.value), c.expected) << P::rows[c.index].id << " at " << c.value;
 }
 
 TEST (MorvaneSound, ShelfCircuitModel)
@@ -250,46 +209,6 @@ TEST (MorvaneSound, ShelfCircuitModel)
     }
     EXPECT_NEAR (20 * std::log10 (shelfModel (1.0).gain), 16.755, 5e-4);
     EXPECT_NEAR (20 * std::log10 (shelfModel (0.0).gain), -16.755, 5e-4);
-}
-
-TEST (MorvaneSound, ShelfGainsAndCorners)
-{
-    MorvaneDsp engine;
-    engine.prepareToPlay (48000, 64, 2, 2);
-    const struct
-    {
-        float value;
-        double gain, corner;
-    } cases[] = { { 0.0f, 0.145299, 809.972 }, { 0.5f, 1.0, 1044.1835140564244 }, { 1.0f, 6.882353, 2124.901 } };
-    for (const auto& c : cases)
-    {
-        engine.parameterChanged (P::hfGain, c.value);
-        const double* shelf = engine.tone.glide.targets + ToneStage::shelf;
-        const double dc = (shelf[bq::b0] + shelf[bq::b1] + shelf[bq::b2]) / (1 + shelf[bq::a1] + shelf[bq::a2]);
-        EXPECT_NEAR (dc, 1.0, 1e-9) << c.value;
-        EXPECT_NEAR (DSP::magnitudeAt (shelf, 48000, 23999.999), c.value == 0.5f ? 1.0 : (c.value < 0.5f ? 0.152805 : 6.544286),
-                     2e-6);
-    }
-}
-
-TEST (MorvaneSound, HighPassCornerFollowsTheTable)
-{
-    MorvaneDsp engine;
-    engine.prepareToPlay (48000, 64, 2, 2);
-    const struct
-    {
-        float value;
-        double frequency;
-    } cases[] = { { 0.0f, 1.0 },    { 0.125f, 20.0 }, { 0.25f, 40.0 }, { 0.5f, 80.0 },
-                  { 0.75f, 160.0 }, { 1.0f, 320.0 },  { 1.5f, 320.0 }, { -1.0f, 1.0 } };
-    for (const auto& c : cases)
-    {
-        engine.parameterChanged (P::hpFreq, c.value);
-        double expected[5];
-        DSP::prewarped (expected, DSP::PrototypeFilterType::HighPass2, 48000, c.frequency, 0.7071067811865475, 1, 0);
-        for (int k = 0; k < 5; ++k)
-            EXPECT_EQ (engine.tone.glide.targets[ToneStage::highPass + k], expected[k]) << c.value;
-    }
 }
 
 TEST (MorvaneSound, TrimAndPhaseActOnTheProcessedSignalOnly)
@@ -358,7 +277,9 @@ TEST (MorvaneSound, HighPassSwitchedOutHasNoEffect)
     EXPECT_EQ (runEngine (a, { x }), runEngine (b, { x }));
 }
 
-TEST (MorvaneSound, FluxStaysWithinItsLimitsUnderAFullScaleLowSine)
+// A full-scale 20 Hz sine at full gain drives both cores into saturation for seconds: the output
+// stays finite and bounded (the shaper and the cores both clamp).
+TEST (MorvaneSound, AFullScaleLowSineAtFullGainStaysBounded)
 {
     MorvaneDsp engine;
     engine.prepareToPlay (44100, 441, 2, 2);
@@ -366,17 +287,12 @@ TEST (MorvaneSound, FluxStaysWithinItsLimitsUnderAFullScaleLowSine)
     const auto x = sine (20, 1.0, 44100, 441);
     double largest = 0;
     for (int block = 0; block < 200; ++block)
-    {
-        const auto y = runEngine (engine, { x, x }, 441);
-        for (int c = 0; c < 2; ++c)
-        {
-            for (double flux : { engine.inputTransformer.flux[c], engine.outputTransformer.flux[c] })
+        for (const auto& channel : runEngine (engine, { x, x }, 441))
+            for (double y : channel)
             {
-                ASSERT_LE (std::abs (flux), 1.0);
-                largest = std::max (largest, std::abs (flux));
+                ASSERT_TRUE (std::isfinite (y));
+                largest = std::max (largest, std::abs (y));
             }
-        }
-        ASSERT_TRUE (std::isfinite (y[0][440]));
-    }
-    EXPECT_GT (largest, 0.5) << "the test must drive the core towards saturation";
+    EXPECT_LT (largest, 4.0);
+    EXPECT_GT (largest, 0.5) << "the test must drive the chain hard";
 }

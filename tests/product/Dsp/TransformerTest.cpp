@@ -34,8 +34,8 @@ Stepped fluxAfter (const TransformerStep& step, double flux, double x)
 // the same alone and beside another in a stereo pair.
 TEST (Transformer, FluxLimitsHoldAloneAndSideBySide)
 {
-    Transformer transformer { Transformer::inputSaturation };
-    transformer.prepare (48000.0);
+    InputTransformer transformer;
+    transformer.prepare ({ 48000.0, 1 });
     const auto step = transformer.step();
 
     const struct
@@ -58,4 +58,14 @@ TEST (Transformer, FluxLimitsHoldAloneAndSideBySide)
     EXPECT_GT (inside.alone, -1.0);
     EXPECT_LT (inside.alone, 1.0);
     EXPECT_EQ (inside.inPair, inside.alone);
+}
+
+// The 1.5 Hz coupling high-pass, prewarped: a zero at DC and a pole just inside the unit circle.
+TEST (Transformer, CouplingHighPassAt48k)
+{
+    double c[DSP::biquad::numCoefficients] = {};
+    Transformer::designCoupling (c, 48000.0);
+    EXPECT_NEAR (c[DSP::biquad::b0], 0.999901834867, 1e-12);
+    EXPECT_EQ (c[DSP::biquad::b1], -c[DSP::biquad::b0]);
+    EXPECT_NEAR (c[DSP::biquad::a1], -0.999803669733, 1e-12);
 }

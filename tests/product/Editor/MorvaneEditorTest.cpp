@@ -1,5 +1,6 @@
 #include "product/Editor/MorvaneEditor.h"
 #include "tests/support/EditorFixture.h"
+#include "tests/support/Signals.h"
 
 #include <atomic>
 #include <thread>
@@ -111,6 +112,7 @@ TEST_F (EditorFixture, HostLearnsTheParameterUnderTheMouse)
 
 TEST_F (EditorFixture, LampFollowsTheOutputLevel)
 {
+    // The strip's frames for the lamp's values, at and around the top and the bottom.
     const struct
     {
         double level;
@@ -118,14 +120,22 @@ TEST_F (EditorFixture, LampFollowsTheOutputLevel)
     } cases[] = { { 1.0, 14 }, { 1.5, 14 }, { 0.999, 13 }, { 0.001, 0 } };
     for (const auto& c : cases)
     {
-        instance.engine.meter.level = c.level;
-        instance.engine.meter.publish();
-        editor->timerCallback();
+        lamp()->setValue (MorvaneDsp::lampValue (c.level));
         EXPECT_EQ (lamp()->currentFrame(), c.frame) << c.level;
     }
-    instance.engine.meter.level = 1.0;
-    instance.engine.meter.publish();
-    instance.engine.power.powerOn = false;
+
+    // From the audio: lit by a loud signal, dark after silence, dark while the power is off.
+    instance.processor.prepareToPlay (48000, 480);
+    const auto loud = Kestrune::Testing::sine (1000, 0.9, 48000, 480);
+    const std::vector<double> silence (48000);
+    instance.run ({ loud, loud }, 480);
+    editor->timerCallback();
+    EXPECT_GE (lamp()->currentFrame(), 12);
+    instance.run ({ silence, silence }, 480);
+    editor->timerCallback();
+    EXPECT_EQ (lamp()->currentFrame(), 0);
+    instance.set ("Power", 0.0f);
+    instance.run ({ loud, loud }, 480);
     editor->timerCallback();
     EXPECT_EQ (lamp()->currentFrame(), 0) << "dark while the power is off";
     EXPECT_TRUE (editor->isTimerRunning());

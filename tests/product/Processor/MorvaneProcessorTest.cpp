@@ -177,11 +177,16 @@ TEST (MorvaneProcessor, BypassIsTheInputDelayedAndAutomationArrivesAfterwards)
     for (int n = 0; n < 640; ++n)
         ASSERT_EQ (y[1][(size_t) n], n >= 32 ? (double) (float) x[(size_t) n - 32] : 0.0) << n;
 
+    // A value automated during bypass arrives with the first processed block: the output is that
+    // of an instance that got it just before that block.
     instance.set ("Pre Drive", 1.0f);
     instance.run ({ x, x }, 64, true);
-    EXPECT_EQ (instance.engine.drive.glide.targets[Kestrune::DriveStage::driveFactor], 1.0) << "nothing delivered while bypassed";
-    instance.run ({ x, x }, 64);
-    EXPECT_EQ (instance.engine.drive.glide.targets[Kestrune::DriveStage::driveFactor], 5.0);
+    MorvaneInstance reference;
+    reference.processor.prepareToPlay (48000, 64);
+    reference.run ({ x, x }, 64, true);
+    reference.run ({ x, x }, 64, true);
+    reference.set ("Pre Drive", 1.0f);
+    EXPECT_EQ (instance.run ({ x, x }, 64), reference.run ({ x, x }, 64));
 }
 
 TEST (MorvaneProcessor, ABufferWithFewerChannelsThanPreparedIsLeftAlone)
@@ -202,7 +207,6 @@ TEST (MorvaneProcessor, MonoAndStereoLayoutsPrepareTheEngine)
         instance.processor.prepareToPlay (44100, 128);
         EXPECT_EQ (instance.engine.numInputs, channels);
         EXPECT_EQ (instance.engine.numOutputs, channels);
-        EXPECT_EQ (instance.engine.dryDelay.buffer->numChannels, channels);
         EXPECT_EQ (instance.processor.getLatencySamples(), 32);
         EXPECT_EQ (instance.processor.preparedSampleRate.load(), 44100.0);
         EXPECT_EQ (instance.processor.preparedBlockSize.load(), 128);

@@ -124,7 +124,7 @@ std::unique_ptr<juce::AudioProcessor> preparedProcessor (double sampleRate, cons
 {
     auto processor = Kestrune::createPluginInstance();
     for (const auto& setting : preset.settings)
-        processor->parameterState.getParameter (processor->parameterIds[setting.parameter])
+        processor->parameterState.getParameter (processor->parameterId (setting.parameter))
             ->setValueNotifyingHost (setting.value);
     Kestrune::prepareAsHost (*processor, { channels, sampleRate, blockSize });
     return processor;

@@ -57,7 +57,7 @@ void BaseProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     preparedNumOutputs = outputs;
 
     dsp->prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock, inputs, outputs);
-    setLatencySamples (dsp->latencySamples); // notifies the host only when it changes
+    setLatencySamples (dsp->latency()); // notifies the host only when it changes
 }
 
 void BaseProcessor::updateParameters()
@@ -88,7 +88,7 @@ bool BaseProcessor::engineCanProcess (int bufferChannels) const noexcept
 {
     // The engine reads and writes as many channels as it was prepared for; a host that hands
     // over fewer gets its block back untouched rather than a crash.
-    return bufferChannels >= std::min (dsp->numInputs, dsp->numOutputs);
+    return bufferChannels >= std::min (dsp->preparedInputs(), dsp->preparedOutputs());
 }
 
 namespace
@@ -211,6 +211,18 @@ int BaseProcessor::presetIndex (const juce::String& nameOrNumber) const
         if (presets[i].name.equalsIgnoreCase (text))
             return i;
     return -1;
+}
+
+void BaseProcessor::addPreset (const juce::String& name, const float* values, int count)
+{
+    if (numPresets >= maxPresets)
+        return;
+    auto& preset = presets[numPresets];
+    preset.number = numPresets;
+    preset.name = name;
+    preset.numValues = std::min (count, (int) maxParameters);
+    std::copy (values, values + preset.numValues, preset.values);
+    ++numPresets;
 }
 
 int BaseProcessor::presetValues (int index, std::pair<int, float> (&values)[maxParameters]) const noexcept

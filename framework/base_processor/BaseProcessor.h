@@ -155,13 +155,17 @@ public:
     int clampProgramIndex (int index) const noexcept;
 
     //==============================================================================
-    float deliveredValues[maxParameters] = {};
-    int32_t numParameters = 0;
-    Preset presets[maxPresets];
-    int32_t numPresets = 0;
-    BaseDsp* dsp = nullptr;
+    /** The engine, as the processor drives it: what it was prepared for, its meters. */
+    const BaseDsp& engine() const noexcept { return *dsp; }
+
+    int parameterCount() const noexcept { return numParameters; }
+    /** The id hosts and stored states know a parameter by. */
+    const juce::String& parameterId (int index) const noexcept { return parameterIds[index]; }
+
+    int presetCount() const noexcept { return numPresets; }
+    const Preset& preset (int index) const noexcept { return presets[index]; }
+
     juce::AudioProcessorValueTreeState parameterState;
-    juce::String parameterIds[maxParameters];
     std::atomic<double> preparedSampleRate { 0.0 };
     std::atomic<int32_t> preparedBlockSize { 0 };
     std::atomic<int32_t> preparedNumInputs { 0 };
@@ -173,6 +177,12 @@ public:
     /** The loaded preset and the A/B slots, for this instance's life (message thread). */
     PresetSession presetSession { *this };
 
+protected:
+    /** The product's engine, which the product owns; set before the first preparation. */
+    void setEngine (BaseDsp* engine) noexcept { dsp = engine; }
+    /** Adds a factory preset: its name and a value for each parameter, in parameter order. */
+    void addPreset (const juce::String& name, const float* values, int count);
+
 private:
     /** Delivers every parameter that moved by at least 0.0001 (all after a changed preparation)
         to the engine. Audio thread. */
@@ -180,8 +190,6 @@ private:
     void registerParameter (const juce::String& id, juce::RangedAudioParameter* parameter, float deliveredDefault,
                             ControlRange range);
     juce::ValueTree restoredTree (const StateContent& content) const;
-    /** Applies a program the host chose on its own thread and tells a VST3 host its values
-        before the host's call returns. */
     /** A factory preset's values as (index, value) pairs, for applyValues. */
     int presetValues (int index, std::pair<int, float> (&values)[maxParameters]) const noexcept;
     /** The program a state was saved with, or -1 when it names none this plug-in has. */
@@ -195,6 +203,13 @@ private:
     void processBypassed (juce::AudioBuffer<Sample>& buffer);
 
     Vst3HostEdits vst3Edits;
+    BaseDsp* dsp = nullptr;
+
+    int32_t numParameters = 0;
+    juce::String parameterIds[maxParameters];
+    float deliveredValues[maxParameters] = {}; // what the engine was last given
+    Preset presets[maxPresets];
+    int32_t numPresets = 0;
 
     // Resolved at registration, so that program changes need no lookup by name.
     juce::RangedAudioParameter* parameterObjects[maxParameters] = {};

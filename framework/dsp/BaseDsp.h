@@ -7,8 +7,8 @@ namespace Kestrune
 /** The contract between a processor and its signal engine.
 
     The processor prepares the engine, delivers parameter values by index and hands it every
-    audio block on the audio thread; the editor polls the meter values on the message thread.
-    The fields record the last preparation and the latency the processor reports to the host. */
+    audio block on the audio thread; the editor polls the meter values on the message thread. An
+    engine records its preparation and its latency in the protected fields. */
 class BaseDsp
 {
 public:
@@ -26,8 +26,18 @@ public:
     virtual void processBypassedFloat (int numSamples, const float* const* inputs, float* const* outputs) = 0;
     virtual void processBypassedDouble (int numSamples, const double* const* inputs, double* const* outputs) = 0;
 
-    virtual double getMeterValue (int index) = 0;
+    /** A meter's value; any thread. */
+    virtual double getMeterValue (int index) const = 0;
 
+    /** The latency the processor reports to the host, in samples. */
+    int latency() const noexcept { return latencySamples; }
+    /** What the engine was last prepared for. */
+    double preparedSampleRate() const noexcept { return sampleRate; }
+    int preparedBlockSize() const noexcept { return blockSize; }
+    int preparedInputs() const noexcept { return numInputs; }
+    int preparedOutputs() const noexcept { return numOutputs; }
+
+protected:
     int32_t latencySamples = 0;
     int32_t blockSize = 0;
     double sampleRate = 0.0;

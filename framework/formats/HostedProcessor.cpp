@@ -22,7 +22,7 @@ HostedProcessor::~HostedProcessor()
 
 juce::AudioProcessorParameter& HostedProcessor::parameter (int hostIndex) const noexcept
 {
-    jassert (hostIndex >= 0 && hostIndex < plugin->numParameters);
+    jassert (hostIndex >= 0 && hostIndex < plugin->parameterCount());
     return *plugin->getParameters().getUnchecked (hostIndex);
 }
 
@@ -38,13 +38,13 @@ float HostedProcessor::defaultControlValue (int hostIndex) const noexcept
 
 float HostedProcessor::presetControlValue (int preset, int hostIndex) const
 {
-    const auto& values = plugin->presets[plugin->clampProgramIndex (preset)];
+    const auto& values = plugin->preset (plugin->clampProgramIndex (preset));
     return hostIndex < values.numValues ? range (hostIndex).plain (values.values[hostIndex]) : defaultControlValue (hostIndex);
 }
 
 void HostedProcessor::setFromHost (int hostIndex, float value) noexcept
 {
-    if (hostIndex < 0 || hostIndex >= plugin->numParameters || pending[hostIndex].held.load (std::memory_order_relaxed))
+    if (hostIndex < 0 || hostIndex >= plugin->parameterCount() || pending[hostIndex].held.load (std::memory_order_relaxed))
         return;
     auto& p = parameter (hostIndex);
     const float normalised = range (hostIndex).normalised (value);
@@ -58,7 +58,7 @@ void HostedProcessor::setFromHost (int hostIndex, float value) noexcept
 
 void HostedProcessor::tellHeldValue (int hostIndex) noexcept
 {
-    if (hostIndex < 0 || hostIndex >= plugin->numParameters)
+    if (hostIndex < 0 || hostIndex >= plugin->parameterCount())
         return;
     pending[hostIndex].value.store (parameter (hostIndex).getValue(), std::memory_order_relaxed);
     mark (hostIndex, valueChanged);
@@ -68,7 +68,7 @@ void HostedProcessor::deliverHostValues()
 {
     const juce::ScopedLock lock (deliveryLock);
     const ThreadMark::Scope deliveringNow (delivering);
-    for (int i = 0; i < plugin->numParameters; ++i)
+    for (int i = 0; i < plugin->parameterCount(); ++i)
         if (pending[i].setByHost.exchange (false, std::memory_order_acquire))
         {
             auto& p = parameter (i);
@@ -165,7 +165,7 @@ bool HostedProcessor::loadState (const void* data, size_t size)
 //==============================================================================
 bool HostedProcessor::hasChanges() const noexcept
 {
-    for (int i = 0; i < plugin->numParameters; ++i)
+    for (int i = 0; i < plugin->parameterCount(); ++i)
         if (pending[i].flags.load (std::memory_order_relaxed) != 0)
             return true;
     return false;
@@ -173,14 +173,14 @@ bool HostedProcessor::hasChanges() const noexcept
 
 void HostedProcessor::mark (int index, uint8_t flag) noexcept
 {
-    if (index >= 0 && index < plugin->numParameters)
+    if (index >= 0 && index < plugin->parameterCount())
         pending[index].flags.fetch_or (flag, std::memory_order_release);
 }
 
 void HostedProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value)
 {
     // The host's own values, being delivered, are not told back to it.
-    if (delivering.isCurrent() || index < 0 || index >= plugin->numParameters)
+    if (delivering.isCurrent() || index < 0 || index >= plugin->parameterCount())
         return;
     pending[index].value.store (value, std::memory_order_relaxed);
     mark (index, valueChanged);
@@ -188,7 +188,7 @@ void HostedProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int
 
 void HostedProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
 {
-    if (index < 0 || index >= plugin->numParameters)
+    if (index < 0 || index >= plugin->parameterCount())
         return;
     pending[index].held = true;
     mark (index, gestureBegin);
@@ -196,7 +196,7 @@ void HostedProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProc
 
 void HostedProcessor::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
 {
-    if (index < 0 || index >= plugin->numParameters)
+    if (index < 0 || index >= plugin->parameterCount())
         return;
     pending[index].held = false;
     mark (index, gestureEnd);

@@ -32,7 +32,7 @@ public:
     BaseProcessor& processor() noexcept { return *plugin; }
 
     //==============================================================================
-    int numParameters() const noexcept { return plugin->numParameters; }
+    int numParameters() const noexcept { return plugin->parameterCount(); }
     juce::AudioProcessorParameter& parameter (int hostIndex) const noexcept;
     const ControlRange& range (int hostIndex) const noexcept { return plugin->controlRange (hostIndex); }
     /** The value the plug-in holds, in control units. */
@@ -85,7 +85,7 @@ public:
     template <typename Tell>
     void takeChanges (Tell&& tell) noexcept
     {
-        for (int i = 0; i < plugin->numParameters; ++i)
+        for (int i = 0; i < plugin->parameterCount(); ++i)
         {
             const auto flags = pending[i].flags.exchange (0, std::memory_order_acquire);
             if (flags != 0)

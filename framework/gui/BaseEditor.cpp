@@ -92,7 +92,7 @@ void BaseEditor::bind (Control* control, int parameterIndex, juce::OwnedArray<Co
     addAndMakeVisible (control);
     controls.add (control);
     // The ID is how the host query and the preset summary find the control's parameter.
-    control->setComponentID (processor.parameterIds[parameterIndex]);
+    control->setComponentID (processor.parameterId (parameterIndex));
     if (auto* parameter = processor.parameterState.getParameter (control->getComponentID()))
         bindings.add (new ParameterBinding (*parameter, *control));
     if (! isTimerRunning())
@@ -161,7 +161,7 @@ void BaseEditor::timerCallback()
     for (auto* binding : bindings)
         binding->refresh();
     for (juce::HashMap<int, Meter*>::Iterator i (meters); i.next();)
-        i.getValue()->setValue (processor.dsp->getMeterValue (i.getKey()));
+        i.getValue()->setValue (processor.engine().getMeterValue (i.getKey()));
 }
 
 } // namespace Kestrune

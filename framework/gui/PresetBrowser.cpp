@@ -102,7 +102,7 @@ void PresetBrowser::refreshList()
 {
     presetBox.clear (juce::dontSendNotification);
     for (int i = 0; i < processor.getNumPrograms(); ++i)
-        presetBox.addItem (processor.presets[i].name, processor.presets[i].number + 1);
+        presetBox.addItem (processor.preset (i).name, processor.preset (i).number + 1);
 
     userPresets = store.list();
     juce::String group = "\n"; // no group yet
@@ -205,8 +205,8 @@ void PresetBrowser::loadItem (int itemId)
             refresh();
         return;
     }
-    for (int i = 0; i < processor.numPresets; ++i)
-        if (processor.presets[i].number + 1 == itemId)
+    for (int i = 0; i < processor.presetCount(); ++i)
+        if (processor.preset (i).number + 1 == itemId)
             processor.loadFactoryPreset (i);
     refresh();
 }
@@ -215,7 +215,7 @@ int PresetBrowser::loadedItemId() const
 {
     const auto& loaded = processor.presetSession.loaded();
     if (loaded.kind == PresetSession::Loaded::Kind::factory)
-        return processor.presets[loaded.factoryIndex].number + 1;
+        return processor.preset (loaded.factoryIndex).number + 1;
     if (loaded.kind == PresetSession::Loaded::Kind::user)
         for (size_t i = 0; i < userPresets.size(); ++i)
             if (userPresets[i].file == loaded.file)
@@ -226,8 +226,8 @@ int PresetBrowser::loadedItemId() const
 std::vector<int> PresetBrowser::itemOrder() const
 {
     std::vector<int> ids;
-    for (int i = 0; i < processor.numPresets; ++i)
-        ids.push_back (processor.presets[i].number + 1);
+    for (int i = 0; i < processor.presetCount(); ++i)
+        ids.push_back (processor.preset (i).number + 1);
     for (size_t i = 0; i < userPresets.size(); ++i)
         ids.push_back (userItemBase + (int) i);
     return ids;

@@ -20,9 +20,9 @@ std::vector<float> PresetSession::currentValues() const
 
 void PresetSession::loadedFactory (int index)
 {
-    if (index < 0 || index >= processor.numPresets)
+    if (index < 0 || index >= processor.presetCount())
         return loadedNothing();
-    const auto& preset = processor.presets[index];
+    const auto& preset = processor.preset (index);
     current = {
         Loaded::Kind::factory, index, {}, preset.name, std::vector<float> (preset.values, preset.values + preset.numValues)
     };
@@ -67,9 +67,9 @@ void PresetSession::followProcessor()
         restoresSeen = restores;
         const auto now = currentValues();
         loadedNothing();
-        for (int i = 0; i < processor.numPresets; ++i)
+        for (int i = 0; i < processor.presetCount(); ++i)
         {
-            const auto& preset = processor.presets[i];
+            const auto& preset = processor.preset (i);
             if (std::equal (now.begin(), now.end(), preset.values, preset.values + preset.numValues))
                 return loadedFactory (i);
         }

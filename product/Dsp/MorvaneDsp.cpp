@@ -57,7 +57,7 @@ void MorvaneDsp::setDefaultParameters()
         parameterChanged (row.index, row.defaultValue);
 }
 
-double MorvaneDsp::getMeterValue (int index)
+double MorvaneDsp::getMeterValue (int index) const
 {
     if (index != 0 || ! stages.get<PowerSwitch>().isOn())
         return 0.0;

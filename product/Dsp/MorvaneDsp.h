@@ -52,7 +52,7 @@ public:
 
     /** The signal lamp's level 0..1 (single precision, 60 dB of range), 0 while the power is off.
         Safe on any thread: it reads what the audio thread last published. */
-    double getMeterValue (int index) override;
+    double getMeterValue (int index) const override;
 
     /** The lamp's value for a peak level: -60..0 dBFS onto 0..1, in single precision. */
     static double lampValue (double level) noexcept;

@@ -10,9 +10,9 @@ std::unique_ptr<MorvaneProcessor> MorvaneProcessor::create()
 {
     std::unique_ptr<MorvaneProcessor> processor (new MorvaneProcessor());
     processor->engine = std::make_unique<MorvaneDsp>();
-    processor->dsp = processor->engine.get();
+    processor->setEngine (processor->engine.get());
     // The latency is the engine's constant: hosts read it before the first preparation too.
-    processor->setLatencySamples (processor->engine->latencySamples);
+    processor->setLatencySamples (MorvaneDsp::latency);
     processor->createParameters();
     processor->parameterState.state = juce::ValueTree ("OK");
     processor->createPresets();
@@ -22,7 +22,7 @@ std::unique_ptr<MorvaneProcessor> MorvaneProcessor::create()
 MorvaneProcessor::~MorvaneProcessor()
 {
     link.reset();
-    dsp = nullptr;
+    setEngine (nullptr);
     engine.reset();
 }
 
@@ -51,7 +51,7 @@ void MorvaneProcessor::createParameters()
         }
     }
 
-    link = std::make_unique<ParameterLink> (parameterState, parameterIds[P::preGain], parameterIds[P::trim]);
+    link = std::make_unique<ParameterLink> (parameterState, parameterId (P::preGain), parameterId (P::trim));
 }
 
 void MorvaneProcessor::createPresets()
@@ -59,13 +59,10 @@ void MorvaneProcessor::createPresets()
     namespace P = MorvaneParameters;
     for (const auto& row : MorvanePresets::table)
     {
-        auto& preset = presets[numPresets];
-        preset.number = numPresets;
-        preset.name = row.name;
-        preset.numValues = P::count;
+        float values[P::count];
         for (int i = 0; i < P::count; ++i)
-            preset.values[i] = row.value ((P::Index) i);
-        ++numPresets;
+            values[i] = row.value ((P::Index) i);
+        addPreset (row.name, values, P::count);
     }
 }
 

@@ -27,6 +27,9 @@ public:
     /** Couples "Pre Gain" and "Trim"; the editor enables it during a right-button drag. */
     std::unique_ptr<ParameterLink> link;
 
+    /** The engine, for a caller that chooses its instruction-set build. */
+    MorvaneDsp& dspEngine() noexcept { return *engine; }
+
 private:
     MorvaneProcessor() = default;
 

@@ -31,10 +31,10 @@ int main (int argc, char* argv[])
 
     std::unique_ptr<juce::AudioProcessor> processor = Kestrune::createPluginInstance();
     auto& base = dynamic_cast<Kestrune::BaseProcessor&> (*processor);
-    for (int preset = 0; preset < base.numPresets; ++preset)
+    for (int preset = 0; preset < base.presetCount(); ++preset)
     {
-        for (int i = 0; i < base.presets[preset].numValues; ++i)
-            base.parameterState.getParameter (base.parameterIds[i])->setValueNotifyingHost (base.presets[preset].values[i]);
+        for (int i = 0; i < base.preset (preset).numValues; ++i)
+            base.parameterState.getParameter (base.parameterId (i))->setValueNotifyingHost (base.preset (preset).values[i]);
         juce::MemoryBlock chunk;
         processor->getStateInformation (chunk);
         state.getChildFile ("preset" + juce::String (preset) + ".bin").replaceWithData (chunk.getData(), chunk.getSize());

@@ -14,7 +14,7 @@ struct MorvaneInstance
 {
     std::unique_ptr<juce::AudioProcessor> owner = Kestrune::createPluginInstance();
     MorvaneProcessor& processor = dynamic_cast<MorvaneProcessor&> (*owner);
-    MorvaneDsp& engine = dynamic_cast<MorvaneDsp&> (*processor.dsp);
+    MorvaneDsp& engine = processor.dspEngine();
 
     juce::RangedAudioParameter* parameter (const juce::String& id) { return processor.parameterState.getParameter (id); }
 
@@ -24,7 +24,7 @@ struct MorvaneInstance
     void apply (const MorvanePresets::Row& preset)
     {
         for (const auto& setting : preset.settings)
-            set (processor.parameterIds[setting.parameter], setting.value);
+            set (processor.parameterId (setting.parameter), setting.value);
     }
 
     juce::String text (const juce::String& id) { return parameter (id)->getCurrentValueAsText(); }

@@ -28,7 +28,7 @@ public:
     void processDouble (int, const double* const*, double* const*) override { ++processed; }
     void processBypassedFloat (int, const float* const*, float* const*) override { ++bypassed; }
     void processBypassedDouble (int, const double* const*, double* const*) override { ++bypassed; }
-    double getMeterValue (int) override { return 0.0; }
+    double getMeterValue (int) const override { return 0.0; }
 
     std::vector<std::pair<int, float>> delivered;
     int preparations = 0, processed = 0, bypassed = 0, resets = 0;
@@ -38,9 +38,9 @@ public:
 class SpyProcessor : public BaseProcessor
 {
 public:
-    explicit SpyProcessor (int count = 8, int presetCount = 3) : parameterCount (count), presetsToCreate (presetCount)
+    explicit SpyProcessor (int count = 8, int presets = 3) : parametersToCreate (count), presetsToCreate (presets)
     {
-        dsp = &engine;
+        setEngine (&engine);
         createParameters();
         parameterState.state = juce::ValueTree ("OK");
         createPresets();
@@ -48,7 +48,7 @@ public:
 
     void createParameters() override
     {
-        for (int i = 0; i < parameterCount; ++i)
+        for (int i = 0; i < parametersToCreate; ++i)
             createFloatParameter (
                 "P" + juce::String (i), "P" + juce::String (i), 0.5f, [] (float v, int) { return juce::String (v, 3); },
                 [] (const juce::String& t) { return t.getFloatValue(); }, false);
@@ -58,17 +58,12 @@ public:
     {
         for (int k = 0; k < presetsToCreate; ++k)
         {
-            auto& preset = presets[numPresets];
-            preset.number = numPresets;
-            preset.name = "Preset " + juce::String (k);
-            preset.numValues = parameterCount;
-            for (int j = 0; j < parameterCount; ++j)
-                preset.values[j] = 0.1f * (float) (k + 1);
-            ++numPresets;
+            std::vector<float> values ((size_t) parametersToCreate, 0.1f * (float) (k + 1));
+            addPreset ("Preset " + juce::String (k), values.data(), parametersToCreate);
         }
     }
 
-    float value (int index) { return parameterState.getParameter (parameterIds[index])->getValue(); }
+    float value (int index) { return parameterState.getParameter (parameterId (index))->getValue(); }
 
     void processOneBlock (int samples = 16)
     {
@@ -79,7 +74,7 @@ public:
     }
 
     SpyDsp engine;
-    int parameterCount;
+    int parametersToCreate;
     int presetsToCreate;
 };
 

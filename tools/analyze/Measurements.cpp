@@ -143,10 +143,10 @@ Figure presetResponses (const Resolution& r)
         "preset-responses", "Magnitude response of the factory presets",
         "Sine sweep at -120 dBFS (below any saturation), " + juce::String (r.sampleRate / 1000.0, 1) + " kHz", "Gain (dB)");
     Probe names (r.sampleRate, -1, {});
-    for (int p = 0; p < names.processor().numPresets; ++p)
+    for (int p = 0; p < names.processor().presetCount(); ++p)
     {
         Probe probe (r.sampleRate, p, {});
-        figure.curves.push_back (response (probe, names.processor().presets[p].name, r));
+        figure.curves.push_back (response (probe, names.processor().preset (p).name, r));
     }
     fitY (figure, 10.0, 40.0);
     return figure;

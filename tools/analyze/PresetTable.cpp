@@ -20,10 +20,10 @@ juce::String presetTableHtml()
     for (auto* p : processor.getParameters())
         html << "<th>" << escaped (p->getName (64)) << "</th>";
     html << "</tr>\n";
-    for (int k = 0; k < processor.numPresets; ++k)
+    for (int k = 0; k < processor.presetCount(); ++k)
     {
         Probe probe (48000.0, k, {});
-        html << "<tr><td>" << escaped (processor.presets[k].name) << "</td>";
+        html << "<tr><td>" << escaped (processor.preset (k).name) << "</td>";
         for (auto* p : probe.processor().getParameters())
             html << "<td>" << escaped (p->getCurrentValueAsText()) << "</td>";
         html << "</tr>\n";

@@ -40,8 +40,8 @@ TEST (BaseProcessorDelivery, MovesBelowTheThresholdAreNotDelivered)
     parameter->setValueNotifyingHost (0.50005f);
     processor.processOneBlock();
     EXPECT_TRUE (processor.engine.delivered.empty());
-    EXPECT_EQ (processor.deliveredValues[3], 0.5f);
 
+    // Measured from the value last delivered (0.5), not from the last one set.
     parameter->setValueNotifyingHost (0.5002f);
     processor.processOneBlock();
     ASSERT_EQ (processor.engine.delivered.size(), 1u);

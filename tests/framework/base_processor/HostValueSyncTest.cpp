@@ -78,7 +78,7 @@ struct SyncFixture : ::testing::Test
 
     int hostIndexOf (int index) const
     {
-        return processor.parameterState.getParameter (processor.parameterIds[index])->getParameterIndex();
+        return processor.parameterState.getParameter (processor.parameterId (index))->getParameterIndex();
     }
 
     void SetUp() override

@@ -34,7 +34,7 @@ TEST (PluginInstance, PreparesAsAHostAsksOrSaysWhyNot)
             EXPECT_EQ (plugin->getSampleRate(), c.setup.sampleRate);
             EXPECT_EQ (plugin->getBlockSize(), c.setup.maxBlockSize);
             EXPECT_EQ (plugin->isUsingDoublePrecision(), c.setup.doublePrecision);
-            EXPECT_EQ (plugin->dsp->sampleRate, c.setup.sampleRate) << "the engine was prepared";
+            EXPECT_EQ (plugin->engine().preparedSampleRate(), c.setup.sampleRate) << "the engine was prepared";
         }
     }
 }

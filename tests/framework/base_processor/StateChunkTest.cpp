@@ -207,9 +207,9 @@ TEST_F (StateFixture, ValuesThatAreNoNumberLeaveTheParameterAsItWas)
 {
     // "nan" once entered five parameters, so hosts read NaN and the next save wrote it again.
     const char* words[] = { "nan", "NaN", "-nan", "inf", "-inf", "Infinity", "garbage", "", " ", "-", "." };
-    for (int i = 0; i < processor.numParameters; ++i)
+    for (int i = 0; i < processor.parameterCount(); ++i)
     {
-        const auto id = processor.parameterIds[i];
+        const auto id = processor.parameterId (i);
         for (const auto* word : words)
         {
             parameter (id)->setValueNotifyingHost (0.0f);

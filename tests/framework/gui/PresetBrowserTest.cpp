@@ -76,14 +76,14 @@ TEST_F (BrowserFixture, FollowsTheLoadedPresetWhoeverLoadedItAndMarksAChange)
     EXPECT_EQ (browser().shownText(), "Scary Sweet *");
     instance.set (
         "Trim",
-        instance.processor.presets[2].values[instance.processor.parameterState.getParameter ("Trim")->getParameterIndex()]);
+        instance.processor.preset (2).values[instance.processor.parameterState.getParameter ("Trim")->getParameterIndex()]);
     editor->timerCallback();
     EXPECT_EQ (browser().shownText(), "Scary Sweet") << "back at the preset's values";
 
     // A restored state holding a factory preset's values shows that preset; any other, none.
     auto other = createPluginInstance();
-    for (int i = 0; i < other->presets[5].numValues; ++i)
-        other->getParameters()[i]->setValueNotifyingHost (other->presets[5].values[i]);
+    for (int i = 0; i < other->preset (5).numValues; ++i)
+        other->getParameters()[i]->setValueNotifyingHost (other->preset (5).values[i]);
     juce::MemoryBlock state;
     other->getStateInformation (state);
     ASSERT_TRUE (instance.processor.restoreState (state.getData(), (int) state.getSize()));
@@ -119,7 +119,7 @@ TEST_F (BrowserFixture, PreviousAndNextGoRoundTheWholeList)
     for (int i = 0; i < 5; ++i)
         browser().step (1);
     EXPECT_EQ (browser().shownText(), "Tiny Monster");
-    EXPECT_EQ (instance.text ("Pre Gain"), instance.parameter ("Pre Gain")->getText (instance.processor.presets[5].values[3], 0));
+    EXPECT_EQ (instance.text ("Pre Gain"), instance.parameter ("Pre Gain")->getText (instance.processor.preset (5).values[3], 0));
 }
 
 TEST_F (BrowserFixture, SavesRenamesAndDeletesTheUsersPresets)

@@ -70,7 +70,7 @@ TEST (HardConditions, BrokenAndExtremeInputNeverCrashAndPreparationCleansUp)
             const auto after = instance.run ({ clean, clean }, 256);
             MorvaneInstance fresh;
             for (int i = 0; i < MorvaneParameters::count; ++i)
-                fresh.set (fresh.processor.parameterIds[i], instance.parameter (instance.processor.parameterIds[i])->getValue());
+                fresh.set (fresh.processor.parameterId (i), instance.parameter (instance.processor.parameterId (i))->getValue());
             fresh.processor.prepareToPlay (48000, 256);
             fresh.run ({ clean, clean }, 256); // the values arrive and settle as in the used instance
             fresh.processor.prepareToPlay (48000, 256);

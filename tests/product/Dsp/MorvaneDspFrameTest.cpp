@@ -255,6 +255,6 @@ TEST (MorvaneDspFrame, APreparationKeepsTheSettingsOnlyWhenNothingChanged)
             fresh.reset();
         }
         EXPECT_EQ (runEngine (engine, { y, y }), runEngine (fresh, { y, y })) << c.blockSize << ", " << c.rate << " Hz";
-        EXPECT_EQ (engine.blockSize, c.blockSize);
+        EXPECT_EQ (engine.preparedBlockSize(), c.blockSize);
     }
 }

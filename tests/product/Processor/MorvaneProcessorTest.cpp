@@ -42,7 +42,7 @@ TEST (MorvaneParameters, IndicesMapToIdsAndValues)
     for (int i = 0; i < numHostVisibleParameters; ++i)
     {
         const auto& expected = hostVisibleParameters[i];
-        EXPECT_EQ (instance.processor.parameterIds[i], expected.id);
+        EXPECT_EQ (instance.processor.parameterId (i), expected.id);
         instance.set (expected.id, 0.75f);
         EXPECT_EQ (instance.processor.engineValue (i), expected.isSwitch ? 1.0f : 0.75f) << expected.id;
     }
@@ -137,8 +137,8 @@ TEST (MorvanePresets, ProgramsAndTheirValues)
     for (int i = 0; i < 6; ++i)
     {
         EXPECT_EQ (instance.processor.getProgramName (i), names[i]);
-        EXPECT_EQ (instance.processor.presets[i].number, i);
-        EXPECT_EQ (instance.processor.presets[i].numValues, 8);
+        EXPECT_EQ (instance.processor.preset (i).number, i);
+        EXPECT_EQ (instance.processor.preset (i).numValues, 8);
     }
     EXPECT_EQ (instance.processor.getCurrentProgram(), 0);
 
@@ -205,8 +205,8 @@ TEST (MorvaneProcessor, MonoAndStereoLayoutsPrepareTheEngine)
         MorvaneInstance instance;
         instance.setLayout (channels);
         instance.processor.prepareToPlay (44100, 128);
-        EXPECT_EQ (instance.engine.numInputs, channels);
-        EXPECT_EQ (instance.engine.numOutputs, channels);
+        EXPECT_EQ (instance.engine.preparedInputs(), channels);
+        EXPECT_EQ (instance.engine.preparedOutputs(), channels);
         EXPECT_EQ (instance.processor.getLatencySamples(), 32);
         EXPECT_EQ (instance.processor.preparedSampleRate.load(), 44100.0);
         EXPECT_EQ (instance.processor.preparedBlockSize.load(), 128);

@@ -2,10 +2,18 @@
 
 namespace Kestrune
 {
-/** Who the plug-in is: everything the framework shows or tells hosts about the product. The
-    framework learns it here and nowhere else; the product defines `productInfo()` once. */
+class BaseProcessor;
+
+/** Who the plug-in is, how to make one and what it can take: everything the framework shows or
+    tells hosts about the product. The framework learns it here and nowhere else; the product
+    defines `productInfo()` once. */
 struct ProductInfo
 {
+    /** Makes a complete instance; the caller owns it. Every format, tool and test starts here. */
+    BaseProcessor* (*createProcessor)();
+    int maxChannels;      // in and out alike, from 1 up to this many
+    double maxSampleRate; // hosts may prepare at any positive rate up to this one
+
     const char* name;        // "Morvane"
     const char* description; // one line, for hosts' plug-in lists
     const char* manufacturer;

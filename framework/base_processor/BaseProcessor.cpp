@@ -165,9 +165,14 @@ bool BaseProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     const auto output = layouts.getMainOutputChannelSet();
     if (input.isDisabled() || output.isDisabled())
         return false;
-    if (input.size() > 2 || output.size() > 2)
+    if (input.size() > productInfo().maxChannels || output.size() > productInfo().maxChannels)
         return false;
     return input == output;
+}
+
+bool BaseProcessor::isSupportedSampleRate (double rate) noexcept
+{
+    return rate > 0.0 && rate <= productInfo().maxSampleRate;
 }
 
 //==============================================================================

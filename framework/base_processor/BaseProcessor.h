@@ -29,11 +29,9 @@ class BaseProcessor : public juce::AudioProcessor, public juce::VST3ClientExtens
 public:
     static constexpr int maxParameters = 64;
     static constexpr int maxPresets = 32;
-    /** Hosts may prepare at any positive rate up to this one; higher ones (and what is no
-        positive number) are refused where a format can refuse. The engine's output stays
-        finite and bounded at every rate, even one a host does not let it refuse. */
-    static constexpr double maxSampleRate = 768000.0;
-    static bool isSupportedSampleRate (double rate) noexcept { return rate > 0.0 && rate <= maxSampleRate; }
+    /** Whether a host may prepare at this rate: any positive one up to the product's highest.
+        Higher ones (and what is no positive number) are refused where a format can refuse. */
+    static bool isSupportedSampleRate (double rate) noexcept;
 
     /** A factory preset: normalised values in parameter-index order. */
     struct Preset

@@ -1,27 +1,22 @@
 #include "framework/base_processor/PluginInstance.h"
 
-// The product's factory, as JUCE's wrappers call it.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+#include "framework/ProductInfo.h"
 
 namespace Kestrune
 {
 std::unique_ptr<BaseProcessor> createPluginInstance (juce::AudioProcessor::WrapperType format)
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (format);
-    std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
+    std::unique_ptr<BaseProcessor> created (productInfo().createProcessor());
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    auto* base = dynamic_cast<BaseProcessor*> (created.get());
-    if (base == nullptr)
-        return {};
-    created.release();
-    return std::unique_ptr<BaseProcessor> (base);
+    return created;
 }
 
 bool setChannelLayout (juce::AudioProcessor& plugin, int channels)
 {
-    if (channels != 1 && channels != 2)
+    if (channels < 1 || channels > productInfo().maxChannels)
         return false;
-    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    const auto set = juce::AudioChannelSet::canonicalChannelSet (channels);
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (set);
     layout.outputBuses.add (set);

@@ -21,7 +21,8 @@ struct HostSetup
 std::unique_ptr<BaseProcessor>
 createPluginInstance (juce::AudioProcessor::WrapperType format = juce::AudioProcessor::wrapperType_Undefined);
 
-/** Mono or stereo in and out, as hosts ask for them; false when the plug-in refuses. */
+/** The same number of channels in and out (mono, stereo, ...), as hosts ask for them; false when
+    the plug-in refuses. */
 bool setChannelLayout (juce::AudioProcessor& plugin, int channels);
 
 /** Sets an instance up as a host does (layout, precision, rate and block size) and prepares it.

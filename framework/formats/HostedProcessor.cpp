@@ -1,6 +1,9 @@
 #include "framework/formats/HostedProcessor.h"
 
+#include "framework/ProductInfo.h"
 #include "framework/base_processor/PluginInstance.h"
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -77,9 +80,14 @@ void HostedProcessor::deliverHostValues()
 }
 
 //==============================================================================
+int HostedProcessor::maxChannels() noexcept
+{
+    return std::min (productInfo().maxChannels, channelCapacity);
+}
+
 bool HostedProcessor::prepare (double sampleRate, int maxBlockSize, int channels)
 {
-    if (channels < 1 || channels > maxChannels || prepareAsHost (*plugin, { channels, sampleRate, maxBlockSize }).isNotEmpty())
+    if (channels < 1 || channels > maxChannels() || prepareAsHost (*plugin, { channels, sampleRate, maxBlockSize }).isNotEmpty())
         return false;
     crossedInputs.setSize (channels, maxBlockSize);
     numChannels = channels;
@@ -120,7 +128,7 @@ void HostedProcessor::processCrossed (const float* const* inputs, float* const* 
     for (int done = 0; done < n;)
     {
         const int block = std::min (n - done, capacity);
-        float* out[maxChannels] = {};
+        float* out[channelCapacity] = {};
         for (int c = 0; c < numChannels; ++c)
             std::memcpy (crossedInputs.getWritePointer (c), inputs[c] + done, (size_t) block * sizeof (float));
         for (int c = 0; c < numChannels; ++c)

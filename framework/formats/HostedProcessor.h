@@ -24,7 +24,10 @@ namespace Kestrune::Formats
 class HostedProcessor : private juce::AudioProcessorListener
 {
 public:
-    static constexpr int maxChannels = 2;
+    /** The most channels a wrapper of ours carries; the product may take fewer. */
+    static constexpr int channelCapacity = 8;
+    /** The most channels this product takes, in and out alike. */
+    static int maxChannels() noexcept;
 
     explicit HostedProcessor (juce::AudioProcessor::WrapperType format);
     ~HostedProcessor() override;

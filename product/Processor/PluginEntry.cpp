@@ -1,9 +1,10 @@
 #include "product/Processor/PluginEntry.h"
 
-#include "product/Processor/MorvaneProcessor.h"
+#include "framework/ProductInfo.h"
+#include "framework/base_processor/BaseProcessor.h"
 
-// The factory function every plug-in format wrapper calls to create an instance.
+// The factory function JUCE's wrappers call to create an instance.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return Kestrune::MorvaneProcessor::create().release();
+    return Kestrune::productInfo().createProcessor();
 }

@@ -1,6 +1,7 @@
 #include "tools/render/Renderer.h"
 
 #include "tools/render/InputProbe.h"
+#include "framework/ProductInfo.h"
 #include "framework/base_processor/PluginInstance.h"
 #include "framework/base_processor/ValueTextCheck.h"
 #include "tools/render/OutputFile.h"
@@ -11,7 +12,6 @@ namespace Kestrune::Render
 {
 namespace
 {
-constexpr int maxChannels = 2;
 constexpr double longFileSeconds = 5.0; // shorter renders report no progress
 
 juce::String applySetting (BaseProcessor& processor, const Setting& setting)
@@ -135,7 +135,8 @@ juce::String openInput (const Options& options, const juce::File& inputFile, con
     input.layout = *probe.layout;
     const auto& layout = input.layout;
 
-    if (layout.channels < 1 || layout.channels > maxChannels)
+    const double maxSampleRate = productInfo().maxSampleRate;
+    if (layout.channels < 1 || layout.channels > productInfo().maxChannels)
         return "input has " + juce::String (layout.channels) + " channels; only mono and stereo are supported";
     if (! (layout.sampleRate >= minSampleRate && layout.sampleRate <= maxSampleRate))
         return "input's sample rate of " + juce::String (layout.sampleRate) + " Hz is outside the supported range of "

@@ -9,10 +9,9 @@
 
 namespace Kestrune::Render
 {
-/** The sample rates the renderer takes: those the plug-in takes in every host. */
-/** The rates of the files the renderer takes: those of audio files and interfaces. */
+/** The lowest rate of a file the renderer takes: that of audio files and interfaces. The highest
+    is the plug-in's own (productInfo().maxSampleRate). */
 constexpr double minSampleRate = 8000.0;
-constexpr double maxSampleRate = BaseProcessor::maxSampleRate;
 
 /** Writes the settings into the processor's parameters, in order, as a host restoring a session
     would (no program change). Returns an error text, empty on success. */

@@ -170,8 +170,8 @@ clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
     const auto runTo = [&] (uint32_t end) {
         if (! audioFits || end <= done)
             return;
-        const float* in[HostedProcessor::maxChannels] = {};
-        float* out[HostedProcessor::maxChannels] = {};
+        const float* in[HostedProcessor::channelCapacity] = {};
+        float* out[HostedProcessor::channelCapacity] = {};
         for (uint32_t c = 0; c < selectedChannels; ++c)
         {
             in[c] = p.audio_inputs[0].data32[c] + done;
@@ -316,7 +316,7 @@ bool ClapPlugin::load (const clap_istream_t& stream)
 
 bool ClapPlugin::selectChannels (uint32_t count)
 {
-    if (active || count < 1 || count > (uint32_t) HostedProcessor::maxChannels)
+    if (active || count < 1 || count > (uint32_t) HostedProcessor::maxChannels())
         return false;
     selectedChannels = count;
     return true;

@@ -7,7 +7,7 @@ pkg_check_modules (LILV REQUIRED IMPORTED_TARGET lilv-0)
 add_library (morvane-plugin-loaders STATIC EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/tests/support/PluginLoaders.cpp")
 target_include_directories (morvane-plugin-loaders PUBLIC "${CMAKE_SOURCE_DIR}")
 target_include_directories (morvane-plugin-loaders SYSTEM PRIVATE "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
-target_link_libraries (morvane-plugin-loaders PRIVATE morvane_clap_headers PkgConfig::LILV PUBLIC ${CMAKE_DL_LIBS})
+target_link_libraries (morvane-plugin-loaders PRIVATE kestrune_clap_headers PkgConfig::LILV PUBLIC ${CMAKE_DL_LIBS})
 target_compile_definitions (morvane-plugin-loaders PUBLIC
     "MORVANE_VST3_BINARY=\"$<TARGET_FILE:Morvane_VST3>\""
     "MORVANE_CLAP_BINARY=\"$<TARGET_FILE:Morvane_CLAP>\""

@@ -1,3 +1,4 @@
+#include "framework/dsp/FusedLoop.h"
 #include "product/Dsp/ChainChunk.h"
 #include "product/Dsp/ToneStage.h"
 #include "tests/support/Signals.h"

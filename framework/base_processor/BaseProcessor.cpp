@@ -19,10 +19,18 @@ bool sampleRatesEqual (double a, double b) noexcept
     return DSP::approximatelyEqual (a, b);
 }
 
+namespace
+{
+/** A fresh instance offers the widest layout the product takes (stereo for two channels). */
+juce::AudioChannelSet widestLayout()
+{
+    return juce::AudioChannelSet::canonicalChannelSet (productInfo().maxChannels);
+}
+} // namespace
+
 BaseProcessor::BaseProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    : juce::AudioProcessor (
+        BusesProperties().withInput ("Input", widestLayout(), true).withOutput ("Output", widestLayout(), true)),
       parameterState (*this, nullptr)
 {}
 

@@ -11,6 +11,7 @@ namespace Example
 namespace
 {
 constexpr double levelRangeDb = 24.0; // -24..24 dB
+constexpr double maxDriveFactor = 10.0;
 
 BaseProcessor* createExample()
 {
@@ -28,38 +29,46 @@ void ExampleDsp::prepareToPlay (double newSampleRate, int newBlockSize, int newN
 
 void ExampleDsp::parameterChanged (int index, float value)
 {
-    if (index == ExampleProcessor::level)
-        gain = std::pow (10.0, 0.05 * levelRangeDb * (2.0 * value - 1.0));
-    else if (index == ExampleProcessor::mute)
-        muted = value > 0.5f;
+    switch (index)
+    {
+        case ExampleProcessor::active: active = value > 0.5f; break;
+        case ExampleProcessor::level: gain = std::pow (10.0, 0.05 * levelRangeDb * (2.0 * value - 1.0)); break;
+        case ExampleProcessor::drive: driveFactor = 1.0 + (maxDriveFactor - 1.0) * value; break;
+        case ExampleProcessor::mute: muted = value > 0.5f; break;
+        default: break;
+    }
 }
 
 template <typename Sample>
-void ExampleDsp::process (int numSamples, const Sample* const* inputs, Sample* const* outputs, double g) noexcept
+void ExampleDsp::process (int numSamples, const Sample* const* inputs, Sample* const* outputs, bool bypassed) noexcept
 {
     for (int c = 0; c < std::min (numInputs, numOutputs); ++c)
         for (int n = 0; n < numSamples; ++n)
-            outputs[c][n] = (Sample) (inputs[c][n] * g);
+        {
+            const double x = inputs[c][n];
+            const double shaped = std::tanh (driveFactor * x) / driveFactor;
+            outputs[c][n] = (Sample) (bypassed || ! active ? x : muted ? 0.0 : gain * shaped);
+        }
 }
 
 void ExampleDsp::processFloat (int numSamples, const float* const* inputs, float* const* outputs)
 {
-    process (numSamples, inputs, outputs, muted ? 0.0 : gain);
+    process (numSamples, inputs, outputs, false);
 }
 
 void ExampleDsp::processDouble (int numSamples, const double* const* inputs, double* const* outputs)
 {
-    process (numSamples, inputs, outputs, muted ? 0.0 : gain);
+    process (numSamples, inputs, outputs, false);
 }
 
 void ExampleDsp::processBypassedFloat (int numSamples, const float* const* inputs, float* const* outputs)
 {
-    process (numSamples, inputs, outputs, 1.0);
+    process (numSamples, inputs, outputs, true);
 }
 
 void ExampleDsp::processBypassedDouble (int numSamples, const double* const* inputs, double* const* outputs)
 {
-    process (numSamples, inputs, outputs, 1.0);
+    process (numSamples, inputs, outputs, true);
 }
 
 //==============================================================================
@@ -78,18 +87,30 @@ ExampleProcessor::~ExampleProcessor()
 
 void ExampleProcessor::createParameters()
 {
+    createSwitchParameter ("Active", "Active", { "Off", "On" }, true);
     createFloatParameter (
         "Level", "Level", 0.5f, [] (float v, int) { return juce::String (levelRangeDb * (2.0 * v - 1.0), 1) + " dB"; },
         [] (const juce::String& text) { return (float) ((text.getDoubleValue() / levelRangeDb + 1.0) / 2.0); }, false,
         { (float) -levelRangeDb, (float) levelRangeDb, "dB", 0 });
+    createFloatParameter (
+        "Drive", "Drive", 0.0f, [] (float v, int) { return juce::String (1.0 + (maxDriveFactor - 1.0) * v, 2); },
+        [] (const juce::String& text) { return (float) ((text.getDoubleValue() - 1.0) / (maxDriveFactor - 1.0)); }, false);
     createSwitchParameter ("Mute", "Mute", { "Off", "On" }, false);
 }
 
 void ExampleProcessor::createPresets()
 {
-    const float unity[count] = { 0.5f, 0.0f }, quiet[count] = { 0.25f, 0.0f };
-    addPreset ("Unity", unity, count);
-    addPreset ("Quiet", quiet, count);
+    const struct
+    {
+        const char* name;
+        float values[count];
+    } table[] = {
+        { "Unity", { 1.0f, 0.5f, 0.0f, 0.0f } }, { "Quiet", { 1.0f, 0.25f, 0.0f, 0.0f } },
+        { "Loud", { 1.0f, 0.75f, 0.0f, 0.0f } }, { "Driven", { 1.0f, 0.5f, 0.8f, 0.0f } },
+        { "Muted", { 1.0f, 0.5f, 0.0f, 1.0f } },
+    };
+    for (const auto& preset : table)
+        addPreset (preset.name, preset.values, count);
 }
 
 } // namespace Example

@@ -7,7 +7,8 @@
 
 namespace Kestrune::Example
 {
-/** The engine of the framework's example product: a level, or silence while muted. */
+/** The engine of the framework's example product: a soft clipper and a level, silence while
+    muted, the input as it is while inactive. */
 class ExampleDsp : public BaseDsp
 {
 public:
@@ -24,21 +25,26 @@ public:
 
 private:
     template <typename Sample>
-    void process (int numSamples, const Sample* const* inputs, Sample* const* outputs, double gain) noexcept;
+    void process (int numSamples, const Sample* const* inputs, Sample* const* outputs, bool bypassed) noexcept;
 
     double gain = 1.0;
+    double driveFactor = 1.0;
     bool muted = false;
+    bool active = true;
 };
 
-/** The framework's example product, which its own tests run on: a "Level" of -24..24 dB and a
-    "Mute" switch, two presets, mono only, up to 96 kHz. Built with the framework's functions as
+/** The framework's example product, which its own tests run on: an "Active" switch (off: the
+    input as it is), a "Level" of -24..24 dB, a "Drive" into a soft clipper and a "Mute" switch,
+    five presets, mono only, up to 96 kHz. Built with the framework's functions as
     any product is, it shows that the framework needs nothing of Morvane's. */
 class ExampleProcessor : public BaseProcessor
 {
 public:
     enum Index
     {
+        active,
         level,
+        drive,
         mute,
         count
     };

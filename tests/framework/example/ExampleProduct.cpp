@@ -82,6 +82,7 @@ ExampleProcessor::ExampleProcessor()
 
 ExampleProcessor::~ExampleProcessor()
 {
+    link.reset();
     setEngine (nullptr);
 }
 
@@ -96,6 +97,7 @@ void ExampleProcessor::createParameters()
         "Drive", "Drive", 0.0f, [] (float v, int) { return juce::String (1.0 + (maxDriveFactor - 1.0) * v, 2); },
         [] (const juce::String& text) { return (float) ((text.getDoubleValue() - 1.0) / (maxDriveFactor - 1.0)); }, false);
     createSwitchParameter ("Mute", "Mute", { "Off", "On" }, false);
+    link = std::make_unique<ParameterLink> (parameterState, parameterId (drive), parameterId (level));
 }
 
 void ExampleProcessor::createPresets()

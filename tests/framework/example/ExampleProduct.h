@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/base_processor/BaseProcessor.h"
+#include "framework/base_processor/ParameterLink.h"
 #include "framework/dsp/BaseDsp.h"
 
 #include <memory>
@@ -35,7 +36,7 @@ private:
 
 /** The framework's example product, which its own tests run on: an "Active" switch (off: the
     input as it is), a "Level" of -24..24 dB, a "Drive" into a soft clipper and a "Mute" switch,
-    five presets, mono only, up to 96 kHz. Built with the framework's functions as
+    five presets and a link that turns the level down as the drive goes up; mono only, up to 96 kHz. Built with the framework's functions as
     any product is, it shows that the framework needs nothing of Morvane's. */
 class ExampleProcessor : public BaseProcessor
 {
@@ -56,6 +57,9 @@ public:
 
     void createParameters() override;
     void createPresets() override;
+
+    /** Couples "Drive" and "Level" (more drive, less level), as an editor enables it. */
+    std::unique_ptr<ParameterLink> link;
 
 private:
     ExampleDsp engine;

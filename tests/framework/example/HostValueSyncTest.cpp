@@ -1,10 +1,9 @@
 // The sync that keeps the host's view of each parameter in step with the plug-in, checked against
 // a stand-in for a plug-in wrapper: it passes changes on to the host except while it applies a
 // change from the host, as JUCE's VST3 wrapper does.
-#include "product/Processor/MorvaneParameters.h"
-#include "product/Processor/MorvaneProcessor.h"
-#include "framework/base_processor/PluginInstance.h"
 #include "framework/base_processor/BaseProcessor.h"
+#include "framework/base_processor/PluginInstance.h"
+#include "tests/framework/example/ExampleProduct.h"
 #include "tests/support/Gesture.h"
 #include "tests/support/MessagePump.h"
 
@@ -14,7 +13,7 @@
 #include <thread>
 
 using namespace Kestrune;
-namespace P = Kestrune::MorvaneParameters;
+using P = Kestrune::Example::ExampleProcessor;
 
 namespace
 {
@@ -101,10 +100,10 @@ TEST_F (SyncFixture, ASwitchKeepsTheHostsValueExactlyAndNothingIsEchoed)
         int index;
         float set, engine;
     } cases[] = {
-        { P::power, 0.485f, 0.0f },
-        { P::power, 0.786f, 1.0f },
-        { P::phase, 0.5f, 1.0f },
-        { P::highPass, 0.392f, 0.0f },
+        { P::active, 0.485f, 0.0f },
+        { P::active, 0.786f, 1.0f },
+        { P::mute, 0.5f, 1.0f },
+        { P::mute, 0.392f, 0.0f },
     };
     for (const auto& c : cases)
     {
@@ -122,8 +121,8 @@ TEST_F (SyncFixture, ASwitchKeepsTheHostsValueExactlyAndNothingIsEchoed)
 TEST_F (SyncFixture, AValueTakenAsGivenIsNotEchoed)
 {
     // Automation of a continuous parameter: the plug-in holds what the host sent.
-    wrapper.hostSets (hostIndexOf (P::trim), 0.3f);
-    wrapper.hostSets (hostIndexOf (P::preGain), 0.9f);
+    wrapper.hostSets (hostIndexOf (P::level), 0.3f);
+    wrapper.hostSets (hostIndexOf (P::drive), 0.9f);
     processor.hostSync.tellHost();
     EXPECT_TRUE (wrapper.told.empty());
     EXPECT_TRUE (wrapper.outOfStep().empty());
@@ -154,9 +153,9 @@ TEST_F (SyncFixture, ProgramsAndRestoresAppliedWhileTheWrapperIsMutedReachTheHos
 
 TEST_F (SyncFixture, ChangesOutsideTheWrappersCallbackReachTheHostAtOnce)
 {
-    // The editor's preset selector and the gain-trim link work on the message thread, where the
+    // The editor's preset selector and a parameter link work on the message thread, where the
     // wrapper passes every change on; the sync may tell them once more, never more.
-    processor.setCurrentProgram (4);
+    processor.setCurrentProgram (3);
     EXPECT_TRUE (wrapper.outOfStep().empty());
     processor.hostSync.tellHost();
     EXPECT_TRUE (wrapper.outOfStep().empty());
@@ -164,24 +163,24 @@ TEST_F (SyncFixture, ChangesOutsideTheWrappersCallbackReachTheHostAtOnce)
         EXPECT_LE (count, 2) << index;
 
     wrapper.told.clear();
-    Testing::setAsGesture (processor, P::trim, 0.2f);
+    Testing::setAsGesture (processor, P::level, 0.2f);
     processor.hostSync.tellHost();
     EXPECT_TRUE (wrapper.outOfStep().empty());
-    EXPECT_EQ (wrapper.told, (std::map<int, int> { { hostIndexOf (P::trim), 1 } }));
+    EXPECT_EQ (wrapper.told, (std::map<int, int> { { hostIndexOf (P::level), 1 } }));
 
-    // The gain-trim link moves the other parameter within the same gesture.
-    auto& morvane = dynamic_cast<MorvaneProcessor&> (*instance);
-    morvane.link->enabled = true;
-    Testing::setAsGesture (processor, P::preGain, 0.7f);
-    morvane.link->enabled = false;
-    EXPECT_NEAR (instance->getParameters()[hostIndexOf (P::trim)]->getValue(), 0.2f - (0.7f - 1.0f), 1e-6f)
-        << "Killing Spree has Pre Gain at 1";
+    // The drive-level link moves the other parameter within the same gesture.
+    auto& example = dynamic_cast<Example::ExampleProcessor&> (*instance);
+    example.link->enabled = true;
+    Testing::setAsGesture (processor, P::drive, 0.7f);
+    example.link->enabled = false;
+    EXPECT_NEAR (instance->getParameters()[hostIndexOf (P::level)]->getValue(), 0.2f - (0.7f - 0.8f), 1e-6f)
+        << "Driven has Drive at 0.8";
     processor.hostSync.tellHost();
     EXPECT_TRUE (wrapper.outOfStep().empty());
 }
 
 TEST_F (SyncFixture, TheTimerTellsTheHostOnItsOwn)
 {
-    wrapper.hostSets (hostIndexOf (P::phase), 0.786f);
+    wrapper.hostSets (hostIndexOf (P::mute), 0.786f);
     EXPECT_TRUE (Kestrune::Testing::settle ([&] { return wrapper.outOfStep().empty(); }));
 }

@@ -26,6 +26,7 @@ wineserver --persistent=60 2> /dev/null || true # one server for every program b
 
 with_display=(bash "$root/scripts/with-display.sh")
 "${with_display[@]}" wine "$windows/tests/morvane-tests.exe" --gtest_brief=1
+"${with_display[@]}" wine "$windows/tests/framework/example/kestrune-framework-tests.exe" --gtest_brief=1
 "${with_display[@]}" wine "$windows/tests/host/morvane-clap-host-tests.exe" --gtest_brief=1
 mark "the Windows tests passed under Wine"
 

@@ -2,18 +2,20 @@
 
 #include "framework/gui/BaseEditor.h"
 #include "framework/preferences/SettingsFile.h"
+#include "framework/ProductInfo.h"
 #include "tests/support/MessagePump.h"
-#include "tests/support/MorvaneInstance.h"
 
 #include <gtest/gtest.h>
 
 namespace Kestrune::Testing
 {
-/** A product editor on a real processor, with the settings file removed before and after and
-    every platform action of the menu recorded instead of run. */
-struct EditorFixture : ::testing::Test
+/** A product editor on a real processor (an instance of `Instance`: the product's own, or the
+    framework's example), with the settings file and the user presets removed before and after
+    and every platform action of the menu recorded instead of run. */
+template <typename Instance>
+struct EditorFixtureOf : ::testing::Test
 {
-    MorvaneInstance instance;
+    Instance instance;
     std::unique_ptr<juce::AudioProcessorEditor> owner;
     BaseEditor* editor = nullptr;
 
@@ -28,7 +30,7 @@ struct EditorFixture : ::testing::Test
     void SetUp() override
     {
         settings().getParentDirectory().deleteRecursively();
-        UserPresetStore::folderFor ("Morvane").deleteRecursively();
+        UserPresetStore::folderFor (productInfo().name).deleteRecursively();
         openEditor();
     }
 
@@ -36,7 +38,7 @@ struct EditorFixture : ::testing::Test
     {
         owner.reset();
         settings().getParentDirectory().deleteRecursively();
-        UserPresetStore::folderFor ("Morvane").deleteRecursively();
+        UserPresetStore::folderFor (productInfo().name).deleteRecursively();
         juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
     }
 

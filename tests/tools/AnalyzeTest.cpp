@@ -13,7 +13,7 @@ using namespace Kestrune::Analyze;
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double analysisRate = 48000.0;
 
 Resolution quick()
 {
@@ -42,13 +42,13 @@ TEST (AnalyzeReaders, ReadKnownSinesExactly)
     } cases[] = { { 997.0, 0.3, 0.2 }, { 20.0, 1e-6, 0.35 }, { 19000.0, 0.9, 0.1 } };
     for (const auto& c : cases)
     {
-        const auto x = sine (c.frequency, c.amplitude, c.seconds, rate);
-        EXPECT_NEAR (amplitudeAt (x, c.frequency, rate) / c.amplitude, 1.0, 2e-3) << c.frequency;
+        const auto x = sine (c.frequency, c.amplitude, c.seconds, analysisRate);
+        EXPECT_NEAR (amplitudeAt (x, c.frequency, analysisRate) / c.amplitude, 1.0, 2e-3) << c.frequency;
         EXPECT_NEAR (rms (x) * std::sqrt (2.0) / c.amplitude, 1.0, 2e-2) << c.frequency;
     }
     // A sine centred on a bin reads its amplitude there; a bin far away reads next to nothing.
     const size_t n = 4096;
-    const auto x = sine (100.0 * rate / (double) n, 0.5, (double) n / rate, rate);
+    const auto x = sine (100.0 * analysisRate / (double) n, 0.5, (double) n / analysisRate, analysisRate);
     const auto bins = amplitudesByBin (x, n);
     EXPECT_NEAR (bins[100], 0.5, 1e-9);
     EXPECT_LT (bins[400], 1e-9);

@@ -1,3 +1,4 @@
+#include "framework/ProductInfo.h"
 #include "tests/support/SpyProcessor.h"
 
 #include <gtest/gtest.h>
@@ -177,17 +178,19 @@ TEST (BaseProcessorPrograms, WithoutPresetsProgramCallsAreHarmless)
     EXPECT_EQ (processor.value (2), 0.5f);
 }
 
-TEST (BaseProcessorLayouts, OnlyMatchingMonoOrStereo)
+// The same layout in and out, up to the product's channels (the example's: one).
+TEST (BaseProcessorLayouts, OnlyMatchingLayoutsUpToTheProductsChannels)
 {
     SpyProcessor processor;
     using Set = juce::AudioChannelSet;
+    const bool takesStereo = productInfo().maxChannels >= 2;
     const struct
     {
         Set in, out;
         bool accepted;
     } cases[] = {
         { Set::mono(), Set::mono(), true },
-        { Set::stereo(), Set::stereo(), true },
+        { Set::stereo(), Set::stereo(), takesStereo },
         { Set::mono(), Set::stereo(), false },
         { Set::stereo(), Set::mono(), false },
         { Set::disabled(), Set::stereo(), false },
@@ -239,7 +242,7 @@ TEST (BaseProcessorCapabilities, FixedAnswers)
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
     EXPECT_TRUE (processor.hasEditor());
-    EXPECT_EQ (processor.getName(), "Morvane");
+    EXPECT_EQ (processor.getName(), productInfo().name);
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
 }

@@ -1,6 +1,7 @@
 #include "tests/framework/example/ExampleProduct.h"
 
 #include "framework/ProductInfo.h"
+#include "framework/gui/BaseEditor.h"
 
 #include <cmath>
 
@@ -72,6 +73,47 @@ void ExampleDsp::processBypassedDouble (int numSamples, const double* const* inp
 }
 
 //==============================================================================
+juce::Image knobStrip (int frames, int size)
+{
+    juce::Image strip (juce::Image::ARGB, size, size * frames, true);
+    juce::Graphics g (strip);
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        const auto centre = juce::Point<float> ((float) size / 2.0f, (float) (size * frame) + (float) size / 2.0f);
+        const float angle = juce::MathConstants<float>::pi * (-0.8f + 1.6f * (float) frame / (float) (frames - 1));
+        g.setColour (juce::Colours::white);
+        g.drawLine ({ centre, centre.getPointOnCircumference ((float) size * 0.4f, angle) }, (float) size / 24.0f);
+    }
+    return strip;
+}
+
+namespace
+{
+constexpr int knobFrames = 101;
+constexpr int knobSize = 148;
+
+/** The example's panel: two knobs and two switches on the framework's editor. */
+class ExampleEditor : public BaseEditor
+{
+public:
+    explicit ExampleEditor (ExampleProcessor& owner) : BaseEditor (owner)
+    {
+        addKnob (new Knob (knobStrip (knobFrames, 2 * knobSize), knobFrames, { 40, 40, knobSize, knobSize }),
+                 ExampleProcessor::level);
+        addKnob (new Knob (knobStrip (knobFrames, 2 * knobSize), knobFrames, { 240, 40, knobSize, knobSize }),
+                 ExampleProcessor::drive);
+        addToggle (new Toggle ("ButtonIn_png", { 440, 40, 50, 54 }), ExampleProcessor::active);
+        addToggle (new Toggle ("ButtonPhase_png", { 440, 140, 50, 54 }), ExampleProcessor::mute);
+        loadPreferences();
+    }
+};
+} // namespace
+
+juce::AudioProcessorEditor* ExampleProcessor::createEditor()
+{
+    return new ExampleEditor (*this);
+}
+
 ExampleProcessor::ExampleProcessor()
 {
     setEngine (&engine);

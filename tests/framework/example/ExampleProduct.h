@@ -57,6 +57,7 @@ public:
 
     void createParameters() override;
     void createPresets() override;
+    juce::AudioProcessorEditor* createEditor() override;
 
     /** Couples "Drive" and "Level" (more drive, less level), as an editor enables it. */
     std::unique_ptr<ParameterLink> link;
@@ -64,5 +65,9 @@ public:
 private:
     ExampleDsp engine;
 };
+
+/** A knob strip of `frames` square frames, a white pointer turning through 288 degrees about
+    the top: the example draws its own, as a product draws its artwork. */
+juce::Image knobStrip (int frames, int size);
 
 } // namespace Kestrune::Example

@@ -1,5 +1,5 @@
 #include "product/Editor/MorvaneEditor.h"
-#include "tests/support/EditorFixture.h"
+#include "tests/support/MorvaneEditorFixture.h"
 #include "tests/support/Signals.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 // The editor and the Standalone app in real windows. These need an X display with a window
 // manager (scripts/with-display.sh provides one; CI runs the tests through it) and are skipped
 // without one.
-#include "tests/support/EditorFixture.h"
+#include "tests/support/MorvaneEditorFixture.h"
 
 namespace
 {

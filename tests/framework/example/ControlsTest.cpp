@@ -2,16 +2,15 @@
 #include "framework/gui/Knob.h"
 #include "framework/gui/Meters.h"
 #include "framework/gui/Toggle.h"
-#include "product/Editor/KnobArtwork.h"
 #include "resources/EmbeddedResources.h"
-#include "tests/support/EditorFixture.h"
+#include "tests/framework/example/ExampleEditorFixture.h"
 
 using namespace Kestrune;
 using Kestrune::Testing::mouseEvent;
 
 TEST (Knob, FrameIsTheTruncatedShareOfTheRange)
 {
-    Knob knob (KnobArtwork::strip ("KnobLeft_png"), 101, { 0, 0, 148, 148 });
+    Knob knob (Example::knobStrip (101, 296), 101, { 0, 0, 148, 148 });
     EXPECT_EQ (knob.frameWidth, 296);
     EXPECT_EQ (knob.frameHeight, 296);
     knob.setRange (0.0, 1.0);
@@ -31,7 +30,7 @@ TEST (Knob, FrameIsTheTruncatedShareOfTheRange)
 
 TEST (Knob, RightButtonHandlersRunOnceAroundTheSlidersOwnHandling)
 {
-    Knob knob (KnobArtwork::strip ("KnobLeft_png"), 101, { 0, 0, 148, 148 });
+    Knob knob (Example::knobStrip (101, 296), 101, { 0, 0, 148, 148 });
     knob.setRange (0.0, 1.0);
     knob.setValue (0.5);
     int downs = 0, ups = 0;
@@ -124,9 +123,9 @@ TEST (Controls, MissingStripsDrawNothingButStillWork)
 
 TEST (Controls, KnobDrawsItsFrameScaledIntoItsBounds)
 {
-    Knob knob (KnobArtwork::strip ("KnobLeft_png"), 101, { 0, 0, 148, 148 });
+    Knob knob (Example::knobStrip (101, 296), 101, { 0, 0, 148, 148 });
     knob.setRange (0.0, 1.0);
-    const auto strip = KnobArtwork::strip ("KnobLeft_png");
+    const auto strip = Example::knobStrip (101, 296);
     for (double value : { 0.0, 1.0 })
     {
         knob.setValue (value, juce::dontSendNotification);

@@ -1,5 +1,5 @@
 // The bottom bar's preset browser and A/B switch, in a real editor over a real processor.
-#include "tests/support/EditorFixture.h"
+#include "tests/framework/example/ExampleEditorFixture.h"
 
 using namespace Kestrune;
 using Kestrune::Testing::EditorFixture;
@@ -40,8 +40,7 @@ TEST_F (BrowserFixture, ListsTheFactoryPresetsThenTheUsersByGroupThenTheActions)
 {
     EXPECT_EQ (browser().shownText(), "");
     EXPECT_EQ (browser().presetBox.getTextWhenNothingSelected(), "No preset Selected");
-    const std::vector<std::string> factory { "Default=1",    "Subtle Scream=2", "Scary Sweet=3",
-                                             "Dull Noise=4", "Killing Spree=5", "Tiny Monster=6" };
+    const std::vector<std::string> factory { "Unity=1", "Quiet=2", "Loud=3", "Driven=4", "Muted=5" };
     auto expected = factory;
     expected.insert (expected.end(), { "Save User Preset...=900", "Rename User Preset...=901", "Delete User Preset=902" });
     EXPECT_EQ (itemTexts (browser().presetBox), expected);
@@ -69,27 +68,27 @@ TEST_F (BrowserFixture, FollowsTheLoadedPresetWhoeverLoadedItAndMarksAChange)
 {
     hostChoosesProgram (2);
     editor->timerCallback();
-    EXPECT_EQ (browser().shownText(), "Scary Sweet");
+    EXPECT_EQ (browser().shownText(), "Loud");
 
-    instance.set ("Trim", 0.9f);
+    instance.set ("Level", 0.9f);
     editor->timerCallback();
-    EXPECT_EQ (browser().shownText(), "Scary Sweet *");
+    EXPECT_EQ (browser().shownText(), "Loud *");
     instance.set (
-        "Trim",
-        instance.processor.preset (2).values[instance.processor.parameterState.getParameter ("Trim")->getParameterIndex()]);
+        "Level",
+        instance.processor.preset (2).values[instance.processor.parameterState.getParameter ("Level")->getParameterIndex()]);
     editor->timerCallback();
-    EXPECT_EQ (browser().shownText(), "Scary Sweet") << "back at the preset's values";
+    EXPECT_EQ (browser().shownText(), "Loud") << "back at the preset's values";
 
     // A restored state holding a factory preset's values shows that preset; any other, none.
     auto other = createPluginInstance();
-    for (int i = 0; i < other->preset (5).numValues; ++i)
-        other->getParameters()[i]->setValueNotifyingHost (other->preset (5).values[i]);
+    for (int i = 0; i < other->preset (4).numValues; ++i)
+        other->getParameters()[i]->setValueNotifyingHost (other->preset (4).values[i]);
     juce::MemoryBlock state;
     other->getStateInformation (state);
     ASSERT_TRUE (instance.processor.restoreState (state.getData(), (int) state.getSize()));
     editor->timerCallback();
-    EXPECT_EQ (browser().shownText(), "Tiny Monster");
-    other->getParameters()[0]->setValueNotifyingHost (0.123f);
+    EXPECT_EQ (browser().shownText(), "Muted");
+    other->getParameters()[1]->setValueNotifyingHost (0.123f);
     other->getStateInformation (state);
     ASSERT_TRUE (instance.processor.restoreState (state.getData(), (int) state.getSize()));
     editor->timerCallback();
@@ -98,7 +97,7 @@ TEST_F (BrowserFixture, FollowsTheLoadedPresetWhoeverLoadedItAndMarksAChange)
     // A new editor shows what the processor holds.
     browser().loadItem (4);
     openEditor();
-    EXPECT_EQ (editor->presetBrowser.shownText(), "Dull Noise");
+    EXPECT_EQ (editor->presetBrowser.shownText(), "Driven");
     EXPECT_EQ (instance.processor.getCurrentProgram(), 3) << "the user's choice is the host's current program";
 }
 
@@ -109,35 +108,35 @@ TEST_F (BrowserFixture, PreviousAndNextGoRoundTheWholeList)
 
     browser().nextButton.triggerClick();
     pumpMessages();
-    EXPECT_EQ (browser().shownText(), "Default") << "from nothing, the first";
+    EXPECT_EQ (browser().shownText(), "Unity") << "from nothing, the first";
     browser().previousButton.triggerClick();
     pumpMessages();
     EXPECT_EQ (browser().shownText(), "Mine") << "round the start to the last";
     browser().nextButton.triggerClick();
     pumpMessages();
-    EXPECT_EQ (browser().shownText(), "Default") << "round the end to the first";
-    for (int i = 0; i < 5; ++i)
+    EXPECT_EQ (browser().shownText(), "Unity") << "round the end to the first";
+    for (int i = 0; i < 4; ++i)
         browser().step (1);
-    EXPECT_EQ (browser().shownText(), "Tiny Monster");
-    EXPECT_EQ (instance.text ("Pre Gain"), instance.parameter ("Pre Gain")->getText (instance.processor.preset (5).values[3], 0));
+    EXPECT_EQ (browser().shownText(), "Muted");
+    EXPECT_EQ (instance.text ("Mute"), instance.parameter ("Mute")->getText (instance.processor.preset (4).values[3], 0));
 }
 
 TEST_F (BrowserFixture, SavesRenamesAndDeletesTheUsersPresets)
 {
-    instance.set ("Pre Gain", 0.625f);
+    instance.set ("Drive", 0.625f);
     saveAs ("Warm", "Vocals");
-    const auto folder = UserPresetStore::folderFor ("Morvane");
+    const auto folder = UserPresetStore::folderFor (productInfo().name);
     const auto file = folder.getChildFile ("Vocals/Warm.xml");
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (browser().shownText(), "Warm");
     EXPECT_TRUE (browser().presetBox.isItemEnabled (PresetBrowser::renameItem));
 
     // Loading it back from the list after a change.
-    instance.set ("Pre Gain", 0.1f);
+    instance.set ("Drive", 0.1f);
     editor->timerCallback();
     EXPECT_EQ (browser().shownText(), "Warm *");
     browser().presetBox.setSelectedId (PresetBrowser::userItemBase, juce::sendNotificationSync);
-    EXPECT_EQ (instance.parameter ("Pre Gain")->getValue(), 0.625f);
+    EXPECT_EQ (instance.parameter ("Drive")->getValue(), 0.625f);
     EXPECT_EQ (browser().shownText(), "Warm");
 
     browser().presetBox.setSelectedId (PresetBrowser::renameItem, juce::sendNotificationSync);
@@ -150,7 +149,7 @@ TEST_F (BrowserFixture, SavesRenamesAndDeletesTheUsersPresets)
     // Saving over a preset of the same name asks first; a no keeps the file as it was.
     const auto warmer = folder.getChildFile ("Vocals/Warmer.xml");
     const auto before = warmer.loadFileAsString();
-    instance.set ("Pre Gain", 0.25f);
+    instance.set ("Drive", 0.25f);
     saveAs ("Warmer", "Vocals");
     ASSERT_NE (pendingConfirmation, nullptr);
     pendingConfirmation (false);
@@ -176,18 +175,18 @@ TEST_F (BrowserFixture, SavesRenamesAndDeletesTheUsersPresets)
     pendingConfirmation (true);
     EXPECT_FALSE (folder.getChildFile ("Vocals/Warmer.xml").exists());
     EXPECT_EQ (browser().shownText(), "");
-    EXPECT_EQ (browser().presetBox.getNumItems(), 9) << "six factory presets and the three actions";
+    EXPECT_EQ (browser().presetBox.getNumItems(), 8) << "five factory presets and the three actions";
 }
 
 TEST_F (BrowserFixture, ADamagedUserPresetChangesNothingAndSaysWhy)
 {
-    const auto folder = UserPresetStore::folderFor ("Morvane");
+    const auto folder = UserPresetStore::folderFor (productInfo().name);
     ASSERT_TRUE (folder.createDirectory().wasOk());
-    ASSERT_TRUE (folder.getChildFile ("Broken.xml").replaceWithText ("<KestrunePreset product=\"Morvane\" format=\"1\"><PARAM"));
+    ASSERT_TRUE (folder.getChildFile ("Broken.xml").replaceWithText ("<KestrunePreset product=\"Example\" format=\"1\"><PARAM"));
     browser().refreshList();
-    instance.set ("Trim", 0.3f);
+    instance.set ("Level", 0.3f);
     browser().presetBox.setSelectedId (PresetBrowser::userItemBase, juce::sendNotificationSync);
-    EXPECT_EQ (instance.parameter ("Trim")->getValue(), 0.3f);
+    EXPECT_EQ (instance.parameter ("Level")->getValue(), 0.3f);
     ASSERT_EQ (messages.size(), 1);
     EXPECT_TRUE (messages[0].contains ("Broken.xml: damaged or not a preset file")) << messages[0];
     EXPECT_EQ (browser().shownText(), "");
@@ -195,23 +194,23 @@ TEST_F (BrowserFixture, ADamagedUserPresetChangesNothingAndSaysWhy)
 
 TEST_F (BrowserFixture, ABSlotsKeepTheirValuesAndOutliveTheEditor)
 {
-    auto& trim = *instance.parameter ("Trim");
-    instance.set ("Trim", 0.2f);
+    auto& level = *instance.parameter ("Level");
+    instance.set ("Level", 0.2f);
     browser().slotBButton.triggerClick();
     pumpMessages();
-    EXPECT_EQ (trim.getValue(), 0.2f) << "B starts as a copy of A";
+    EXPECT_EQ (level.getValue(), 0.2f) << "B starts as a copy of A";
     EXPECT_TRUE (browser().slotBButton.getToggleState());
-    instance.set ("Trim", 0.8f);
+    instance.set ("Level", 0.8f);
 
     browser().slotAButton.triggerClick();
     pumpMessages();
-    EXPECT_EQ (trim.getValue(), 0.2f);
+    EXPECT_EQ (level.getValue(), 0.2f);
     EXPECT_EQ (browser().copyButton.getButtonText(), "Copy to B");
 
     openEditor(); // the slots live in the processor
     editor->presetBrowser.slotBButton.triggerClick();
     pumpMessages();
-    EXPECT_EQ (trim.getValue(), 0.8f);
+    EXPECT_EQ (level.getValue(), 0.8f);
     EXPECT_EQ (editor->presetBrowser.copyButton.getButtonText(), "Copy to A");
 
     // Copy B's values to A, then A holds them.
@@ -219,7 +218,7 @@ TEST_F (BrowserFixture, ABSlotsKeepTheirValuesAndOutliveTheEditor)
     pumpMessages();
     editor->presetBrowser.slotAButton.triggerClick();
     pumpMessages();
-    EXPECT_EQ (trim.getValue(), 0.8f);
+    EXPECT_EQ (level.getValue(), 0.8f);
 
     // The slots are not part of the host's state.
     juce::MemoryBlock state;

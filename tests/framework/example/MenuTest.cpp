@@ -1,7 +1,7 @@
 #include "framework/gui/Menu.h"
 #include "framework/gui/PluginReport.h"
 #include "framework/gui/PresetSummary.h"
-#include "tests/support/EditorFixture.h"
+#include "tests/framework/example/ExampleEditorFixture.h"
 #include "tests/support/SmallDisk.h"
 
 using namespace Kestrune;
@@ -122,7 +122,7 @@ TEST_F (EditorFixture, EveryChoiceDoesWhatItSays)
         EXPECT_EQ (json["knob_mode"].toString(), p.mode) << p.id;
         EXPECT_EQ (json["knob_sensitivity"].toString(), p.sensitivity) << p.id;
         EXPECT_EQ (json["gui_size"].toString(), p.size) << p.id;
-        EXPECT_EQ (knob ("Trim")->getMouseDragSensitivity(), p.pixels) << p.id;
+        EXPECT_EQ (knob ("Level")->getMouseDragSensitivity(), p.pixels) << p.id;
         EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), p.scale) << p.id;
     }
 
@@ -138,8 +138,8 @@ TEST_F (EditorFixture, EveryChoiceDoesWhatItSays)
     editor->manualLocations = { installed.getFile().getSiblingFile ("missing.pdf") };
     editor->handleMenuChoice (Menu::CheckForUpdates);
     editor->handleMenuChoice (Menu::OpenManual);
-    EXPECT_EQ (openedUrls, juce::StringArray ({ "https://kestrune.example/updates/morvane",
-                                                "https://kestrune.example/manuals/Morvane_Manual.pdf" }));
+    EXPECT_EQ (openedUrls, juce::StringArray ({ "https://kestrune.example/updates/example",
+                                                "https://kestrune.example/manuals/Example_Manual.pdf" }));
     EXPECT_TRUE (openedFiles.isEmpty());
     editor->manualLocations.add (installed.getFile());
     editor->handleMenuChoice (Menu::OpenManual);
@@ -158,7 +158,7 @@ TEST_F (EditorFixture, EveryChoiceDoesWhatItSays)
 
     editor->handleMenuChoice (Menu::PluginInfo);
     ASSERT_EQ (messages.size(), 1);
-    EXPECT_TRUE (messages[0].startsWith ("Morvane|Plugin: Morvane\nVersion: 3.0.0 BUILD 336\nFormat: Undefined\n\nOS: "))
+    EXPECT_TRUE (messages[0].startsWith ("Example|Plugin: Example\nVersion: 1.0.0 BUILD 1\nFormat: Undefined\n\nOS: "))
         << messages[0];
 
     editor->handleMenuChoice (Menu::SavePreset);
@@ -259,8 +259,8 @@ TEST_F (EditorFixture, PopupResultReachesTheMenu)
 
 TEST_F (EditorFixture, PresetSummaryReplacesTheFile)
 {
-    instance.set ("Pre Gain", 0.75f);
-    instance.set ("Phase", 1.0f);
+    instance.set ("Drive", 0.75f);
+    instance.set ("Mute", 1.0f);
     Kestrune::Testing::pumpMessages();
     const auto target = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("mine.h");
     ASSERT_TRUE (target.replaceWithText (juce::String::repeatedString ("old content\n", 50)));
@@ -268,9 +268,9 @@ TEST_F (EditorFixture, PresetSummaryReplacesTheFile)
     editor->exportPresetSummary();
     ASSERT_NE (pendingSave, nullptr);
     pendingSave (target);
-    EXPECT_EQ (target.loadFileAsString(), "Preset for Morvane\r\n\r\n"
-                                          "Pre Gain: 0.75\r\nPre Drive: 0\r\nHF Gain: 0.5\r\nTrim: 0.5\r\nHP Freq: 0.5\r\n"
-                                          "High pass: 0 Off\r\nPhase: 1 On\r\nPower: 1 On\r\n");
+    EXPECT_EQ (target.loadFileAsString(), "Preset for Example\r\n\r\n"
+                                          "Level: 0.5\r\nDrive: 0.75\r\n"
+                                          "Active: 1 On\r\nMute: 1 On\r\n");
 
     pendingSave (juce::File()); // cancelled: nothing written
     EXPECT_TRUE (target.existsAsFile());
@@ -330,15 +330,15 @@ TEST (PresetSummary, SixSignificantDigits)
 
 TEST (PluginReport, PreparedValuesAndFormat)
 {
-    Kestrune::Testing::MorvaneInstance instance;
+    Kestrune::Testing::ExampleInstance instance;
     const HostFacts facts { "Linux", "Test CPU", "GenuineTest", "Unknown" };
     EXPECT_EQ (pluginReport (instance.processor, facts),
-               "Plugin: Morvane\nVersion: 3.0.0 BUILD 336\nFormat: Undefined\n\nOS: Linux (Test CPU GenuineTest)\n\nHost: Unknown"
+               "Plugin: Example\nVersion: 1.0.0 BUILD 1\nFormat: Undefined\n\nOS: Linux (Test CPU GenuineTest)\n\nHost: Unknown"
                "\n\nChannel Config: 0-0\nBlocksize: 0 Samples\nSamplerate: 0 Hz");
 
     instance.processor.prepareToPlay (88200.7, 256);
     const auto report = pluginReport (instance.processor, facts);
-    EXPECT_TRUE (report.endsWith ("\n\nChannel Config: 2-2\nBlocksize: 256 Samples\nSamplerate: 88200 Hz")) << report;
+    EXPECT_TRUE (report.endsWith ("\n\nChannel Config: 1-1\nBlocksize: 256 Samples\nSamplerate: 88200 Hz")) << report;
 
     EXPECT_EQ (formatName (juce::AudioProcessor::wrapperType_VST3), "VST3");
     EXPECT_EQ (formatName (juce::AudioProcessor::wrapperType_LV2), "LV2");

@@ -3,7 +3,7 @@
 // If it took the size and put its own back in resized(), the wrapper would shrink to fit, the
 // window manager would grow it again, and the loop would go through the X server without end
 // (half a core, measured on a maximised Standalone).
-#include "tests/support/EditorFixture.h"
+#include "tests/framework/example/ExampleEditorFixture.h"
 
 using Kestrune::Testing::EditorFixture;
 

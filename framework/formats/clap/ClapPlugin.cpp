@@ -415,15 +415,20 @@ const clap_plugin_audio_ports_t audioPortsExtension {
     },
 };
 
-// Configurations by id: 0 stereo, 1 mono.
+// Configurations by id: 0 stereo, 1 mono; a mono-only product lists mono alone.
+uint32_t portsConfigCount() noexcept
+{
+    return HostedProcessor::maxChannels() >= 2 ? 2 : 1;
+}
+
 const clap_plugin_audio_ports_config_t portsConfigExtension {
-    [] (const clap_plugin_t*) -> uint32_t { return 2; },
+    [] (const clap_plugin_t*) -> uint32_t { return portsConfigCount(); },
     [] (const clap_plugin_t*, uint32_t index, clap_audio_ports_config_t* config) {
-        if (index > 1 || config == nullptr)
+        if (index >= portsConfigCount() || config == nullptr)
             return false;
-        const bool mono = index == 1;
+        const bool mono = index == 1 || portsConfigCount() == 1;
         *config = {};
-        config->id = index;
+        config->id = mono ? 1 : 0;
         copyText (config->name, sizeof (config->name), mono ? "Mono" : "Stereo");
         config->input_port_count = config->output_port_count = 1;
         config->has_main_input = config->has_main_output = true;

@@ -49,10 +49,10 @@ Lv2Plugin::Lv2Plugin (double rate, int blockSize, const LV2_URID_Map& map)
 
 void Lv2Plugin::connect (uint32_t port, void* data) noexcept
 {
-    if (port < Ports::audioOutputs)
-        inputs[port - Ports::audioInputs] = static_cast<const float*> (data);
-    else if (port < Ports::firstControl)
-        outputs[port - Ports::audioOutputs] = static_cast<float*> (data);
+    if (port < ports.audioOutput (0))
+        inputs[port - ports.audioInput (0)] = static_cast<const float*> (data);
+    else if (port < ports.firstControl())
+        outputs[port - ports.audioOutput (0)] = static_cast<float*> (data);
     else if (const int p = ports.parameterOf (port); p >= 0)
         controls[p] = static_cast<const float*> (data);
     else if (port == ports.enabled())
@@ -63,7 +63,7 @@ void Lv2Plugin::connect (uint32_t port, void* data) noexcept
 
 void Lv2Plugin::activate()
 {
-    hosted.prepare (sampleRate, maxBlockSize, (int) Ports::numAudio);
+    hosted.prepare (sampleRate, maxBlockSize, (int) ports.numAudio);
 }
 
 void Lv2Plugin::applyChangedPorts (bool markRead) noexcept
@@ -118,9 +118,9 @@ void Lv2Plugin::run (uint32_t n) noexcept
     for (uint32_t done = 0; done < n;)
     {
         const auto block = std::min<uint32_t> (n - done, (uint32_t) maxBlockSize);
-        const float* in[Ports::numAudio];
-        float* out[Ports::numAudio];
-        for (uint32_t c = 0; c < Ports::numAudio; ++c)
+        const float* in[Ports::maxAudio];
+        float* out[Ports::maxAudio];
+        for (uint32_t c = 0; c < ports.numAudio; ++c)
         {
             in[c] = inputs[c] + done;
             out[c] = outputs[c] + done;

@@ -41,8 +41,8 @@ private:
     void applyChangedPorts (bool markRead) noexcept;
     bool audioConnected() const noexcept;
 
-    const float* inputs[Ports::numAudio] = {};
-    float* outputs[Ports::numAudio] = {};
+    const float* inputs[Ports::maxAudio] = {};
+    float* outputs[Ports::maxAudio] = {};
     const float* controls[BaseProcessor::maxParameters] = {};
     std::atomic<float> lastControls[BaseProcessor::maxParameters]; // NaN until a port's first value is read
     const float* enabled = nullptr;

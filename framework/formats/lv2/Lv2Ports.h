@@ -8,25 +8,27 @@
 
 namespace Kestrune::Formats::Lv2
 {
-/** The port layout the plug-in, its UI and its Turtle description share: stereo audio in and
-    out, one control input per parameter in host order, the host-bypass switch, the latency. */
+/** The port layout the plug-in, its UI and its Turtle description share: audio in and out (as
+    many channels as the product takes, mono or stereo), one control input per parameter in host
+    order, the host-bypass switch, the latency. */
 struct Ports
 {
-    static constexpr uint32_t audioInputs = 0;  // left, right
-    static constexpr uint32_t audioOutputs = 2; // left, right
-    static constexpr uint32_t numAudio = 2;
-    static constexpr uint32_t firstControl = 4;
+    static constexpr uint32_t maxAudio = 2; // the layouts LV2 hosts name: mono and stereo
 
     int numParameters = 0;
+    uint32_t numAudio = (uint32_t) juce::jlimit (1, (int) maxAudio, productInfo().maxChannels);
 
-    uint32_t control (int hostIndex) const noexcept { return firstControl + (uint32_t) hostIndex; }
-    uint32_t enabled() const noexcept { return firstControl + (uint32_t) numParameters; }
+    uint32_t audioInput (uint32_t channel) const noexcept { return channel; }
+    uint32_t audioOutput (uint32_t channel) const noexcept { return numAudio + channel; }
+    uint32_t firstControl() const noexcept { return 2 * numAudio; }
+    uint32_t control (int hostIndex) const noexcept { return firstControl() + (uint32_t) hostIndex; }
+    uint32_t enabled() const noexcept { return firstControl() + (uint32_t) numParameters; }
     uint32_t latency() const noexcept { return enabled() + 1; }
     uint32_t count() const noexcept { return latency() + 1; }
     /** The parameter a port carries, or -1. */
     int parameterOf (uint32_t port) const noexcept
     {
-        return port >= firstControl && port < enabled() ? (int) (port - firstControl) : -1;
+        return port >= firstControl() && port < enabled() ? (int) (port - firstControl()) : -1;
     }
 };
 

@@ -101,15 +101,19 @@ juce::String plugin (HostedProcessor& hosted)
       << "    lv2:port\n";
 
     juce::StringArray entries;
-    const char* sides[] = { "Left", "Right" };
-    const char* sideSymbols[] = { "l", "r" };
-    for (uint32_t c = 0; c < Lv2::Ports::numAudio; ++c)
-        entries.add (port ("lv2:InputPort, lv2:AudioPort", Lv2::Ports::audioInputs + c, juce::String ("in_") + sideSymbols[c],
-                           juce::String ("Input ") + sides[c])
+    // Stereo ports are "in_l" and "Input Left" and so on; a mono port is "in" and "Input".
+    const bool stereo = ports.numAudio == 2;
+    const char* sides[] = { " Left", " Right" };
+    const char* sideSymbols[] = { "_l", "_r" };
+    for (uint32_t c = 0; c < ports.numAudio; ++c)
+        entries.add (port ("lv2:InputPort, lv2:AudioPort", ports.audioInput (c),
+                           juce::String ("in") + (stereo ? sideSymbols[c] : ""),
+                           juce::String ("Input") + (stereo ? sides[c] : ""))
                      + "    ]");
-    for (uint32_t c = 0; c < Lv2::Ports::numAudio; ++c)
-        entries.add (port ("lv2:OutputPort, lv2:AudioPort", Lv2::Ports::audioOutputs + c, juce::String ("out_") + sideSymbols[c],
-                           juce::String ("Output ") + sides[c])
+    for (uint32_t c = 0; c < ports.numAudio; ++c)
+        entries.add (port ("lv2:OutputPort, lv2:AudioPort", ports.audioOutput (c),
+                           juce::String ("out") + (stereo ? sideSymbols[c] : ""),
+                           juce::String ("Output") + (stereo ? sides[c] : ""))
                      + "    ]");
 
     for (int i = 0; i < hosted.numParameters(); ++i)

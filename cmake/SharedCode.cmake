@@ -1,8 +1,7 @@
 # The shared code is one static library, Morvane: JUCE (compiled once, here), the framework's
 # objects and the product. Every plug-in format, tool, test and the benchmark link it.
 
-# The framework's build functions (kestrune_*), which the shared code's settings follow.
-include (${CMAKE_SOURCE_DIR}/framework/Kestrune.cmake)
+# The shared code's settings follow the framework's (framework/Kestrune.cmake).
 set (MORVANE_WARNINGS ${KESTRUNE_WARNINGS})
 
 # Everything that links the shared code compiles with its settings (NDEBUG, JUCE options).

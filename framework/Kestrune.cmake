@@ -17,6 +17,17 @@ set (KESTRUNE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set (KESTRUNE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
      juce_audio_basics juce_audio_formats juce_audio_devices juce_audio_processors juce_audio_utils)
 
+# The JUCE options the framework is written for, which a product's shared code sets: no web
+# browser, curl, FLAC or Ogg Vorbis, no splash screen or usage reports, no modal loops.
+set (KESTRUNE_JUCE_OPTIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_MODAL_LOOPS_PERMITTED=0)
+
 # JUCE's own headers trip GCC 12's dangling-pointer analysis; our code builds without warnings.
 # The DSP kernels pass four-double vectors between inline functions only, so the note that their
 # ABI differs with and without AVX (-Wpsabi) concerns no interface of ours.

@@ -1,0 +1,66 @@
+// States saved by earlier versions, committed as those versions wrote them: every later version
+// restores them to the same values, the same program and the same sound, and any parameter
+// added since stands at its default.
+#include "tests/support/MorvaneInstance.h"
+#include "tests/support/Signals.h"
+
+#include <gtest/gtest.h>
+
+using Kestrune::Testing::MorvaneInstance;
+
+namespace
+{
+juce::MemoryBlock fixture (const char* name)
+{
+    juce::MemoryBlock bytes;
+    const auto folder = juce::File (MORVANE_RESOURCES_DIR).getSiblingFile ("tests").getChildFile ("product/Processor/fixtures");
+    EXPECT_TRUE (folder.getChildFile (name).loadFileAsData (bytes)) << name;
+    return bytes;
+}
+} // namespace
+
+TEST (SavedStates, StatesOfEarlierVersionsRestoreTheirValuesProgramAndSound)
+{
+    constexpr int savedParameters = 8; // Power, Phase, High pass, Pre Gain, Pre Drive, HP Freq, Trim, HF Gain
+    const struct
+    {
+        const char* file;
+        int program;
+        double values[savedParameters]; // as the file holds them
+        double sound[8];                // the right channel's samples 37, 637, ... 4237 as version 3.0.0 made them
+    } cases[] = {
+        { "state-3.0.0-default.chunk",
+          0,
+          { 1, 0, 0, 0.5, 0, 0.5, 0.5, 0.5 },
+          { -0.306953251, -0.00588991446, 0.327533454, -0.335204631, 0.0294831581, 0.443708956, 0.104068004, -0.0366182104 } },
+        { "state-3.0.0-tiny-monster-edited.chunk",
+          5,
+          { 1, 0, 1, 0.5950000286102295, 0.5095599889755249, 0.976705014705658, 0.4375, 0.8259090185165405 },
+          { -0.317219675, -0.0424305201, 0.876822174, -1.29110074, 0.31814456, 1.87728882, 0.552126527, 0.569383204 } },
+    };
+    const auto x = Kestrune::Testing::noise (0.5, 4800);
+    for (const auto& c : cases)
+    {
+        const auto chunk = fixture (c.file);
+        MorvaneInstance restored;
+        ASSERT_TRUE (restored.processor.restoreState (chunk.getData(), (int) chunk.getSize())) << c.file;
+        EXPECT_EQ (restored.processor.getCurrentProgram(), c.program) << c.file;
+        const auto& parameters = restored.processor.getParameters();
+        for (int i = 0; i < parameters.size(); ++i)
+            EXPECT_EQ (parameters[i]->getValue(), i < savedParameters ? (float) c.values[i] : parameters[i]->getDefaultValue())
+                << c.file << ", " << parameters[i]->getName (64);
+
+        // The sound is that of an instance given the same values directly.
+        MorvaneInstance direct;
+        for (int i = 0; i < savedParameters; ++i)
+            direct.processor.getParameters()[i]->setValueNotifyingHost ((float) c.values[i]);
+        for (auto* instance : { &restored, &direct })
+            instance->processor.prepareToPlay (48000, 512);
+        const auto output = restored.run ({ x, x }, 512);
+        EXPECT_EQ (output, direct.run ({ x, x }, 512)) << c.file;
+        // And that sound is the one the version that saved the state made (to single precision:
+        // the builds for each instruction set and platform agree to 1e-9).
+        for (int k = 0; k < 8; ++k)
+            EXPECT_NEAR (output[1][(size_t) (600 * k + 37)], c.sound[k], 1e-7) << c.file << ", sample " << 600 * k + 37;
+    }
+}

@@ -61,14 +61,20 @@ function (kestrune_compile_in_batches target)
     set_source_files_properties (${KESTRUNE_JUCE_MODULE_SOURCES} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction ()
 
+# The JUCE modules' headers and definitions, without their sources (`scope`: PRIVATE, or PUBLIC
+# for a shared code that hands them on).
+function (kestrune_use_juce_headers target scope)
+    foreach (module ${KESTRUNE_JUCE_MODULES})
+        target_include_directories (${target} ${scope} $<TARGET_PROPERTY:juce::${module},INTERFACE_INCLUDE_DIRECTORIES>)
+        target_compile_definitions (${target} ${scope} $<TARGET_PROPERTY:juce::${module},INTERFACE_COMPILE_DEFINITIONS>)
+    endforeach ()
+endfunction ()
+
 # Objects that become part of the shared code: the same headers, definitions and flags as its
 # own sources (and the interface headers of `uses`), without linking it (it links them).
 function (kestrune_compile_like_shared_code target shared_code)
     cmake_parse_arguments (arg "" "" "USES" ${ARGN})
-    foreach (module ${KESTRUNE_JUCE_MODULES})
-        target_include_directories (${target} PRIVATE $<TARGET_PROPERTY:juce::${module},INTERFACE_INCLUDE_DIRECTORIES>)
-        target_compile_definitions (${target} PRIVATE $<TARGET_PROPERTY:juce::${module},INTERFACE_COMPILE_DEFINITIONS>)
-    endforeach ()
+    kestrune_use_juce_headers (${target} PRIVATE)
     target_include_directories (${target} PRIVATE $<TARGET_PROPERTY:${shared_code},INCLUDE_DIRECTORIES>)
     foreach (used ${arg_USES})
         target_include_directories (${target} PRIVATE $<TARGET_PROPERTY:${used},INTERFACE_INCLUDE_DIRECTORIES>)

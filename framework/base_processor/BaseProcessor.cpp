@@ -249,41 +249,40 @@ int BaseProcessor::presetValues (int index, std::pair<int, float> (&values)[maxP
 
 void BaseProcessor::applyValues (const std::pair<int, float>* values, int count, ChosenBy who)
 {
-    if (who == ChosenBy::host && vst3Edits.canTellNow())
-    {
-        // Set past the wrapper, which would tell the host again later, and told to the host here.
-        juce::AudioProcessorParameter* changed[maxParameters];
-        int numChanged = 0;
-        for (int k = 0; k < count; ++k)
-        {
-            const auto [index, value] = values[k];
-            if (index < 0 || index >= numParameters || parameterObjects[index]->getValue() == value)
-                continue;
-            parameterObjects[index]->setValue (value);
-            parameterObjects[index]->sendValueChangedMessageToListeners (value);
-            changed[numChanged++] = parameterObjects[index];
-        }
-        vst3Edits.tell (changed, numChanged);
-        return;
-    }
-
-    // A program chosen through the host's program parameter is applied while the wrapper passes
-    // nothing on to the host; the sync tells it afterwards.
+    // A program the host chooses on its own thread is set past the wrapper, which would tell the
+    // host again later, and told to a VST3 host here, before its call returns. Otherwise a
+    // program is applied while the wrapper passes nothing on to the host, and the sync tells it
+    // afterwards.
+    const bool tellVst3HostNow = who == ChosenBy::host && vst3Edits.canTellNow();
     std::optional<HostValueSync::OwnChanges> own;
-    if (who == ChosenBy::host)
+    if (who == ChosenBy::host && ! tellVst3HostNow)
         own.emplace (hostSync);
+
+    juce::AudioProcessorParameter* changed[maxParameters];
+    int numChanged = 0;
     for (int k = 0; k < count; ++k)
     {
         const auto [index, value] = values[k];
         if (index < 0 || index >= numParameters || parameterObjects[index]->getValue() == value)
             continue;
         auto* parameter = parameterObjects[index];
-        if (who == ChosenBy::user)
+        if (tellVst3HostNow)
+        {
+            parameter->setValue (value);
+            parameter->sendValueChangedMessageToListeners (value);
+            changed[numChanged++] = parameter;
+        }
+        else if (who == ChosenBy::user)
+        {
             parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (value);
-        if (who == ChosenBy::user)
+            parameter->setValueNotifyingHost (value);
             parameter->endChangeGesture();
+        }
+        else
+            parameter->setValueNotifyingHost (value);
     }
+    if (tellVst3HostNow)
+        vst3Edits.tell (changed, numChanged);
 }
 
 //==============================================================================

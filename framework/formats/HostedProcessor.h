@@ -24,9 +24,9 @@ namespace Kestrune::Formats
 class HostedProcessor : private juce::AudioProcessorListener
 {
 public:
-    /** The most channels a wrapper of ours carries; the product may take fewer. */
-    static constexpr int channelCapacity = 8;
-    /** The most channels this product takes, in and out alike. */
+    /** The most channels a wrapper of ours carries: the layouts hosts name, mono and stereo. */
+    static constexpr int channelCapacity = 2;
+    /** The most channels this product takes in our wrappers, in and out alike. */
     static int maxChannels() noexcept;
 
     explicit HostedProcessor (juce::AudioProcessor::WrapperType format);

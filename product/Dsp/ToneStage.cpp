@@ -2,7 +2,6 @@
 
 #include "framework/dsp/FilterDesign.h"
 #include "framework/dsp/MathConstants.h"
-#include "product/Dsp/MorvaneConstants.h"
 #include "product/Dsp/ShelfModel.h"
 #include "product/Dsp/Transformer.h"
 

@@ -418,7 +418,7 @@ const clap_plugin_audio_ports_t audioPortsExtension {
 // Configurations by id: 0 stereo, 1 mono; a mono-only product lists mono alone.
 uint32_t portsConfigCount() noexcept
 {
-    return HostedProcessor::maxChannels() >= 2 ? 2 : 1;
+    return (uint32_t) HostedProcessor::maxChannels(); // mono, and stereo when the product takes it
 }
 
 const clap_plugin_audio_ports_config_t portsConfigExtension {

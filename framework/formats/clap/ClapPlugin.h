@@ -8,7 +8,6 @@
 #include <clap/ext/params.h>
 #include <clap/stream.h>
 
-#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -73,7 +72,7 @@ private:
     std::vector<clap_id> ids; // by host index, then the bypass
     std::atomic<bool> bypassed { false };
     bool active = false;
-    uint32_t selectedChannels = (uint32_t) std::min (2, HostedProcessor::maxChannels());
+    uint32_t selectedChannels = (uint32_t) HostedProcessor::maxChannels();
     int reportedLatency = -1;
 
     std::unique_ptr<EmbeddedEditor> editor;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ProductInfo.h"
+#include "framework/formats/HostedProcessor.h"
 
 #include <juce_core/juce_core.h>
 
@@ -13,10 +14,10 @@ namespace Kestrune::Formats::Lv2
     order, the host-bypass switch, the latency. */
 struct Ports
 {
-    static constexpr uint32_t maxAudio = 2; // the layouts LV2 hosts name: mono and stereo
+    static constexpr uint32_t maxAudio = HostedProcessor::channelCapacity;
 
     int numParameters = 0;
-    uint32_t numAudio = (uint32_t) juce::jlimit (1, (int) maxAudio, productInfo().maxChannels);
+    uint32_t numAudio = (uint32_t) HostedProcessor::maxChannels();
 
     uint32_t audioInput (uint32_t channel) const noexcept { return channel; }
     uint32_t audioOutput (uint32_t channel) const noexcept { return numAudio + channel; }

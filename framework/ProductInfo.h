@@ -13,6 +13,10 @@ struct ProductInfo
     BaseProcessor* (*createProcessor)();
     int maxChannels;      // in and out alike, from 1 up to this many
     double maxSampleRate; // hosts may prepare at any positive rate up to this one
+    /** How many parameters, from the first, have their LV2 control ports before the bypass and
+        latency ports: those of the first release. Later ones come after them, so that no port a
+        saved session names ever moves. */
+    int lv2PortsBeforeBypass;
 
     const char* name;        // "Morvane"
     const char* description; // one line, for hosts' plug-in lists

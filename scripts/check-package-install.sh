@@ -13,7 +13,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" > /dev/null
-package="$work/morvane_3.0.0_amd64.deb"
+version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")"
+package="$work/morvane_${version}_amd64.deb"
 
 # Classification tags (C:) only describe the package; every other kind counts.
 lintian --fail-on error,warning,info,pedantic --info --pedantic "$package" 2>&1 | grep -v "running with root privileges" || true

@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     juce-modules-source libeigen3-dev libexpat1-dev nlohmann-json3-dev
-    lv2-dev dpf-source
+    lv2-dev dpf-source libebur128-dev
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev libgl-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     weasyprint fonts-liberation2 sox

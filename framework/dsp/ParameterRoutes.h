@@ -13,31 +13,60 @@ struct ParameterRoute
     void (Stage::*set) (double) noexcept;
 };
 
-/** Which stage takes each of N parameters. Every stage declares the parameters it reads (a
-    `parameters` table of routes); the engine adds its stages once, and a value then goes to its
-    stage by index, with no lookup on the audio thread. That each parameter has exactly one
-    reader is checked when the chain compiles (StageChain::readsEachParameterOnce). */
+/** Which stages take each of N parameters. Every stage declares the parameters it reads (a
+    `parameters` table of routes), and a stage whose work depends on other stages' settings
+    declares those it follows (a `follows` table); the engine adds its stages once, and a value
+    then goes to its reader, and then its followers, by index, with no lookup on the audio
+    thread. That each parameter has exactly one reader is checked when the chain compiles
+    (StageChain::readsEachParameterOnce). */
 template <int N>
 class ParameterRoutes
 {
 public:
+    static constexpr int maxFollowers = 1;
+
     template <typename Stage>
     void add (Stage& stage)
     {
         for (const auto& route : Stage::parameters)
             if (route.index >= 0 && route.index < N)
-                setters[route.index] = [&stage, set = route.set] (double value) { (stage.*set) (value); };
+                takers[route.index][0] = bind (stage, route);
     }
 
-    /** Hands a value to the stage that reads it; an index no stage reads changes nothing. */
+    /** Adds a stage that hears parameters another stage reads; a parameter followed by more
+        stages than there is room for is left with those it has. */
+    template <typename Stage>
+    void addFollower (Stage& stage)
+    {
+        for (const auto& route : Stage::follows)
+            if (route.index >= 0 && route.index < N)
+                for (int k = 1; k <= maxFollowers; ++k)
+                    if (! takers[route.index][k])
+                    {
+                        takers[route.index][k] = bind (stage, route);
+                        break;
+                    }
+    }
+
+    /** Hands a value to the stage that reads it, then to those that follow it; an index no stage
+        reads changes nothing. */
     void set (int index, double value) const noexcept
     {
-        if (index >= 0 && index < N && setters[index])
-            setters[index](value);
+        if (index >= 0 && index < N)
+            for (const auto& take : takers[index])
+                if (take)
+                    take (value);
     }
 
 private:
-    std::function<void (double)> setters[N];
+    template <typename Stage>
+    static std::function<void (double)> bind (Stage& stage, const ParameterRoute<Stage>& route)
+    {
+        return [&stage, set = route.set] (double value) { (stage.*set) (value); };
+    }
+
+    /** By index: the reader, then the followers. */
+    std::function<void (double)> takers[N][1 + maxFollowers];
 };
 
 } // namespace Kestrune::DSP

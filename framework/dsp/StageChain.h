@@ -18,7 +18,8 @@ namespace Kestrune::DSP
     oversampling factor L, for frames of the block's channels, with or without the glides'
     steps. The chunk is the chain's own record of the chunk in hand (where it reads and writes,
     the taps one stage leaves for a later one). A stage that declares a `parameters` table gets
-    its values through addRoutes. The chain owns the stages; one stage is reached by its type. */
+    its values through addRoutes, as does one that declares a `follows` table of parameters
+    other stages read. The chain owns the stages; one stage is reached by its type. */
 template <typename... Stages>
 class StageChain
 {
@@ -55,18 +56,21 @@ public:
         forEach ([numSamples] (auto& stage) { stage.skip (numSamples); });
     }
 
-    /** Hands every stage that reads parameters to the routes. */
+    /** Hands every stage that reads or follows parameters to the routes. */
     template <typename Routes>
     void addRoutes (Routes& routes)
     {
         forEach ([&routes] (auto& stage) {
-            if constexpr (readsParameters<std::decay_t<decltype (stage)>> (0))
+            using Stage = std::decay_t<decltype (stage)>;
+            if constexpr (readsParameters<Stage> (0))
                 routes.add (stage);
+            if constexpr (followsParameters<Stage> (0))
+                routes.addFollower (stage);
         });
     }
 
-    /** Whether each of N parameters is read by exactly one stage, and no stage reads one that
-        does not exist: for a static_assert. */
+    /** Whether each of N parameters is read by exactly one stage, and no stage reads or follows
+        one that does not exist: for a static_assert. */
     template <int N>
     static constexpr bool readsEachParameterOnce()
     {
@@ -126,6 +130,17 @@ private:
     }
 
     template <typename Stage>
+    static constexpr bool followsParameters (decltype (Stage::follows, 0))
+    {
+        return true;
+    }
+    template <typename Stage>
+    static constexpr bool followsParameters (...)
+    {
+        return false;
+    }
+
+    template <typename Stage>
     static constexpr void countReaders (int* readers, int n, bool& inRange)
     {
         if constexpr (readsParameters<Stage> (0))
@@ -136,6 +151,10 @@ private:
                 else
                     ++readers[route.index];
             }
+        if constexpr (followsParameters<Stage> (0))
+            for (const auto& route : Stage::follows)
+                if (route.index < 0 || route.index >= n)
+                    inRange = false;
     }
 
     template <typename Visit>

@@ -22,7 +22,6 @@ constexpr double harmonics[8] = {
 
 constexpr double shaperScale = voltGain / 8.7;
 constexpr double minus6dB = 0.5011872336272722; // compensates the shaper's small-signal gain
-constexpr double referenceGainDb = 48.0;
 } // namespace
 
 void DriveStage::prepare (const DSP::StageSetup& setup)

@@ -17,6 +17,8 @@ class DriveStage
 {
 public:
     static constexpr int latency = DSP::Oversampler::decimateBehind;
+    /** The GAIN at which the drive is unity with CRANK at x1. */
+    static constexpr double referenceGainDb = 48.0;
 
     void prepare (const DSP::StageSetup& setup);
     void reset() noexcept;

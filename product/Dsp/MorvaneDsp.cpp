@@ -59,7 +59,7 @@ void MorvaneDsp::setDefaultParameters()
 
 double MorvaneDsp::getMeterValue (int index) const
 {
-    if (index != 0 || ! stages.get<PowerSwitch>().isOn())
+    if (index != 0 || ! stages.get<DryWetBlend>().isOn())
         return 0.0;
     return lampValue (stages.get<DSP::PeakMeter>().reading());
 }

@@ -6,8 +6,9 @@
 #include "framework/dsp/StageChain.h"
 #include "product/Dsp/DriveStage.h"
 #include "product/Dsp/DryDelay.h"
+#include "product/Dsp/DryWetBlend.h"
 #include "product/Dsp/EngineLimits.h"
-#include "product/Dsp/PowerSwitch.h"
+#include "product/Dsp/LevelMatch.h"
 #include "product/Dsp/ToneStage.h"
 #include "product/Dsp/Transformer.h"
 #include "product/Processor/MorvaneParameters.h"
@@ -30,7 +31,8 @@ public:
                                   DSP::Decimation,
                                   ToneStage, // band limit, HF shelf with trim and polarity, high-pass
                                   OutputTransformer,
-                                  PowerSwitch,     // crossfade with the dry signal
+                                  LevelMatch,      // AUTO LEVEL: the loudness the settings add taken back
+                                  DryWetBlend,     // POWER and MIX: crossfades with the dry signal
                                   DSP::PeakMeter>; // the signal lamp
     static_assert (Chain::readsEachParameterOnce<MorvaneParameters::count>(), "every parameter reaches exactly one stage");
 

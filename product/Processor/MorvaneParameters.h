@@ -15,6 +15,9 @@ enum Index : int
     hpFreq,
     trim,
     hfGain,
+    // Beyond the original channel: the level match and the dry/wet blend after TRIM.
+    autoLevel,
+    mix,
     count
 };
 
@@ -73,6 +76,9 @@ inline constexpr Row rows[count] = {
     // The shelf's real gain follows the circuit, not the printed scale: its stage takes the
     // potentiometer's position.
     { hfGain, "HF Gain", "HF Gain", 0.5f, TextStyle::linear, false, { 30.0, -15.0, 2, 5, " dB" }, StageValue::position },
+    { autoLevel, "Auto Level", "Auto Level", 0.0f, TextStyle::onOff, false, noLinearText },
+    // The stage takes the wet share 0..1, the position itself.
+    { mix, "Mix", "Mix", 1.0f, TextStyle::linear, false, { 100.0, 0.0, 0, 3, " %" }, StageValue::position },
 };
 
 constexpr bool rowsFollowTheIndex()

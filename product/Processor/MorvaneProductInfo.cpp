@@ -1,6 +1,7 @@
 #include "framework/ProductInfo.h"
 
 #include "product/Dsp/EngineLimits.h"
+#include "product/Processor/MorvaneParameters.h"
 #include "product/Processor/MorvaneProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -23,6 +24,7 @@ const ProductInfo& productInfo()
         createMorvane,
         maxEngineChannels,
         highestDesignRate,
+        MorvaneParameters::autoLevel, // the parameters before Auto Level are version 3.0's
         JucePlugin_Name,
         JucePlugin_Desc,
         JucePlugin_Manufacturer,

@@ -67,17 +67,19 @@ TEST_P (HostedPlugin, ContractAsTheHostSeesIt)
     }
     else
     {
-        // One control port a parameter in host order, in the units of our texts, then the
-        // host-bypass port, which JUCE's host shows as its bypass. JUCE writes its own texts.
+        // One control port a parameter, in the units of our texts, and the host-bypass port,
+        // which JUCE's host shows as its bypass: in port order, so the parameters added since
+        // version 3.0 follow the bypass (the latency port between is no parameter). JUCE writes
+        // its own texts.
         EXPECT_EQ (parameters.size(), numHostVisibleParameters + 1);
-        for (int i = 0; i < numHostVisibleParameters; ++i)
+        for (const auto& expected : hostVisibleParameters)
         {
-            EXPECT_EQ (parameters[i]->getName (100), hostVisibleParameters[i].id) << "host position " << i;
-            EXPECT_EQ (parameters[i]->getCurrentValueAsText(), hostVisibleParameters[i].juceLv2DefaultText)
-                << hostVisibleParameters[i].id;
+            const int position = (int) (expected.lv2Port - 4) - (expected.lv2Port > Kestrune::Testing::lv2LatencyPort ? 1 : 0);
+            EXPECT_EQ (parameters[position]->getName (100), expected.id) << "host position " << position;
+            EXPECT_EQ (parameters[position]->getCurrentValueAsText(), expected.juceLv2DefaultText) << expected.id;
         }
         ASSERT_NE (plugin->getBypassParameter(), nullptr);
-        EXPECT_EQ (parameters.indexOf (plugin->getBypassParameter()), numHostVisibleParameters);
+        EXPECT_EQ (parameters.indexOf (plugin->getBypassParameter()), (int) Kestrune::Testing::lv2BypassPort - 4);
     }
 
     plugin->prepareToPlay (48000, 512);

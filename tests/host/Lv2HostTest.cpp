@@ -63,9 +63,11 @@ struct UiLibrary
 TEST_F (Lv2HostTest, PortsAreDeclaredAsHostsNeedThem)
 {
     using Kestrune::Testing::hostVisibleParameters;
+    using Kestrune::Testing::lv2BypassPort;
+    using Kestrune::Testing::lv2LatencyPort;
     using Kestrune::Testing::numHostVisibleParameters;
     constexpr uint32_t firstControl = 4; // after the audio ports, two in and two out
-    ASSERT_EQ (lv2.numPorts(), firstControl + numHostVisibleParameters + 2u) << "audio, controls, then enabled and latency";
+    ASSERT_EQ (lv2.numPorts(), firstControl + numHostVisibleParameters + 2u) << "audio, controls, enabled and latency";
     for (uint32_t i = 0; i < firstControl; ++i)
     {
         EXPECT_TRUE (lv2.isA (i, LV2_CORE__AudioPort)) << i;
@@ -74,7 +76,7 @@ TEST_F (Lv2HostTest, PortsAreDeclaredAsHostsNeedThem)
     for (int k = 0; k < numHostVisibleParameters; ++k)
     {
         const auto& e = hostVisibleParameters[k];
-        const uint32_t i = firstControl + (uint32_t) k;
+        const uint32_t i = e.lv2Port;
         EXPECT_TRUE (lv2.isA (i, LV2_CORE__ControlPort) && lv2.isA (i, LV2_CORE__InputPort)) << e.id;
         EXPECT_EQ (lv2.symbol (i), e.lv2Symbol);
         EXPECT_EQ (lv2.name (i), e.id);
@@ -90,14 +92,14 @@ TEST_F (Lv2HostTest, PortsAreDeclaredAsHostsNeedThem)
     LilvNode* input = lv2.node (LV2_CORE__InputPort);
     const LilvPort* bypass = lilv_plugin_get_port_by_designation (lv2.plugin, input, enabled);
     ASSERT_NE (bypass, nullptr) << "no lv2:enabled port";
-    const uint32_t enabledPort = firstControl + numHostVisibleParameters;
+    const uint32_t enabledPort = lv2BypassPort;
     EXPECT_EQ (lilv_port_get_index (lv2.plugin, bypass), enabledPort);
     EXPECT_TRUE (lv2.hasProperty (enabledPort, LV2_CORE__toggled));
     EXPECT_FLOAT_EQ (lv2.range (enabledPort)[0], 1.0f);
     lilv_node_free (enabled);
     lilv_node_free (input);
     EXPECT_TRUE (lilv_plugin_has_latency (lv2.plugin));
-    EXPECT_EQ (lilv_plugin_get_latency_port_index (lv2.plugin), enabledPort + 1);
+    EXPECT_EQ (lilv_plugin_get_latency_port_index (lv2.plugin), lv2LatencyPort);
 }
 
 TEST_F (Lv2HostTest, PortsReadWhatThePlugInHoldsFreshAfterEveryPresetAndAfterARestore)
@@ -106,7 +108,7 @@ TEST_F (Lv2HostTest, PortsReadWhatThePlugInHoldsFreshAfterEveryPresetAndAfterARe
     ASSERT_NE (host.instance, nullptr);
     host.runSilence();
     EXPECT_EQ (host.disagreement(), "") << "fresh";
-    EXPECT_EQ (host.ports[13], 32.0f) << "the latency port";
+    EXPECT_EQ (host.ports[Kestrune::Testing::lv2LatencyPort], 32.0f) << "the latency port";
 
     // Every factory preset, applied by lilv as a host's preset menu does.
     LilvNode* presetClass = lv2.node (LV2_PRESETS__Preset);

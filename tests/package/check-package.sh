@@ -9,7 +9,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" > "$work/cpack.log" || { cat "$work/cpack.log"; exit 1; }
-deb="$work/morvane_3.0.0_amd64.deb"
+version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")"
+deb="$work/morvane_${version}_amd64.deb"
 [ -f "$deb" ] || { echo "no $deb"; ls "$work"; exit 1; }
 
 fail=0
@@ -18,7 +19,7 @@ expect() { # name value actual
     if [ "$2" != "$3" ]; then echo "FAIL: $1 is '$3', expected '$2'"; fail=1; fi
 }
 expect Package morvane "$(field Package)"
-expect Version 3.0.0 "$(field Version)"
+expect Version "$version" "$(field Version)"
 expect Architecture "$(dpkg --print-architecture)" "$(field Architecture)"
 [ -n "$(field Maintainer)" ] || { echo "FAIL: no Maintainer"; fail=1; }
 [ -n "$(field Description)" ] || { echo "FAIL: no Description"; fail=1; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/common/PinkFilter.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -42,18 +44,11 @@ inline std::vector<double> pinkNoise (int length, double rmsDb, uint32_t seed)
 {
     const auto white = noise (1.0, length, seed);
     std::vector<double> pink ((size_t) length);
-    double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0, sum = 0;
+    Tools::PinkFilter filter;
+    double sum = 0;
     for (size_t n = 0; n < pink.size(); ++n)
     {
-        const double w = white[n];
-        b0 = 0.99886 * b0 + w * 0.0555179;
-        b1 = 0.99332 * b1 + w * 0.0750759;
-        b2 = 0.96900 * b2 + w * 0.1538520;
-        b3 = 0.86650 * b3 + w * 0.3104856;
-        b4 = 0.55000 * b4 + w * 0.5329522;
-        b5 = -0.7616 * b5 - w * 0.0168980;
-        pink[n] = b0 + b1 + b2 + b3 + b4 + b5 + b6 + w * 0.5362;
-        b6 = w * 0.115926;
+        pink[n] = filter (white[n]);
         sum += pink[n] * pink[n];
     }
     const double scale = std::pow (10.0, rmsDb / 20.0) / std::sqrt (sum / (double) length);

@@ -18,9 +18,10 @@ const char* const usage = "Usage: morvane-analyze OUT_DIR [--quick]\n";
 
 const char* const help = "\n"
                          "Measures the Morvane processor (frequency responses, harmonics, transfer curves,\n"
-                         "aliasing) and writes each figure as OUT_DIR/<figure>.png and OUT_DIR/<figure>.csv,\n"
-                         "and the factory presets as OUT_DIR/presets.html. Each file is replaced only once\n"
-                         "it has been written whole.\n"
+                         "aliasing, loudness with Auto Level, the Mix blend) and writes each figure as\n"
+                         "OUT_DIR/<figure>.png and OUT_DIR/<figure>.csv, the factory presets as\n"
+                         "OUT_DIR/presets.html and Auto Level's loudness grid as OUT_DIR/auto-level-grid.csv.\n"
+                         "Each file is replaced only once it has been written whole.\n"
                          "\n"
                          "Options:\n"
                          "  --quick     measure more coarsely (for a quick look)\n"
@@ -88,11 +89,15 @@ int main (int argc, char** argv)
         }
         std::cout << pngFile.getFullPathName() << "\n";
     }
-    const auto table = folder.getChildFile ("presets.html");
-    if (const auto written = writeTextAtomically (table, Kestrune::Analyze::presetTableHtml()); written.failed())
-    {
-        std::cerr << "morvane-analyze: " << written.getErrorMessage() << "\n";
-        return 1;
-    }
+    const std::pair<const char*, juce::String> tables[] = {
+        { "presets.html", Kestrune::Analyze::presetTableHtml() },
+        { "auto-level-grid.csv", Kestrune::Analyze::autoLevelGridCsv (resolution) },
+    };
+    for (const auto& [name, text] : tables)
+        if (const auto written = writeTextAtomically (folder.getChildFile (name), text); written.failed())
+        {
+            std::cerr << "morvane-analyze: " << written.getErrorMessage() << "\n";
+            return 1;
+        }
     return 0;
 }

@@ -1,5 +1,9 @@
 #include "tools/analyze/Measurements.h"
 
+#include "product/Dsp/LoudnessTable.h"
+#include "product/Dsp/MorvaneDsp.h"
+
+#include "tools/analyze/LevelTable.h"
 #include "tools/analyze/Probe.h"
 #include "tools/analyze/SignalReaders.h"
 
@@ -293,9 +297,103 @@ Figure aliasing (const Resolution& r)
     return figure;
 }
 
+Figure autoLevel (const Resolution& r)
+{
+    namespace P = MorvaneParameters;
+    auto figure = makeFigure ("auto-level", "AUTO LEVEL: loudness change over GAIN",
+                              "Stereo pink noise at -18 LUFS (ITU-R BS.1770); SHELF flat, HP off, TRIM 0 dB",
+                              { "GAIN (dB)", "gain_db", 18.0, 78.0, false }, "Output less input loudness (LU)", "change_lu");
+    const double seconds = r.levelStepDb > 2.0 ? 1.0 : 4.0;
+    const auto programme = pinkNoise (2, seconds, r.sampleRate, LoudnessTable::referenceLoudness, 1);
+    const double inputLoudness = integratedLoudness (programme, r.sampleRate);
+    for (const bool on : { false, true })
+        for (const float crank : { 0.0f, 0.5f, 1.0f })
+        {
+            Curve curve { juce::String ("CRANK x") + juce::String (1 + 4 * crank, 0) + (on ? ", Auto Level On" : ", Off"),
+                          {},
+                          {} };
+            for (double gainDb = 18.0; gainDb <= 78.0 + 1e-9; gainDb += 1.5 * r.levelStepDb)
+            {
+                MorvaneDsp engine;
+                prepareEngine (engine, r.sampleRate, 2,
+                               { { P::autoLevel, on ? 1.0f : 0.0f },
+                                 { P::preGain, (float) ((gainDb - 18.0) / 60.0) },
+                                 { P::preDrive, crank } });
+                curve.x.push_back (gainDb);
+                curve.y.push_back (integratedLoudness (process (engine, programme), r.sampleRate) - inputLoudness);
+            }
+            figure.curves.push_back (curve);
+        }
+    fitY (figure, 10.0, 40.0);
+    return figure;
+}
+
+Figure mixResponses (const Resolution& r)
+{
+    auto figure =
+        frequencyFigure ("mix", "MIX: the blend of the processed and the dry signal",
+                         "GAIN 18 dB, CRANK x1, SHELF flat, HP off, Auto Level On; sine sweep at -120 dBFS", "Gain (dB)");
+    Curve wet, dry;
+    for (const float mix : { 0.0f, 0.5f, 1.0f })
+    {
+        Probe probe (r.sampleRate, 0, { { "Pre Gain", 0.0f }, { "Auto Level", 1.0f }, { "Mix", mix } });
+        figure.curves.push_back (response (probe, "Mix " + juce::String (juce::roundToInt (100 * mix)) + " %", r));
+    }
+    // Where a blend of aligned signals lands: the average of the two amplitudes.
+    Curve mean { "mean of 0 and 100 %", figure.curves[0].x, {} };
+    for (size_t i = 0; i < mean.x.size(); ++i)
+        mean.y.push_back (decibels (0.5 * (fromDb (figure.curves[0].y[i]) + fromDb (figure.curves[2].y[i]))));
+    figure.curves.push_back (mean);
+    fitY (figure, 1.0, 4.0);
+    return figure;
+}
+
+juce::String autoLevelGridCsv (const Resolution& r)
+{
+    namespace P = MorvaneParameters;
+    const double seconds = r.levelStepDb > 2.0 ? 2.0 : 10.0;
+    const double levels[] = { -30.0, LoudnessTable::referenceLoudness, -8.0 };
+    std::vector<Channels> programmes;
+    for (const double level : levels)
+        programmes.push_back (pinkNoise (2, seconds, r.sampleRate, level, 2));
+
+    juce::String csv = "gain_db,crank,shelf,high_pass";
+    for (const double level : levels)
+        csv << ",change_at_" << juce::String ((int) level) << "_lufs";
+    csv << "\n";
+    for (const double gainDb : { 18.0, 33.0, 48.0, 63.0, 78.0 })
+        for (const float crank : { 0.0f, 0.5f, 1.0f })
+            for (const float shelf : { 0.0f, 0.5f, 1.0f })
+                for (const bool highPass : { false, true })
+                {
+                    csv << juce::String (gainDb, 0) << ",x" << juce::String (1 + 4 * crank, 0) << ","
+                        << (shelf == 0.0f   ? "min"
+                            : shelf == 1.0f ? "max"
+                                            : "flat")
+                        << "," << (highPass ? "320 Hz" : "off");
+                    for (const auto& programme : programmes)
+                    {
+                        MorvaneDsp engine;
+                        prepareEngine (engine, r.sampleRate, 2,
+                                       { { P::autoLevel, 1.0f },
+                                         { P::preGain, (float) ((gainDb - 18.0) / 60.0) },
+                                         { P::preDrive, crank },
+                                         { P::hfGain, shelf },
+                                         { P::highPass, highPass ? 1.0f : 0.0f },
+                                         { P::hpFreq, 1.0f } });
+                        const double change = integratedLoudness (process (engine, programme), r.sampleRate)
+                                              - integratedLoudness (programme, r.sampleRate);
+                        csv << "," << juce::String (change, 2);
+                    }
+                    csv << "\n";
+                }
+    return csv;
+}
+
 std::vector<Figure> allFigures (const Resolution& r)
 {
-    return { presetResponses (r), highPassFamily (r), shelfFamily (r), crankHarmonics (r), transferCurves (r), aliasing (r) };
+    return { presetResponses (r), highPassFamily (r), shelfFamily (r), crankHarmonics (r),
+             transferCurves (r),  aliasing (r),       autoLevel (r),   mixResponses (r) };
 }
 
 } // namespace Kestrune::Analyze

@@ -27,6 +27,16 @@ Figure transferCurves (const Resolution&);
 /** The largest non-harmonic product (aliasing) of high sines at full drive. */
 Figure aliasing (const Resolution&);
 
+/** Loudness change over GAIN at each CRANK, Auto Level off and on, for pink noise at -18 LUFS. */
+Figure autoLevel (const Resolution&);
+/** The response at Mix 0, 50 and 100 % with Auto Level on at the lightest setting, and the mean
+    of 0 and 100 %, where an aligned blend lands. */
+Figure mixResponses (const Resolution&);
+
+/** Auto Level's loudness change over its grid (GAIN x CRANK x SHELF x high-pass) for stereo
+    pink noise at -30, -18 and -8 LUFS, as CSV. */
+juce::String autoLevelGridCsv (const Resolution&);
+
 /** Every figure, in the order the manual shows them. */
 std::vector<Figure> allFigures (const Resolution&);
 

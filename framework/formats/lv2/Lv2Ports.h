@@ -10,26 +10,40 @@
 namespace Kestrune::Formats::Lv2
 {
 /** The port layout the plug-in, its UI and its Turtle description share: audio in and out (as
-    many channels as the product takes, mono or stereo), one control input per parameter in host
-    order, the host-bypass switch, the latency. */
+    many channels as the product takes, mono or stereo), one control input per parameter of the
+    first release in host order, the host-bypass switch, the latency, then one control input per
+    parameter added since (ProductInfo::lv2PortsBeforeBypass), so that no port index ever moves. */
 struct Ports
 {
     static constexpr uint32_t maxAudio = HostedProcessor::channelCapacity;
 
-    int numParameters = 0;
+    explicit Ports (int numParameters, int numBeforeBypass = productInfo().lv2PortsBeforeBypass) noexcept
+        : numParameters (numParameters), numBeforeBypass (juce::jlimit (0, numParameters, numBeforeBypass))
+    {}
+
+    const int numParameters;
+    const int numBeforeBypass;
     uint32_t numAudio = (uint32_t) HostedProcessor::maxChannels();
 
     uint32_t audioInput (uint32_t channel) const noexcept { return channel; }
     uint32_t audioOutput (uint32_t channel) const noexcept { return numAudio + channel; }
     uint32_t firstControl() const noexcept { return 2 * numAudio; }
-    uint32_t control (int hostIndex) const noexcept { return firstControl() + (uint32_t) hostIndex; }
-    uint32_t enabled() const noexcept { return firstControl() + (uint32_t) numParameters; }
+    uint32_t control (int hostIndex) const noexcept
+    {
+        return hostIndex < numBeforeBypass ? firstControl() + (uint32_t) hostIndex
+                                           : latency() + 1 + (uint32_t) (hostIndex - numBeforeBypass);
+    }
+    uint32_t enabled() const noexcept { return firstControl() + (uint32_t) numBeforeBypass; }
     uint32_t latency() const noexcept { return enabled() + 1; }
-    uint32_t count() const noexcept { return latency() + 1; }
+    uint32_t count() const noexcept { return latency() + 1 + (uint32_t) (numParameters - numBeforeBypass); }
     /** The parameter a port carries, or -1. */
     int parameterOf (uint32_t port) const noexcept
     {
-        return port >= firstControl() && port < enabled() ? (int) (port - firstControl()) : -1;
+        if (port >= firstControl() && port < enabled())
+            return (int) (port - firstControl());
+        if (port > latency() && port < count())
+            return numBeforeBypass + (int) (port - latency() - 1);
+        return -1;
     }
 };
 

@@ -36,6 +36,8 @@ juce::String unitOf (const char* unit)
         return "units:db";
     if (u == "Hz")
         return "units:hz";
+    if (u == "%")
+        return "units:pc";
     return {};
 }
 
@@ -116,8 +118,8 @@ juce::String plugin (HostedProcessor& hosted)
                            juce::String ("Output") + (stereo ? sides[c] : ""))
                      + "    ]");
 
-    for (int i = 0; i < hosted.numParameters(); ++i)
-    {
+    // In index order: the parameters of the first release, the bypass and the latency, the rest.
+    const auto addParameter = [&] (int i) {
         const auto& range = hosted.range (i);
         const auto& parameter = hosted.parameter (i);
         auto e = port ("lv2:InputPort, lv2:ControlPort", ports.control (i), Lv2::portSymbol (parameter.getName (64)),
@@ -140,7 +142,9 @@ juce::String plugin (HostedProcessor& hosted)
         if (const auto unit = unitOf (range.unit); unit.isNotEmpty())
             e << "        units:unit " << unit << " ;\n";
         entries.add (e + "    ]");
-    }
+    };
+    for (int i = 0; i < ports.numBeforeBypass; ++i)
+        addParameter (i);
 
     entries.add (port ("lv2:InputPort, lv2:ControlPort", ports.enabled(), "enabled", "Enabled")
                  + "        lv2:default 1 ;\n        lv2:minimum 0 ;\n        lv2:maximum 1 ;\n"
@@ -149,6 +153,8 @@ juce::String plugin (HostedProcessor& hosted)
                  + "        lv2:minimum 0 ;\n        lv2:maximum 1024 ;\n        lv2:designation lv2:latency ;\n        "
                    "lv2:portProperty lv2:reportsLatency, lv2:integer, pprop:notOnGUI ;\n"
                    "        units:unit units:frame ;\n    ]");
+    for (int i = ports.numBeforeBypass; i < hosted.numParameters(); ++i)
+        addParameter (i);
     t << entries.joinIntoString (" ,\n") << " .\n\n";
 
     t << "<" << Lv2::uiUri() << ">\n"

@@ -76,6 +76,16 @@ struct AlsoReads2 : Adder<30>
     static constexpr DSP::ParameterRoute<AlsoReads2> parameters[] = { { 2, &AlsoReads2::setValue } };
 };
 using ReadsNothingThatExists = ReadsOne<7>;
+/** Follows parameters 1 and `followed`, which other stages read, keeping the last value of each. */
+template <int followed>
+struct Follows1And : Adder<40>
+{
+    double heard[2] = {};
+    void hearOther (double v) noexcept { heard[0] = v; }
+    void hearFollowed (double v) noexcept { heard[1] = v; }
+    static constexpr DSP::ParameterRoute<Follows1And> follows[] = { { 1, &Follows1And::hearOther },
+                                                                    { followed, &Follows1And::hearFollowed } };
+};
 
 using Chain = DSP::StageChain<Adder<1>, Decimator, DSP::Decimation, Adder<3>>;
 } // namespace
@@ -152,6 +162,24 @@ TEST (StageChain, EachValueReachesTheStageThatReadsIt)
     EXPECT_EQ (chain.get<Reads0And1>().first, 0.0);
 }
 
+// A stage whose work depends on another's settings hears them too, and the reader keeps them.
+TEST (StageChain, AFollowerHearsWhatItFollowsAndTheReaderStillGetsIt)
+{
+    DSP::StageChain<Reads0And1, Follows1And<2>, Reads2> chain;
+    static_assert (decltype (chain)::readsEachParameterOnce<3>(), "following is not reading");
+    DSP::ParameterRoutes<3> routes;
+    chain.addRoutes (routes);
+
+    routes.set (1, 0.25);
+    routes.set (2, 0.75);
+    routes.set (0, 0.5);
+    EXPECT_EQ (chain.get<Reads0And1>().other, 0.25);
+    EXPECT_EQ (chain.get<Reads2>().value, 0.75);
+    EXPECT_EQ (chain.get<Follows1And<2>>().heard[0], 0.25);
+    EXPECT_EQ (chain.get<Follows1And<2>>().heard[1], 0.75);
+    EXPECT_EQ (chain.get<Reads0And1>().first, 0.5);
+}
+
 // A parameter no stage reads, one that two stages read, or a stage reading one that does not
 // exist would each be a silent fault; the chain's check (a static_assert in a product) says so.
 TEST (StageChain, IncompleteOrDoubledTablesFailTheCheck)
@@ -160,5 +188,6 @@ TEST (StageChain, IncompleteOrDoubledTablesFailTheCheck)
     static_assert (! DSP::StageChain<Reads0And1>::readsEachParameterOnce<3>(), "missing");
     static_assert (! DSP::StageChain<Reads0And1, Reads2, AlsoReads2>::readsEachParameterOnce<3>(), "doubled");
     static_assert (! DSP::StageChain<Reads0And1, Reads2, ReadsNothingThatExists>::readsEachParameterOnce<3>(), "stray");
+    static_assert (! DSP::StageChain<Reads0And1, Reads2, Follows1And<3>>::readsEachParameterOnce<3>(), "stray follower");
     SUCCEED();
 }

@@ -165,6 +165,7 @@ const ProductInfo& productInfo()
         Example::createExample,
         Example::ExampleProcessor::maxChannels,
         Example::ExampleProcessor::maxSampleRate,
+        Example::ExampleProcessor::count,
         "Example",
         "The framework's example product",
         "Kestrune",

@@ -219,7 +219,7 @@ TEST (MorvaneDspFrame, TheGlideEndsExactlyAsSteppingEverySampleWould)
 
 TEST_F (PreparedEngine, UnknownIndicesChangeNothing)
 {
-    for (int index : { -1, 8, 9, 1000 })
+    for (int index : { -1, (int) P::count, (int) P::count + 1, 1000 })
         engine.parameterChanged (index, 0.9f);
     const auto x = noise (0.5, 2000);
     EXPECT_EQ (runEngine (engine, { x, x }), freshOutput ({}, x));

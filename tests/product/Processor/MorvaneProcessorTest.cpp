@@ -111,6 +111,7 @@ TEST (MorvaneParameters, EveryTextReadsBackAsTheValueThatWroteIt)
     // text_to_value), lands on the same text and within the text's last digit of the value.
     MorvaneInstance instance;
     constexpr float textResolution = 3.4e-3f; // one last digit (texts are cut, not rounded) of "-10.0 dB" on HF Gain's 30 dB
+    constexpr float wholePercent = 5.01e-3f;  // half a percent (and a float's rounding): Mix shows whole ones
     for (auto* p : instance.processor.getParameters())
     {
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
@@ -123,7 +124,8 @@ TEST (MorvaneParameters, EveryTextReadsBackAsTheValueThatWroteIt)
             EXPECT_EQ (parameter->getText (read, 0), text) << parameter->getName (64) << " at " << value;
             // A switch's text names its position, which its value holds from one half up.
             const float shownValue = parameter->isBoolean() ? (value >= 0.5f ? 1.0f : 0.0f) : value;
-            EXPECT_NEAR (read, shownValue, parameter->isDiscrete() ? 0.0f : textResolution)
+            const float resolution = parameter->getParameterID() == "Mix" ? wholePercent : textResolution;
+            EXPECT_NEAR (read, shownValue, parameter->isDiscrete() ? 0.0f : resolution)
                 << parameter->getName (64) << " at " << value << " shown as " << text;
         }
     }
@@ -138,7 +140,7 @@ TEST (MorvanePresets, ProgramsAndTheirValues)
     {
         EXPECT_EQ (instance.processor.getProgramName (i), names[i]);
         EXPECT_EQ (instance.processor.preset (i).number, i);
-        EXPECT_EQ (instance.processor.preset (i).numValues, 8);
+        EXPECT_EQ (instance.processor.preset (i).numValues, Kestrune::MorvaneParameters::count);
     }
     EXPECT_EQ (instance.processor.getCurrentProgram(), 0);
 

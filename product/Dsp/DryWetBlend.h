@@ -10,11 +10,24 @@
 
 namespace Kestrune
 {
-/** The power switch: crossfades the processed signal with the delayed dry input the chunk
-    carries, gliding between the two, so that switching never clicks. */
-class PowerSwitch
+/** The channel's last word on the dry signal: the power switch and the MIX blend, one crossfade
+    between the processed signal and the delayed dry input the chunk carries. The wet share is
+    the power's (1 on, 0 off) times the mix's (0..1); both glide, so neither clicks.
+
+    The dry signal is the input as it came, only delayed: the power and the polarity act on the
+    processed path alone. At full mix the share is exactly the power's, so the output is the
+    channel's own to the bit. */
+class DryWetBlend
 {
 public:
+    /** Glided values, by slot: the shares of the processed signal, 1 all of it, 0 none. */
+    enum Slot
+    {
+        power,
+        mix,
+        numSlots
+    };
+
     void prepare (const DSP::StageSetup& setup) noexcept { glide.prepare (setup.sampleRate, parameterGlideSeconds); }
     void reset() noexcept { glide.snap(); }
 
@@ -22,12 +35,16 @@ public:
     {
         const bool on = value > 0.5;
         powerOn = on;
-        glide.targets[0] = on ? 1.0 : 0.0;
+        glide.targets[power] = on ? 1.0 : 0.0;
     }
 
+    /** The wet share, 0..1; out of range is held to it. */
+    void setMix (double share) noexcept { glide.targets[mix] = share > 0.0 ? (share < 1.0 ? share : 1.0) : 0.0; }
+
     /** The parameters the stage reads. */
-    static constexpr DSP::ParameterRoute<PowerSwitch> parameters[] = {
-        { MorvaneParameters::power, &PowerSwitch::setPower },
+    static constexpr DSP::ParameterRoute<DryWetBlend> parameters[] = {
+        { MorvaneParameters::power, &DryWetBlend::setPower },
+        { MorvaneParameters::mix, &DryWetBlend::setMix },
     };
 
     /** Whether the power is on; safe on any thread (the lamp reads it on the message thread). */
@@ -39,7 +56,7 @@ public:
     class Kernel
     {
     public:
-        KESTRUNE_VECTOR_INLINE Kernel (PowerSwitch& owner, const Frame* dry) noexcept
+        KESTRUNE_VECTOR_INLINE Kernel (DryWetBlend& owner, const Frame* dry) noexcept
             : owner (owner), glide (owner.glide.local()), dry (dry)
         {}
 
@@ -52,12 +69,12 @@ public:
         {
             if constexpr (gliding)
                 glide.step();
-            return (x - dry[i]) * glide.values[0] + dry[i];
+            return (x - dry[i]) * (glide.values[power] * glide.values[mix]) + dry[i];
         }
 
     private:
-        PowerSwitch& owner;
-        DSP::Glide<1>::Local glide;
+        DryWetBlend& owner;
+        DSP::Glide<numSlots>::Local glide;
         const Frame* dry;
     };
 
@@ -73,8 +90,7 @@ public:
     void skip (int numSamples) noexcept { glide.advance (numSamples); }
 
 private:
-    /** The crossfade: 1 processed, 0 dry. */
-    DSP::Glide<1> glide;
+    DSP::Glide<numSlots> glide;
     std::atomic<bool> powerOn { true };
 };
 

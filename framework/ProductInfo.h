@@ -13,10 +13,11 @@ struct ProductInfo
     BaseProcessor* (*createProcessor)();
     int maxChannels;      // in and out alike, from 1 up to this many
     double maxSampleRate; // hosts may prepare at any positive rate up to this one
-    /** How many parameters, from the first, have their LV2 control ports before the bypass and
-        latency ports: those of the first release. Later ones come after them, so that no port a
-        saved session names ever moves. */
-    int lv2PortsBeforeBypass;
+    /** How many parameters, from the first, the first release had. Their LV2 control ports come
+        before the bypass and latency ports and those of later ones after, so that no port a saved
+        session names ever moves; and a restored state that does not name a later one was saved
+        before it existed, so that it goes to its default. */
+    int firstReleaseParameters;
 
     const char* name;        // "Morvane"
     const char* description; // one line, for hosts' plug-in lists

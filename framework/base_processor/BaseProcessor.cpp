@@ -8,6 +8,7 @@
 #include "framework/base_processor/ValueText.h"
 
 #include <algorithm>
+#include <vector>
 #include <optional>
 #include <cmath>
 #include <limits>
@@ -358,7 +359,15 @@ juce::Result BaseProcessor::loadUserPreset (const juce::File& file)
     const auto contents = PresetFile::readFile (file, productInfo().name, parameterIdList());
     if (contents.error.isNotEmpty())
         return juce::Result::fail (contents.error);
-    applyValues (contents.values.data(), (int) contents.values.size(), ChosenBy::user);
+    // A preset is a whole sound: a parameter the file does not name (one added after the version
+    // that saved it) goes to its default, where that version had it, not where it stands now.
+    std::pair<int, float> values[maxParameters];
+    for (int i = 0; i < numParameters; ++i)
+        values[i] = { i, parameterObjects[i]->getDefaultValue() };
+    for (const auto& [index, value] : contents.values)
+        if (index >= 0 && index < numParameters)
+            values[index].second = value;
+    applyValues (values, numParameters, ChosenBy::user);
     presetSession.loadedUser (file);
     return juce::Result::ok();
 }
@@ -444,20 +453,23 @@ juce::ValueTree BaseProcessor::restoredTree (const StateContent& content) const
         tree.appendChild (child, nullptr);
     }
 
-    // A parameter the restored state does not name keeps its value. The parameter state would
-    // otherwise append an entry without a value for it, which resets it to its default.
-    juce::StringArray missing;
+    // A parameter of the first release the restored state does not name keeps its value (the
+    // parameter state would otherwise reset it to its default). One added later was not there
+    // when the state was saved: it takes its default, where the saving version had it.
+    std::vector<int> missing;
     for (int i = 0; i < numParameters; ++i)
         if (! named.contains (parameterIds[i]))
-            missing.add (parameterIds[i]);
-    missing.sort (false);
+            missing.push_back (i);
+    std::sort (missing.begin(), missing.end(), [this] (int a, int b) { return parameterIds[a] < parameterIds[b]; });
 
-    for (const auto& id : missing)
+    for (const int i : missing)
     {
-        auto* parameter = parameterState.getParameter (id);
+        auto* parameter = parameterObjects[i];
+        const bool addedLater = i >= productInfo().firstReleaseParameters;
         juce::ValueTree child (entryType);
-        child.setProperty (idKey, id, nullptr);
-        child.setProperty (valueKey, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        child.setProperty (idKey, parameterIds[i], nullptr);
+        child.setProperty (
+            valueKey, parameter->convertFrom0to1 (addedLater ? parameter->getDefaultValue() : parameter->getValue()), nullptr);
         tree.appendChild (child, nullptr);
     }
     return tree;

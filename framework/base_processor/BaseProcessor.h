@@ -76,8 +76,9 @@ public:
     /** The text of a user preset file holding the current values. */
     juce::String userPresetText() const;
 
-    /** Applies a user preset file as the user's choice and remembers it as the loaded preset; a
-        file that cannot be used fails with the reason and changes nothing. */
+    /** Applies a user preset file as the user's choice and remembers it as the loaded preset: the
+        values it names, and the defaults of those it does not (a file saved before they existed).
+        A file that cannot be used fails with the reason and changes nothing. */
     juce::Result loadUserPreset (const juce::File& file);
 
     /** Applies a factory preset as the user's choice: it becomes the current program and the

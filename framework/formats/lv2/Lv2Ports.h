@@ -12,12 +12,12 @@ namespace Kestrune::Formats::Lv2
 /** The port layout the plug-in, its UI and its Turtle description share: audio in and out (as
     many channels as the product takes, mono or stereo), one control input per parameter of the
     first release in host order, the host-bypass switch, the latency, then one control input per
-    parameter added since (ProductInfo::lv2PortsBeforeBypass), so that no port index ever moves. */
+    parameter added since (ProductInfo::firstReleaseParameters), so that no port index ever moves. */
 struct Ports
 {
     static constexpr uint32_t maxAudio = HostedProcessor::channelCapacity;
 
-    explicit Ports (int numParameters, int numBeforeBypass = productInfo().lv2PortsBeforeBypass) noexcept
+    explicit Ports (int numParameters, int numBeforeBypass = productInfo().firstReleaseParameters) noexcept
         : numParameters (numParameters), numBeforeBypass (juce::jlimit (0, numParameters, numBeforeBypass))
     {}
 

@@ -43,6 +43,10 @@ TEST (SavedStates, StatesOfEarlierVersionsRestoreTheirValuesProgramAndSound)
     {
         const auto chunk = fixture (c.file);
         MorvaneInstance restored;
+        // Over an instance where the later parameters are far from their defaults: a restore
+        // must not leave them there.
+        restored.set ("Auto Level", 1.0f);
+        restored.set ("Mix", 0.3f);
         ASSERT_TRUE (restored.processor.restoreState (chunk.getData(), (int) chunk.getSize())) << c.file;
         EXPECT_EQ (restored.processor.getCurrentProgram(), c.program) << c.file;
         const auto& parameters = restored.processor.getParameters();
@@ -63,4 +67,28 @@ TEST (SavedStates, StatesOfEarlierVersionsRestoreTheirValuesProgramAndSound)
         for (int k = 0; k < 8; ++k)
             EXPECT_NEAR (output[1][(size_t) (600 * k + 37)], c.sound[k], 1e-7) << c.file << ", sample " << 600 * k + 37;
     }
+}
+
+// A user preset file of version 3.0 names the eight parameters it knew: loaded over an instance
+// with Auto Level on and the blend half dry, it brings back the sound it was saved with.
+TEST (SavedStates, AUserPresetOfAnEarlierVersionIsTheWholeSoundItWas)
+{
+    const auto example =
+        juce::File (MORVANE_RESOURCES_DIR).getSiblingFile ("docs").getChildFile ("presets/Vocals/Warm Vocal.xml");
+    MorvaneInstance loaded, direct;
+    loaded.set ("Auto Level", 1.0f);
+    loaded.set ("Mix", 0.5f);
+    ASSERT_TRUE (loaded.processor.loadUserPreset (example).wasOk());
+    EXPECT_EQ (loaded.text ("Auto Level"), "Off");
+    EXPECT_EQ (loaded.text ("Mix"), "100 %");
+
+    const std::pair<const char*, float> saved[] = { { "Power", 1.0f },     { "Phase", 0.0f },     { "High pass", 1.0f },
+                                                    { "Pre Gain", 0.55f }, { "Pre Drive", 0.2f }, { "HP Freq", 0.5f },
+                                                    { "Trim", 0.45f },     { "HF Gain", 0.58f } };
+    for (const auto& [id, value] : saved)
+        direct.set (id, value);
+    const auto x = Kestrune::Testing::noise (0.5, 4800);
+    for (auto* instance : { &loaded, &direct })
+        instance->processor.prepareToPlay (48000, 512);
+    EXPECT_EQ (loaded.run ({ x, x }, 512), direct.run ({ x, x }, 512));
 }

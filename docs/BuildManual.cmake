@@ -1,10 +1,11 @@
 # cmake -P BuildManual.cmake: the manual from its HTML source, the measured plots and the preset
 # table (written by morvane-analyze into PLOTS), as a PDF by weasyprint. Variables: SOURCE_DIR,
-# PLOTS, PANEL, PRESETS, VERSION, WEASYPRINT, OUTPUT.
+# PLOTS, PANEL, PRESETS, STAGING, VERSION, WEASYPRINT, OUTPUT.
 file (READ "${PLOTS}/presets.html" PRESET_TABLE)
 set (MANUAL_CSS "${SOURCE_DIR}/manual.css")
 set (PANEL_PICTURE "${PANEL}")
 set (PRESETS_PICTURE "${PRESETS}")
+set (STAGING_PICTURE "${STAGING}")
 set (MORVANE_VERSION "${VERSION}")
 get_filename_component (folder "${OUTPUT}" DIRECTORY)
 configure_file ("${SOURCE_DIR}/manual.html.in" "${folder}/manual.html" @ONLY)

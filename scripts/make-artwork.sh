@@ -16,5 +16,5 @@ done
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$build" --target morvane-artwork
-"$build/tools/morvane-artwork" "$root/resources" "$build/fonts"
+"$build/tools/artwork/morvane-artwork" "$root/resources" "$build/fonts"
 echo "Pictures and icons written under $root/resources"

@@ -23,10 +23,11 @@ juce::int64 cacheKey (const StripDesign& strip)
 }
 } // namespace
 
-const std::array<StripDesign, 4>& strips()
+const std::array<StripDesign, 5>& strips()
 {
-    // Knob bodies: 50 logical pixels of radius in a 148 box, 37 in the FREQ knob's 110 box.
-    static const std::array<StripDesign, 4> designs { {
+    // Knob bodies: 50 logical pixels of radius in a 148 box, 37 in the FREQ knob's 110 box, 26 in
+    // the MIX knob's 76 box.
+    static const std::array<StripDesign, 5> designs { {
         { "KnobLeft_png",
           { juce::Colour (0xff8e1f1a), juce::Colour (0xff2b2d30), juce::Colour (0xfff4f1e6), false },
           296,
@@ -43,6 +44,7 @@ const std::array<StripDesign, 4>& strips()
           { juce::Colour (0xff1e2023), juce::Colour (0xff2b2d30), juce::Colour (0xffe8d28f), false },
           220,
           74.0f },
+        { "KnobMix_png", { juce::Colour (0xff55595e), juce::Colour (0xff2b2d30), juce::Colour (0xfff4f1e6), false }, 152, 52.0f },
     } };
     return designs;
 }

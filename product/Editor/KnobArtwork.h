@@ -27,8 +27,8 @@ struct StripDesign
 
 constexpr int framesPerStrip = 101;
 
-/** The panel's four knob strips: GAIN and CRANK, SHELF, TRIM, and the smaller FREQ knob. */
-const std::array<StripDesign, 4>& strips();
+/** The panel's knob strips: GAIN and CRANK, SHELF, TRIM, the smaller FREQ knob and the MIX knob. */
+const std::array<StripDesign, 5>& strips();
 
 /** Paints a knob with its centre at `c`, skirt radius `r`, pointer at `angle` (radians clockwise
     from straight up). */

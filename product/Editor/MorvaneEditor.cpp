@@ -28,6 +28,7 @@ MorvaneEditor::MorvaneEditor (MorvaneProcessor& owner) : BaseEditor (owner)
     };
     addSwitch ("ButtonHP_png", L::highPassSwitch, 2, P::highPass);
     addSwitch ("ButtonPhase_png", L::phaseSwitch, 2, P::phase);
+    addSwitch ("ButtonHP_png", L::autoLevelSwitch, 2, P::autoLevel); // the same amber lamp
     addSwitch ("ButtonIn_png", L::powerSwitch, 1, P::power);
 
     const auto addRotary = [this] (const char* strip, juce::Rectangle<int> bounds, int parameter, bool linksGainAndTrim) {
@@ -44,6 +45,7 @@ MorvaneEditor::MorvaneEditor (MorvaneProcessor& owner) : BaseEditor (owner)
     addRotary ("KnobRightA_png", L::hfGainKnob, P::hfGain, false);
     addRotary ("KnobRightB_png", L::trimKnob, P::trim, true);
     addRotary ("KnobCenter_png", L::hpFreqKnob, P::hpFreq, false);
+    addRotary ("KnobMix_png", L::mixKnob, P::mix, false);
 
     addMeter (new ImageMeter ("SignalLED_png", 15, L::signalLamp), 0);
 

@@ -6,7 +6,7 @@ namespace Kestrune
 {
 class MorvaneProcessor;
 
-/** The Morvane panel: three switches, five knobs and the signal lamp on the device front. A
+/** The Morvane panel: four switches, six knobs and the signal lamp on the device front. A
     right-button drag on GAIN or TRIM moves the other the opposite way by as many decibels. */
 class MorvaneEditor : public BaseEditor
 {

@@ -9,16 +9,19 @@ constexpr int panelWidth = 1158;
 constexpr int panelHeight = 237;
 constexpr int pictureScale = 2;
 
-// Control rectangles in the editor, logical pixels.
-inline const juce::Rectangle<int> highPassSwitch { 505, 165, 50, 54 };
-inline const juce::Rectangle<int> phaseSwitch { 554, 165, 50, 54 };
-inline const juce::Rectangle<int> powerSwitch { 603, 165, 50, 54 };
+// Control rectangles in the editor, logical pixels. The four switches stand in a row centred
+// under the FREQ knob; the left column holds the lamp and the MIX knob.
+inline const juce::Rectangle<int> highPassSwitch { 482, 165, 50, 54 };
+inline const juce::Rectangle<int> phaseSwitch { 531, 165, 50, 54 };
+inline const juce::Rectangle<int> autoLevelSwitch { 580, 165, 50, 54 };
+inline const juce::Rectangle<int> powerSwitch { 629, 165, 50, 54 };
 inline const juce::Rectangle<int> preGainKnob { 152, 37, 148, 148 };
 inline const juce::Rectangle<int> preDriveKnob { 316, 37, 148, 148 };
 inline const juce::Rectangle<int> hfGainKnob { 693, 37, 148, 148 };
 inline const juce::Rectangle<int> trimKnob { 865, 37, 148, 148 };
 inline const juce::Rectangle<int> hpFreqKnob { 525, 44, 110, 109 };
-inline const juce::Rectangle<int> signalLamp { 103, 102, 22, 22 };
+inline const juce::Rectangle<int> mixKnob { 52, 102, 76, 76 };
+inline const juce::Rectangle<int> signalLamp { 79, 44, 22, 22 };
 inline const juce::Rectangle<int> logoHotspot { 1030, 50, 40, 150 };
 
 /** Pointer angle of a knob frame (0..1 of its travel), in radians clockwise from straight up.

@@ -24,6 +24,6 @@ TEST (Artwork, CommittedFilesAreWhatTheGeneratorDraws)
             << relative << " differs: run scripts/make-artwork.sh";
         ++compared;
     }
-    EXPECT_EQ (compared, 19);
+    EXPECT_EQ (compared, 20);
     folder.deleteRecursively();
 }

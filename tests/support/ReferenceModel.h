@@ -3,6 +3,7 @@
 #include "framework/dsp/ChebyWaveshaper.h"
 #include "framework/dsp/FilterDesign.h"
 #include "framework/dsp/OversamplingFilters.h"
+#include "product/Dsp/LoudnessTable.h"
 #include "product/Processor/MorvaneParameters.h"
 #include "product/Processor/MorvanePresets.h"
 
@@ -79,7 +80,7 @@ public:
     /** Processes one sample frame (one value per channel) in place. */
     void processFrame (double* frame)
     {
-        for (int k = 0; k < 14; ++k)
+        for (int k = 0; k < 16; ++k)
             current[k] = (target[k] - current[k]) * smoothingCoeff + current[k];
 
         for (int c = 0; c < numChannels; ++c)
@@ -119,8 +120,8 @@ public:
             const double y2 = biquad (&current[3], s.shelf, y1);
             const double y3 = biquad (&current[9], s.highPass, y2);
             const double m = (y3 - y2) * current[8] + y2;
-            const double out = transformer (m, s.outCoupling, s.outFlux, voltGain / 0.53);
-            frame[c] = (out - dry) * current[0] + dry;
+            const double out = transformer (m, s.outCoupling, s.outFlux, voltGain / 0.53) * current[14];
+            frame[c] = (out - dry) * (current[0] * current[15]) + dry;
         }
     }
 
@@ -151,10 +152,10 @@ private:
         return y;
     }
 
-    std::array<double, 14> targetsFor (const Values& v) const
+    std::array<double, 16> targetsFor (const Values& v) const
     {
         namespace P = MorvaneParameters;
-        std::array<double, 14> t {};
+        std::array<double, 16> t {};
         t[0] = v[P::power] > 0.5f ? 1.0 : 0.0;
         t[1] = std::pow (10.0, -0.05 * (60.0 * v[P::preGain] - 30.0));
         t[2] = 4.0 * v[P::preDrive] + 1.0;
@@ -181,6 +182,14 @@ private:
         if (f <= 0)
             f = 1;
         DSP::prewarped (&t[9], DSP::PrototypeFilterType::HighPass2, sampleRate, f, 0.7071067811865475, 1, 0);
+
+        // Auto Level: the measured loudness the drive, the shelf and the high-pass add, taken
+        // back; a mono programme's one channel is 3 dB hotter than each of a stereo pair's.
+        const double channelOffset = 10 * std::log10 (2.0 / numChannels);
+        const double drive = 60.0 * v[P::preGain] - 30.0 + 20 * std::log10 (t[2]) + channelOffset;
+        const double added = LoudnessTable::loudnessGainDb (drive, d, v[P::highPass] > 0.5f ? h / 4.0 : 0.0) - channelOffset;
+        t[14] = v[P::autoLevel] > 0.5f ? std::pow (10.0, -0.05 * added) : 1.0;
+        t[15] = v[P::mix];
         return t;
     }
 
@@ -193,7 +202,7 @@ private:
     double shaperMin = 0, shaperMax = 0;
     double coupling[5] = {}, band[5] = {};
     double smoothingCoeff = 0, fluxLeak = 0;
-    std::array<double, 14> current {}, target {};
+    std::array<double, 16> current {}, target {};
     std::vector<ChannelState> channelState;
 };
 

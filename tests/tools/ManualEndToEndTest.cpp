@@ -10,19 +10,19 @@ TEST (Manual, IsBuiltWithEverySectionAndTheMenuFindsIt)
     ASSERT_TRUE (built.existsAsFile()) << built.getFullPathName();
     juce::MemoryBlock head;
     built.loadFileAsData (head);
-    ASSERT_GT (head.getSize(), 100000u) << "text, the panel and six plots";
+    ASSERT_GT (head.getSize(), 100000u) << "text, three pictures of the panel and eight plots";
     EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (head.getData()), 5), "%PDF-");
 
     juce::ChildProcess pdftotext;
     ASSERT_TRUE (pdftotext.start (juce::StringArray { "pdftotext", "-layout", built.getFullPathName(), "-" }));
     const auto text = pdftotext.readAllProcessOutput();
-    for (const char* section :
-         { "1. What Morvane is", "2. The panel", "3. The controls", "4. The switches", "5. The signal lamp",
-           "6. Gain and trim together", "7. The options menu", "8. GUI size", "9. Presets", "10. Latency and bypass",
-           "11. Formats and where they install", "12. The renderer", "13. Measurements" })
+    for (const char* section : { "1. What Morvane is", "2. The panel", "3. The controls", "4. The switches", "5. The signal lamp",
+                                 "6. Gain staging", "7. The options menu", "8. GUI size", "9. Presets", "10. Latency and bypass",
+                                 "11. Formats and where they install", "12. The renderer", "13. Measurements" })
         EXPECT_TRUE (text.contains (section)) << section;
-    for (const char* fact : { "Killing Spree", "Tiny Monster", "78.00 dB", "32 samples", "/usr/lib/lv2/Morvane.lv2",
-                              "morvane-render INPUT OUTPUT", "Save User Preset...", "Kestrune/Morvane/Presets" })
+    for (const char* fact :
+         { "Killing Spree", "Tiny Monster", "78.00 dB", "32 samples", "/usr/lib/lv2/Morvane.lv2", "morvane-render INPUT OUTPUT",
+           "Save User Preset...", "Kestrune/Morvane/Presets", "Auto Level", "BS.1770" })
         EXPECT_TRUE (text.contains (fact)) << fact;
 
     // This test runs from the build tree, as a plug-in built here does.

@@ -14,6 +14,7 @@ const juce::Colour softInk (0xffd8d6cf);
 
 constexpr float knobBody = 50.0f;  // radius of the large knobs' skirt, logical pixels
 constexpr float smallBody = 37.0f; // the FREQ knob
+constexpr float mixBody = 26.0f;   // the MIX knob
 
 struct Mark
 {
@@ -173,13 +174,23 @@ juce::Image paintBackground (const Fonts& fonts)
     }
     paintSwitchHole (g, Layout::highPassSwitch);
     paintSwitchHole (g, Layout::phaseSwitch);
+    paintSwitchHole (g, Layout::autoLevelSwitch);
     paintSwitchHole (g, Layout::powerSwitch);
     const auto switchLabel = [&] (juce::Rectangle<int> r, const juce::String& text) {
         engraveTextAt (g, text, fonts.semiboldAt (9.5f), centreOf (r).translated (0, 30.5f), ink);
     };
     switchLabel (Layout::highPassSwitch, "HP");
     switchLabel (Layout::phaseSwitch, juce::CharPointer_UTF8 ("\xc3\x98"));
+    switchLabel (Layout::autoLevelSwitch, "AUTO");
     switchLabel (Layout::powerSwitch, "POWER");
+
+    // MIX 0..100 %, under the lamp
+    {
+        const std::vector<Mark> marks { { 0.0, "0" }, { 0.5, "50" }, { 1.0, "100" } };
+        const auto c = centreOf (Layout::mixKnob);
+        paintScale (g, fonts, c, mixBody, false, 10, marks, mixBody + 18.0f, 10.0f);
+        engraveTextAt (g, "MIX", fonts.boldAt (13.0f), c.translated (0, mixBody + 24.0f), ink);
+    }
 
     // SHELF: minus at upper right, zero at the bottom, plus at upper left
     {

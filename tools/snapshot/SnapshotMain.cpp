@@ -3,8 +3,9 @@
 //   morvane-snapshot OUT_DIR
 //
 // writes editor-default.png, editor-about.png, editor-tiny-monster.png (the preset applied,
-// loud audio processed, the lamp lit) and editor-presets-ab.png (then slot B, TRIM changed: the
-// browser marks the preset). No display is needed.
+// loud audio processed, the lamp lit), editor-presets-ab.png (then slot B, TRIM changed: the
+// browser marks the preset) and editor-gain-staging.png (then Auto Level on and Mix at 60 %).
+// No display is needed.
 #include "framework/gui/BaseEditor.h"
 #include "framework/base_processor/PluginInstance.h"
 #include "tools/common/AtomicFiles.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -42,9 +44,15 @@ bool write (const juce::File& file, const juce::Image& image)
 int main (int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
-    if (argc != 2)
+    const char* const usage = "usage: morvane-snapshot OUT_DIR\n";
+    if (argc == 2 && (std::strcmp (argv[1], "--help") == 0 || std::strcmp (argv[1], "-h") == 0))
     {
-        std::fprintf (stderr, "usage: morvane-snapshot OUT_DIR\n");
+        std::printf ("%sWrites PNG pictures of the editor into OUT_DIR.\n", usage);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') // an option it does not know is no folder to write into
+    {
+        std::fprintf (stderr, "%s", usage);
         return 2;
     }
     const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
@@ -79,6 +87,14 @@ int main (int argc, char* argv[])
         processor->getParameters()[6]->setValueNotifyingHost (0.4f);
         dynamic_cast<Kestrune::BaseEditor&> (*editor).timerCallback();
         ok = ok && write (out.getChildFile ("editor-presets-ab.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
+
+        // Gain staging: the level matched and the blend part dry.
+        processor->parameterState.getParameter ("Auto Level")->setValueNotifyingHost (1.0f);
+        processor->parameterState.getParameter ("Mix")->setValueNotifyingHost (0.6f);
+        processLoudAudio (*processor);
+        dynamic_cast<Kestrune::BaseEditor&> (*editor).timerCallback();
+        ok = ok
+             && write (out.getChildFile ("editor-gain-staging.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
     }
     return ok ? 0 : 2;
 }

@@ -117,6 +117,8 @@ TEST (MorvaneSound, AgreesWithTheReferenceModelOnceTheGlideHasEnded)
     values[P::hfGain] = 0.7f;
     values[P::preDrive] = 0.6f;
     values[P::hpFreq] = 0.25f;
+    values[P::autoLevel] = 1.0f;
+    values[P::mix] = 0.7f;
     for (double rate : { 48000.0, 96000.0, 192000.0 })
     {
         const int length = (int) (2.5 * rate);

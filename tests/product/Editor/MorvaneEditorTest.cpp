@@ -29,15 +29,17 @@ TEST_F (EditorFixture, EveryComponentWhereTheLayoutPutsIt)
         { &editor->settingsButton, { 1112, 238, 23, 27 } },
         { &editor->about, { 0, 0, 1158, 237 } },
         { &editor->aboutButton, { 1030, 50, 40, 150 } },
-        { toggle ("High pass"), { 505, 165, 50, 54 } },
-        { toggle ("Phase"), { 554, 165, 50, 54 } },
-        { toggle ("Power"), { 603, 165, 50, 54 } },
+        { toggle ("High pass"), { 482, 165, 50, 54 } },
+        { toggle ("Phase"), { 531, 165, 50, 54 } },
+        { toggle ("Auto Level"), { 580, 165, 50, 54 } },
+        { toggle ("Power"), { 629, 165, 50, 54 } },
         { knob ("Pre Gain"), { 152, 37, 148, 148 } },
         { knob ("Pre Drive"), { 316, 37, 148, 148 } },
         { knob ("HF Gain"), { 693, 37, 148, 148 } },
         { knob ("Trim"), { 865, 37, 148, 148 } },
         { knob ("HP Freq"), { 525, 44, 110, 109 } },
-        { lamp(), { 103, 102, 22, 22 } },
+        { knob ("Mix"), { 52, 102, 76, 76 } },
+        { lamp(), { 79, 44, 22, 22 } },
     };
     for (const auto& c : cases)
     {
@@ -56,11 +58,23 @@ TEST_F (EditorFixture, EveryComponentWhereTheLayoutPutsIt)
 
 TEST_F (EditorFixture, ChildrenFromBackToFront)
 {
-    std::vector<juce::Component*> expected { &editor->about,          &editor->background,  &editor->bannerButton,
-                                             &editor->settingsButton, &editor->aboutButton, &editor->presetBrowser,
-                                             toggle ("High pass"),    toggle ("Phase"),     toggle ("Power"),
-                                             knob ("Pre Gain"),       knob ("Pre Drive"),   knob ("HF Gain"),
-                                             knob ("Trim"),           knob ("HP Freq"),     lamp() };
+    std::vector<juce::Component*> expected { &editor->about,
+                                             &editor->background,
+                                             &editor->bannerButton,
+                                             &editor->settingsButton,
+                                             &editor->aboutButton,
+                                             &editor->presetBrowser,
+                                             toggle ("High pass"),
+                                             toggle ("Phase"),
+                                             toggle ("Auto Level"),
+                                             toggle ("Power"),
+                                             knob ("Pre Gain"),
+                                             knob ("Pre Drive"),
+                                             knob ("HF Gain"),
+                                             knob ("Trim"),
+                                             knob ("HP Freq"),
+                                             knob ("Mix"),
+                                             lamp() };
     std::vector<juce::Component*> children;
     for (auto* child : editor->getChildren())
         children.push_back (child);

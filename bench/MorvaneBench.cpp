@@ -119,6 +119,33 @@ void engineAutomated (benchmark::State& state)
     reportRealtime (state, 48000);
 }
 
+// Gain staging engaged and moving: Auto Level on, MIX gets a new value every block, so the level
+// match and the blend glide all the time.
+void engineAutomatedMix (benchmark::State& state)
+{
+    EngineRig rig (48000, Kestrune::MorvanePresets::table[0]);
+    rig.engine.parameterChanged (Kestrune::MorvaneParameters::autoLevel, 1.0f);
+    int block = 0;
+    for (auto _ : state)
+    {
+        rig.engine.parameterChanged (Kestrune::MorvaneParameters::mix, (block++ % 2 == 0) ? 0.4f : 0.6f);
+        rig.process();
+        benchmark::DoNotOptimize (rig.output[0][0]);
+    }
+    reportRealtime (state, 48000);
+}
+
+/** A preset with Auto Level on and the blend part dry. */
+Row withGainStaging (Row preset)
+{
+    for (auto& setting : preset.settings)
+        if (setting.parameter == Kestrune::MorvaneParameters::autoLevel)
+            setting.value = 1.0f;
+        else if (setting.parameter == Kestrune::MorvaneParameters::mix)
+            setting.value = 0.6f;
+    return preset;
+}
+
 //==============================================================================
 std::unique_ptr<juce::AudioProcessor> preparedProcessor (double sampleRate, const Row& preset)
 {
@@ -265,12 +292,15 @@ void registerAll()
     const auto& presets = Kestrune::MorvanePresets::table;
     const Row& defaults = presets[0];
     const Row& tinyMonster = presets[5];
+    static const Row tinyMonsterStaged = withGainStaging (tinyMonster);
 
     benchmark::RegisterBenchmark ("Engine/Stereo48k/Default", engineBenchmark, 48000.0, defaults, 2);
     benchmark::RegisterBenchmark ("Engine/Mono48k/Default", engineBenchmark, 48000.0, defaults, 1);
     benchmark::RegisterBenchmark ("Engine/Stereo48k/TinyMonster", engineBenchmark, 48000.0, tinyMonster, 2);
     benchmark::RegisterBenchmark ("Engine/Stereo48k/SilenceAfterLoud", engineSilenceAfterLoud);
     benchmark::RegisterBenchmark ("Engine/Stereo48k/Automated", engineAutomated);
+    benchmark::RegisterBenchmark ("Engine/Stereo48k/TinyMonsterAutoLevelMix", engineBenchmark, 48000.0, tinyMonsterStaged, 2);
+    benchmark::RegisterBenchmark ("Engine/Stereo48k/AutomatedMix", engineAutomatedMix);
     benchmark::RegisterBenchmark ("Engine/Stereo96k/Default", engineBenchmark, 96000.0, defaults, 2);
     benchmark::RegisterBenchmark ("Engine/Stereo192k/Default", engineBenchmark, 192000.0, defaults, 2);
 

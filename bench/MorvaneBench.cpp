@@ -104,31 +104,17 @@ void engineSilenceAfterLoud (benchmark::State& state)
     reportRealtime (state, 48000);
 }
 
-// Automation: GAIN gets a new value every block, so the smoothed values never come to rest and
-// every block runs the gliding loop.
-void engineAutomated (benchmark::State& state)
-{
-    EngineRig rig (48000, Kestrune::MorvanePresets::table[0]);
-    int block = 0;
-    for (auto _ : state)
-    {
-        rig.engine.parameterChanged (Kestrune::MorvaneParameters::preGain, (block++ % 2 == 0) ? 0.4f : 0.6f);
-        rig.process();
-        benchmark::DoNotOptimize (rig.output[0][0]);
-    }
-    reportRealtime (state, 48000);
-}
-
-// Gain staging engaged and moving: Auto Level on, MIX gets a new value every block, so the level
+// Automation: a parameter gets a new value every block, so the smoothed values never come to rest
+// and every block runs the gliding loop. GAIN alone; or MIX with Auto Level on, so that the level
 // match and the blend glide all the time.
-void engineAutomatedMix (benchmark::State& state)
+void engineAutomated (benchmark::State& state, Kestrune::MorvaneParameters::Index automated, bool autoLevel)
 {
     EngineRig rig (48000, Kestrune::MorvanePresets::table[0]);
-    rig.engine.parameterChanged (Kestrune::MorvaneParameters::autoLevel, 1.0f);
+    rig.engine.parameterChanged (Kestrune::MorvaneParameters::autoLevel, autoLevel ? 1.0f : 0.0f);
     int block = 0;
     for (auto _ : state)
     {
-        rig.engine.parameterChanged (Kestrune::MorvaneParameters::mix, (block++ % 2 == 0) ? 0.4f : 0.6f);
+        rig.engine.parameterChanged (automated, (block++ % 2 == 0) ? 0.4f : 0.6f);
         rig.process();
         benchmark::DoNotOptimize (rig.output[0][0]);
     }
@@ -298,9 +284,9 @@ void registerAll()
     benchmark::RegisterBenchmark ("Engine/Mono48k/Default", engineBenchmark, 48000.0, defaults, 1);
     benchmark::RegisterBenchmark ("Engine/Stereo48k/TinyMonster", engineBenchmark, 48000.0, tinyMonster, 2);
     benchmark::RegisterBenchmark ("Engine/Stereo48k/SilenceAfterLoud", engineSilenceAfterLoud);
-    benchmark::RegisterBenchmark ("Engine/Stereo48k/Automated", engineAutomated);
+    benchmark::RegisterBenchmark ("Engine/Stereo48k/Automated", engineAutomated, Kestrune::MorvaneParameters::preGain, false);
     benchmark::RegisterBenchmark ("Engine/Stereo48k/TinyMonsterAutoLevelMix", engineBenchmark, 48000.0, tinyMonsterStaged, 2);
-    benchmark::RegisterBenchmark ("Engine/Stereo48k/AutomatedMix", engineAutomatedMix);
+    benchmark::RegisterBenchmark ("Engine/Stereo48k/AutomatedMix", engineAutomated, Kestrune::MorvaneParameters::mix, true);
     benchmark::RegisterBenchmark ("Engine/Stereo96k/Default", engineBenchmark, 96000.0, defaults, 2);
     benchmark::RegisterBenchmark ("Engine/Stereo192k/Default", engineBenchmark, 192000.0, defaults, 2);
 

@@ -43,9 +43,14 @@ void DriveStage::reset() noexcept
     glide.snap();
 }
 
+double DriveStage::gainDivisorFor (double gainDb) noexcept
+{
+    return std::pow (10.0, -0.05 * (gainDb - referenceGainDb));
+}
+
 void DriveStage::setPreGain (double gainDb) noexcept
 {
-    glide.targets[gainDivisor] = std::pow (10.0, -0.05 * (gainDb - referenceGainDb));
+    glide.targets[gainDivisor] = gainDivisorFor (gainDb);
 }
 
 void DriveStage::setPreDrive (double factor) noexcept

@@ -19,6 +19,8 @@ public:
     static constexpr int latency = DSP::Oversampler::decimateBehind;
     /** The GAIN at which the drive is unity with CRANK at x1. */
     static constexpr double referenceGainDb = 48.0;
+    /** What the drive glides for GAIN: the divisor of its gain relative to the reference. */
+    static double gainDivisorFor (double gainDb) noexcept;
 
     void prepare (const DSP::StageSetup& setup);
     void reset() noexcept;

@@ -9,15 +9,6 @@
 
 namespace Kestrune
 {
-namespace
-{
-
-double decibels (double factor) noexcept
-{
-    return 20.0 * std::log10 (factor);
-}
-} // namespace
-
 void LevelMatch::prepare (const DSP::StageSetup& setup) noexcept
 {
     glide.prepare (setup.sampleRate, parameterGlideSeconds);
@@ -25,52 +16,61 @@ void LevelMatch::prepare (const DSP::StageSetup& setup) noexcept
     // of a stereo pair's: its channel drives the shaper as a stereo channel 3 dB up would.
     const int channels = std::clamp (setup.numChannels, 1, LoudnessTable::referenceChannels);
     channelOffsetDb = 10.0 * std::log10 ((double) LoudnessTable::referenceChannels / channels);
-    update();
+}
+
+void LevelMatch::reset() noexcept
+{
+    glide.snap();
+    gain = aimedGain = gainFor (glide.values);
+}
+
+void LevelMatch::skip (int numSamples) noexcept
+{
+    glide.advance (numSamples);
+    gain = aimedGain = gainFor (glide.values);
 }
 
 void LevelMatch::setAutoLevel (double value) noexcept
 {
-    on = value > 0.5;
-    update();
+    glide.targets[autoLevelShare] = value > 0.5 ? 1.0 : 0.0;
 }
 
 void LevelMatch::setPreGain (double gainDb) noexcept
 {
-    driveGainDb = gainDb - DriveStage::referenceGainDb;
-    update();
+    glide.targets[gainDivisor] = DriveStage::gainDivisorFor (gainDb);
 }
 
 void LevelMatch::setPreDrive (double factor) noexcept
 {
-    driveFactorDb = decibels (std::max (factor, 1.0));
-    update();
+    glide.targets[driveFactor] = factor;
 }
 
 void LevelMatch::setHfGain (double position) noexcept
 {
-    shelfPosition = position;
-    update();
+    glide.targets[shelfPosition] = position;
 }
 
 void LevelMatch::setHighPass (double value) noexcept
 {
-    highPassOn = value > 0.5;
-    update();
+    glide.targets[highPassWeight] = value > 0.5 ? 1.0 : 0.0;
 }
 
 void LevelMatch::setHpFreq (double frequency) noexcept
 {
-    highPassPosition = frequency > 0.0 ? hpCornerValue (frequency) : 0.0;
-    update();
+    glide.targets[highPassPosition] = frequency > 0.0 ? hpCornerValue (frequency) : 0.0;
 }
 
-void LevelMatch::update() noexcept
+double LevelMatch::gainFor (const double* values) const noexcept
 {
-    const double driveDb = driveGainDb + driveFactorDb + channelOffsetDb;
-    const double added =
-        LoudnessTable::loudnessGainDb (driveDb, shelfPosition, highPassOn ? highPassPosition : 0.0) - channelOffsetDb;
-    compensationDb = -added;
-    glide.targets[0] = on ? std::pow (10.0, 0.05 * compensationDb) : 1.0;
+    const double share = values[autoLevelShare];
+    if (share == 0.0)
+        return 1.0;
+    const double driveDb = 20.0 * std::log10 (std::max (values[driveFactor], 1.0) / values[gainDivisor]) + channelOffsetDb;
+    const double shelf = values[shelfPosition];
+    const double withoutHighPass = LoudnessTable::loudnessGainDb (driveDb, shelf, 0.0);
+    const double withHighPass = LoudnessTable::loudnessGainDb (driveDb, shelf, values[highPassPosition]);
+    const double added = withoutHighPass + (withHighPass - withoutHighPass) * values[highPassWeight] - channelOffsetDb;
+    return std::pow (10.0, -0.05 * added * share);
 }
 
 } // namespace Kestrune

@@ -13,14 +13,18 @@ namespace Kestrune
     turning them changes the colour and not the level. TRIM is not taken back: it still adds its
     own gain on top.
 
-    The gain is a function of the settings, never of the signal, so it cannot pump; it glides as
-    the settings do, the same glide as the drive's, so that a GAIN move and its correction arrive
-    together. Off, the gain is exactly 1 and the channel sounds to the bit as without the stage. */
+    The gain is a function of the settings, never of the signal, so it cannot pump. While the
+    settings glide it follows them as they stand, not where they are going: the stage glides its
+    own copies of them as their stages do (the drive's divisor and factor exactly so) and reads
+    the table for them once a chunk, ramping to it over the chunk. A jump of GAIN and CRANK into
+    hard clipping then stays level all the way, where a gain gliding straight to the end's
+    correction would let the clipped signal through tens of dB too loud for a quarter second.
+    Off and at rest, the gain is exactly 1 and the channel sounds to the bit as without the stage. */
 class LevelMatch
 {
 public:
     void prepare (const DSP::StageSetup& setup) noexcept;
-    void reset() noexcept { glide.snap(); }
+    void reset() noexcept;
 
     void setAutoLevel (double value) noexcept;
     // The settings it follows, in the units their own stages take.
@@ -39,15 +43,43 @@ public:
         { MorvaneParameters::hpFreq, &LevelMatch::setHpFreq },
     };
 
-    /** The gain the settings ask for, in dB, while Auto Level is on (0 dB while it is off). */
-    double targetGainDb() const noexcept { return on ? compensationDb : 0.0; }
+    /** Glided values, by slot: the settings as they stand, and how far Auto Level is on. */
+    enum Slot
+    {
+        gainDivisor,      // as the drive glides it
+        driveFactor,      // CRANK, as the drive glides it
+        shelfPosition,    // 0..1
+        highPassWeight,   // the high-pass switch, 0 out .. 1 in, as the tone stage crossfades it
+        highPassPosition, // the "HP Freq" value of the corner
+        autoLevelShare,   // 0 off .. 1 on
+        numSlots
+    };
+
+    /** The gain for settings as they stand (glided values): 1 while Auto Level is wholly off. */
+    double gainFor (const double* values) const noexcept;
 
     template <typename Frame, bool gliding>
     class Kernel
     {
     public:
-        KESTRUNE_VECTOR_INLINE explicit Kernel (LevelMatch& owner) noexcept : owner (owner), glide (owner.glide.local()) {}
-        KESTRUNE_VECTOR_INLINE ~Kernel() { owner.glide.keep (glide); }
+        KESTRUNE_VECTOR_INLINE explicit Kernel (LevelMatch& owner) noexcept
+            : owner (owner), glide (owner.glide.local()), gain (owner.gain)
+        {
+            if constexpr (gliding)
+            {
+                // Where the settings stand now is where the gain goes by the chunk's end.
+                end = owner.gainFor (glide.values);
+                owner.aimedGain = end;
+                increment = (end - gain) * (1.0 / chunkLength);
+            }
+        }
+
+        KESTRUNE_VECTOR_INLINE ~Kernel()
+        {
+            owner.glide.keep (glide);
+            // A whole chunk lands exactly where it aimed; a shorter one (a block's end) where it got.
+            owner.gain = gliding && steps == chunkLength ? end : gain;
+        }
 
         Kernel (const Kernel&) = delete;
         Kernel& operator= (const Kernel&) = delete;
@@ -55,13 +87,20 @@ public:
         KESTRUNE_VECTOR_INLINE Frame operator() (Frame x, int) noexcept
         {
             if constexpr (gliding)
+            {
                 glide.step();
-            return x * glide.values[0];
+                gain += increment;
+                ++steps;
+            }
+            return x * gain;
         }
 
     private:
         LevelMatch& owner;
-        DSP::Glide<1>::Local glide;
+        DSP::Glide<numSlots>::Local glide;
+        double gain;
+        double end = 0.0, increment = 0.0;
+        int steps = 0;
     };
 
     template <int L, typename Frame, bool gliding, typename Chunk>
@@ -70,21 +109,16 @@ public:
         return Kernel<Frame, gliding> (*this);
     }
 
-    KESTRUNE_VECTOR_INLINE bool isGliding() const noexcept { return glide.isMoving(); }
-    void skip (int numSamples) noexcept { glide.advance (numSamples); }
+    /** Whether a setting still glides, or the gain has not yet come to where they stand. */
+    KESTRUNE_VECTOR_INLINE bool isGliding() const noexcept { return glide.isMoving() || gain != aimedGain; }
+
+    void skip (int numSamples) noexcept;
 
 private:
-    void update() noexcept;
-
-    DSP::Glide<1> glide;
-    bool on = false;
-    double compensationDb = 0.0;
-    double driveGainDb = 0.0; // GAIN relative to 48 dB
-    double driveFactorDb = 0.0;
-    double shelfPosition = 0.5;
-    bool highPassOn = false;
-    double highPassPosition = 0.0; // the "HP Freq" value of the corner
-    double channelOffsetDb = 0.0;  // how much hotter each channel of a programme is than in stereo
+    DSP::Glide<numSlots> glide;
+    double gain = 1.0;            // where the gain stands
+    double aimedGain = 1.0;       // where the last chunk aimed it
+    double channelOffsetDb = 0.0; // how much hotter each channel of a programme is than in stereo
 };
 
 } // namespace Kestrune

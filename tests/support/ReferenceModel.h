@@ -80,7 +80,15 @@ public:
     /** Processes one sample frame (one value per channel) in place. */
     void processFrame (double* frame)
     {
-        for (int k = 0; k < 16; ++k)
+        // Auto Level reads the table for the settings as they stand every 32 frames and ramps to
+        // that gain over the next 32.
+        if (frames++ % 32 == 0)
+        {
+            levelEnd = levelMatch (current);
+            levelStep = (levelEnd - levelGain) / 32.0;
+        }
+        levelGain = frames % 32 == 0 ? levelEnd : levelGain + levelStep;
+        for (int k = 0; k < 18; ++k)
             current[k] = (target[k] - current[k]) * smoothingCoeff + current[k];
 
         for (int c = 0; c < numChannels; ++c)
@@ -120,8 +128,8 @@ public:
             const double y2 = biquad (&current[3], s.shelf, y1);
             const double y3 = biquad (&current[9], s.highPass, y2);
             const double m = (y3 - y2) * current[8] + y2;
-            const double out = transformer (m, s.outCoupling, s.outFlux, voltGain / 0.53) * current[14];
-            frame[c] = (out - dry) * (current[0] * current[15]) + dry;
+            const double out = transformer (m, s.outCoupling, s.outFlux, voltGain / 0.53) * levelGain;
+            frame[c] = (out - dry) * (current[0] * current[17]) + dry;
         }
     }
 
@@ -152,10 +160,10 @@ private:
         return y;
     }
 
-    std::array<double, 16> targetsFor (const Values& v) const
+    std::array<double, 18> targetsFor (const Values& v) const
     {
         namespace P = MorvaneParameters;
-        std::array<double, 16> t {};
+        std::array<double, 18> t {};
         t[0] = v[P::power] > 0.5f ? 1.0 : 0.0;
         t[1] = std::pow (10.0, -0.05 * (60.0 * v[P::preGain] - 30.0));
         t[2] = 4.0 * v[P::preDrive] + 1.0;
@@ -183,14 +191,28 @@ private:
             f = 1;
         DSP::prewarped (&t[9], DSP::PrototypeFilterType::HighPass2, sampleRate, f, 0.7071067811865475, 1, 0);
 
-        // Auto Level: the measured loudness the drive, the shelf and the high-pass add, taken
-        // back; a mono programme's one channel is 3 dB hotter than each of a stereo pair's.
-        const double channelOffset = 10 * std::log10 (2.0 / numChannels);
-        const double drive = 60.0 * v[P::preGain] - 30.0 + 20 * std::log10 (t[2]) + channelOffset;
-        const double added = LoudnessTable::loudnessGainDb (drive, d, v[P::highPass] > 0.5f ? h / 4.0 : 0.0) - channelOffset;
-        t[14] = v[P::autoLevel] > 0.5f ? std::pow (10.0, -0.05 * added) : 1.0;
-        t[15] = v[P::mix];
+        // What Auto Level follows (besides the gain divisor, CRANK and the high-pass switch), and
+        // the mix.
+        t[14] = d;
+        t[15] = h / 4.0;
+        t[16] = v[P::autoLevel] > 0.5f ? 1.0 : 0.0;
+        t[17] = v[P::mix];
         return t;
+    }
+
+    /** Auto Level's gain for settings as they stand: the measured loudness the drive, the shelf and
+        the high-pass add, taken back; a mono programme's one channel is 3 dB hotter than each of a
+        stereo pair's. */
+    double levelMatch (const std::array<double, 18>& s) const
+    {
+        if (s[16] == 0.0)
+            return 1.0;
+        const double channelOffset = 10 * std::log10 (2.0 / numChannels);
+        const double drive = 20 * std::log10 (std::max (s[2], 1.0) / s[1]) + channelOffset;
+        const double withoutHighPass = LoudnessTable::loudnessGainDb (drive, s[14], 0.0);
+        const double added =
+            withoutHighPass + (LoudnessTable::loudnessGainDb (drive, s[14], s[15]) - withoutHighPass) * s[8] - channelOffset;
+        return std::pow (10.0, -0.05 * added * s[16]);
     }
 
     double sampleRate;
@@ -202,8 +224,10 @@ private:
     double shaperMin = 0, shaperMax = 0;
     double coupling[5] = {}, band[5] = {};
     double smoothingCoeff = 0, fluxLeak = 0;
-    std::array<double, 16> current {}, target {};
+    std::array<double, 18> current {}, target {};
     std::vector<ChannelState> channelState;
+    long frames = 0;
+    double levelGain = 1.0, levelEnd = 1.0, levelStep = 0.0;
 };
 
 } // namespace Kestrune::Testing

@@ -39,6 +39,20 @@ double largestStepFrom (const std::vector<double>& x, size_t from)
     return step;
 }
 
+/** A first-order high-pass at 20 Hz. */
+std::vector<double> withoutInfrasound (std::vector<double> x)
+{
+    const double pole = std::exp (-2.0 * M_PI * 20.0 / blendRate);
+    double previousIn = 0.0, previousOut = 0.0;
+    for (auto& v : x)
+    {
+        previousOut = pole * (previousOut + v - previousIn);
+        previousIn = v;
+        v = previousOut;
+    }
+    return x;
+}
+
 double amplitude (const std::vector<double>& x, size_t from)
 {
     double sum = 0;
@@ -133,5 +147,40 @@ TEST (GainStaging, EveryControlChangesWithoutAStep)
         const auto after = runEngine (*engine, { tone })[0];
         const double ownStep = std::max (largestStepFrom (before, settled / 2), largestStepFrom (after, 0));
         EXPECT_LE (largestStepFrom (during, 0), c.allowance * ownStep) << c.what;
+    }
+}
+
+// Auto Level follows the settings as they glide: turning GAIN and CRANK up from their defaults
+// into hard clipping with the shelf full up stays about as loud all the way, and so does GAIN
+// falling 30 dB. A correction that glided straight to its end would let the clipped signal
+// through some 30 dB too loud for the first tenth of a second. The programme has nothing below
+// 20 Hz, as music has not: the coupling capacitors remember content below a few hertz at the
+// level it came at, and a 30 dB correction brings that memory up as a subsonic swell for a
+// tenth of a second.
+TEST (GainStaging, AutoLevelStaysLevelWhileTheDriveGlidesIntoClipping)
+{
+    const int window = (int) (0.01 * blendRate);
+    const auto loudestWindow = [window] (const std::vector<double>& y) {
+        double loudest = 0;
+        for (size_t start = 0; start + (size_t) window <= y.size(); start += (size_t) window)
+            loudest = std::max (loudest,
+                                amplitude (std::vector<double> (y.begin() + (long) start, y.begin() + (long) start + window), 0));
+        return loudest;
+    };
+    const auto x = withoutInfrasound (pinkNoise ((int) (0.5 * blendRate), -21.0, 5));
+    for (const std::vector<Value>& jump :
+         { std::vector<Value> { { P::preGain, 1.0f }, { P::preDrive, 1.0f }, { P::hfGain, 1.0f } },
+           std::vector<Value> { { P::preGain, 0.0f } },
+           std::vector<Value> { { P::preDrive, 1.0f }, { P::highPass, 1.0f }, { P::hpFreq, 1.0f } } })
+    {
+        auto engine = engineWith ({ { P::autoLevel, 1.0f } });
+        const auto before = runEngine (*engine, { x })[0];
+        for (const auto& v : jump)
+            engine->parameterChanged (v.index, v.value);
+        const auto during = runEngine (*engine, { x })[0];
+        const auto after = runEngine (*engine, { x })[0];
+        const double steady = std::max (
+            loudestWindow (std::vector<double> (before.begin() + (long) before.size() / 2, before.end())), loudestWindow (after));
+        EXPECT_LT (20 * std::log10 (loudestWindow (during) / steady), 3.0) << "jump of " << jump.size() << " settings";
     }
 }

@@ -57,15 +57,36 @@ TEST (MorvaneParameters, ValueTexts)
         float value;
         const char* text;
     } cases[] = {
-        { "Pre Gain", 0, "18.00 dB" },      { "Pre Gain", 0.25f, "33.00 dB" },   { "Pre Gain", 1, "78.00 dB" },
-        { "Trim", 0, "-30.0 dB" },          { "Trim", 0.25f, "-15.0 dB" },       { "Trim", 1, "30.00 dB" },
-        { "Trim", 0.49f, "-0.60 dB" },      { "HF Gain", 0, "-15.0 dB" },        { "HF Gain", 0.25f, "-7.50 dB" },
-        { "HF Gain", 1, "15.00 dB" },       { "Pre Drive", 0.25f, "2.00" },      { "Pre Drive", 0.5f, "3.00" },
-        { "Pre Drive", 1, "5.00" },         { "HP Freq", 0, "0.0 Hz" },          { "HP Freq", 0.25f, "40.0 Hz" },
-        { "HP Freq", 0.6f, "112.0 Hz" },    { "HP Freq", 1, "320.0 Hz" },        { "HP Freq", 0.976705f, "305.1 Hz" },
-        { "Trim", 0.317827f, "-10.9 dB" },  { "HF Gain", 0.825909f, "9.78 dB" }, { "Pre Drive", 0.50956f, "3.04" },
-        { "Pre Gain", 0.595f, "53.70 dB" }, { "Pre Gain", 0.54f, "50.40 dB" },   { "Trim", 0.46f, "-2.40 dB" },
+        { "Pre Gain", 0, "18.00 dB" },
+        { "Pre Gain", 0.25f, "33.00 dB" },
+        { "Pre Gain", 1, "78.00 dB" },
+        { "Trim", 0, "-30.0 dB" },
+        { "Trim", 0.25f, "-15.0 dB" },
+        { "Trim", 1, "30.00 dB" },
+        { "Trim", 0.49f, "-0.60 dB" },
+        { "HF Gain", 0, "-15.0 dB" },
+        { "HF Gain", 0.25f, "-7.50 dB" },
+        { "HF Gain", 1, "15.00 dB" },
+        { "Pre Drive", 0.25f, "2.00" },
+        { "Pre Drive", 0.5f, "3.00" },
+        { "Pre Drive", 1, "5.00" },
+        { "HP Freq", 0, "0.0 Hz" },
+        { "HP Freq", 0.25f, "40.0 Hz" },
+        { "HP Freq", 0.6f, "112.0 Hz" },
+        { "HP Freq", 1, "320.0 Hz" },
+        { "HP Freq", 0.976705f, "305.1 Hz" },
+        { "Trim", 0.317827f, "-10.9 dB" },
+        { "HF Gain", 0.825909f, "9.78 dB" },
+        { "Pre Drive", 0.50956f, "3.04" },
+        { "Pre Gain", 0.595f, "53.70 dB" },
+        { "Pre Gain", 0.54f, "50.40 dB" },
+        { "Trim", 0.46f, "-2.40 dB" },
         { "HF Gain", 0.545f, "1.35 dB" },
+        { "Mix", 0.35f, "35 %" },
+        { "Mix", 1, "100 %" },
+        { "Mix", 0, "0 %" },
+        { "Auto Level", 1, "On" },
+        { "Auto Level", 0, "Off" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (instance.parameter (c.id)->getText (c.value, 3), c.text) << c.id << " at " << c.value;
@@ -94,6 +115,9 @@ TEST (MorvaneParameters, TextParsing)
         { "Pre Drive", "3", 0.5f, "3.00" },
         { "HF Gain", "garbage", 0.5f, "0.00 dB" },
         { "Phase", "On", 1.0f, "On" },
+        { "Mix", "35 %", 0.35f, "35 %" },
+        { "Mix", "120", 1.0f, "100 %" },
+        { "Auto Level", "On", 1.0f, "On" },
     };
     for (const auto& c : cases)
     {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "framework/dsp/Glide.h"
 #include "framework/dsp/ParameterRoutes.h"
 #include "framework/dsp/Stage.h"
 #include "product/Dsp/EngineLimits.h"
@@ -56,19 +55,20 @@ public:
     };
 
     /** The gain for settings as they stand (glided values): 1 while Auto Level is wholly off. */
-    double gainFor (const double* values) const noexcept;
+    double gainFor (const double* settings) const noexcept;
 
+    /** A chunk at a time: the gain ramps to the one the settings ask for at the chunk's start, and
+        the settings then move on as the other stages' glides do over the chunk, in one step (the
+        one-pole glide over n samples is the distance to its target times (1 - c)^n). */
     template <typename Frame, bool gliding>
     class Kernel
     {
     public:
-        KESTRUNE_VECTOR_INLINE explicit Kernel (LevelMatch& owner) noexcept
-            : owner (owner), glide (owner.glide.local()), gain (owner.gain)
+        KESTRUNE_VECTOR_INLINE explicit Kernel (LevelMatch& owner) noexcept : owner (owner), gain (owner.gain)
         {
             if constexpr (gliding)
             {
-                // Where the settings stand now is where the gain goes by the chunk's end.
-                end = owner.gainFor (glide.values);
+                end = owner.gainFor (owner.values);
                 owner.aimedGain = end;
                 increment = (end - gain) * (1.0 / chunkLength);
             }
@@ -76,9 +76,12 @@ public:
 
         KESTRUNE_VECTOR_INLINE ~Kernel()
         {
-            owner.glide.keep (glide);
-            // A whole chunk lands exactly where it aimed; a shorter one (a block's end) where it got.
-            owner.gain = gliding && steps == chunkLength ? end : gain;
+            if constexpr (gliding)
+            {
+                owner.advance (owner.remaining[steps]);
+                // A whole chunk lands exactly where it aimed; a shorter one (a block's end) where it got.
+                owner.gain = steps == chunkLength ? end : gain;
+            }
         }
 
         Kernel (const Kernel&) = delete;
@@ -88,7 +91,6 @@ public:
         {
             if constexpr (gliding)
             {
-                glide.step();
                 gain += increment;
                 ++steps;
             }
@@ -97,7 +99,6 @@ public:
 
     private:
         LevelMatch& owner;
-        DSP::Glide<numSlots>::Local glide;
         double gain;
         double end = 0.0, increment = 0.0;
         int steps = 0;
@@ -109,16 +110,27 @@ public:
         return Kernel<Frame, gliding> (*this);
     }
 
-    /** Whether a setting still glides, or the gain has not yet come to where they stand. */
-    KESTRUNE_VECTOR_INLINE bool isGliding() const noexcept { return glide.isMoving() || gain != aimedGain; }
+    /** Whether a setting still moves, or the gain has not yet come to where they stand. */
+    bool isGliding() const noexcept;
 
     void skip (int numSamples) noexcept;
 
 private:
-    DSP::Glide<numSlots> glide;
-    double gain = 1.0;            // where the gain stands
-    double aimedGain = 1.0;       // where the last chunk aimed it
-    double channelOffsetDb = 0.0; // how much hotter each channel of a programme is than in stereo
+    /** Moves every setting towards its target as `remaining` samples of the glide would: what is
+        left of the distance is `remaining` of it. */
+    void advance (double remaining) noexcept
+    {
+        for (int k = 0; k < numSlots; ++k)
+            values[k] = targets[k] + (values[k] - targets[k]) * remaining;
+    }
+
+    double targets[numSlots] = {};
+    double values[numSlots] = {};
+    double glideCoefficient = 0.0;
+    double remaining[chunkLength + 1] = {}; // (1 - c)^n: what is left of a distance after n samples
+    double gain = 1.0;                      // where the gain stands
+    double aimedGain = 1.0;                 // where the last chunk aimed it
+    double channelOffsetDb = 0.0;           // how much hotter each channel of a programme is than in stereo
 };
 
 } // namespace Kestrune

@@ -74,6 +74,7 @@ public:
         // Defaults are where the glide starts.
         current = targetsFor (defaults());
         target = targetsFor (values);
+        levelSettings = current;
         channelState.resize ((size_t) channels);
     }
 
@@ -81,11 +82,14 @@ public:
     void processFrame (double* frame)
     {
         // Auto Level reads the table for the settings as they stand every 32 frames and ramps to
-        // that gain over the next 32.
+        // that gain over the next 32; its copy of the settings moves on 32 frames' glide at once.
         if (frames++ % 32 == 0)
         {
-            levelEnd = levelMatch (current);
+            levelEnd = levelMatch (levelSettings);
             levelStep = (levelEnd - levelGain) / 32.0;
+            const double remaining = std::pow (1.0 - smoothingCoeff, 32);
+            for (size_t k = 0; k < levelSettings.size(); ++k)
+                levelSettings[k] = target[k] + (levelSettings[k] - target[k]) * remaining;
         }
         levelGain = frames % 32 == 0 ? levelEnd : levelGain + levelStep;
         for (int k = 0; k < 18; ++k)
@@ -226,6 +230,7 @@ private:
     double smoothingCoeff = 0, fluxLeak = 0;
     std::array<double, 18> current {}, target {};
     std::vector<ChannelState> channelState;
+    std::array<double, 18> levelSettings {};
     long frames = 0;
     double levelGain = 1.0, levelEnd = 1.0, levelStep = 0.0;
 };

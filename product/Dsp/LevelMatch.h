@@ -14,8 +14,8 @@ namespace Kestrune
 
     The gain is a function of the settings, never of the signal, so it cannot pump. While the
     settings glide it follows them as they stand, not where they are going: the stage glides its
-    own copies of them as their stages do (the drive's divisor and factor exactly so) and reads
-    the table for them once a chunk, ramping to it over the chunk. A jump of GAIN and CRANK into
+    own copies of them with the glide their stages use (the drive's divisor and factor as the drive
+    does) and reads the table for them once a chunk, ramping to it over the chunk. A jump of GAIN and CRANK into
     hard clipping then stays level all the way, where a gain gliding straight to the end's
     correction would let the clipped signal through tens of dB too loud for a quarter second.
     Off and at rest, the gain is exactly 1 and the channel sounds to the bit as without the stage. */

@@ -36,6 +36,17 @@ struct Glide
         return ! std::equal (next.values, next.values + N, values);
     }
 
+    /** What is left of a value's distance to its target after this many steps: (1 - c)^n. */
+    double remainingAfter (int numSamples) const noexcept { return std::pow (1.0 - coeff, numSamples); }
+
+    /** Moves every value at once to where that many steps would take it, give or take rounding,
+        `remaining` being remainingAfter (n): for a stage that follows a glide a chunk at a time. */
+    void leap (double remaining) noexcept
+    {
+        for (int k = 0; k < N; ++k)
+            values[k] = targets[k] + (values[k] - targets[k]) * remaining;
+    }
+
     /** Steps the glide as a loop of this many samples would. */
     void advance (int numSamples) noexcept
     {

@@ -23,6 +23,8 @@ template <int N>
 class ParameterRoutes
 {
 public:
+    /** How many stages may follow one parameter: the chain's check holds every product to it
+        (StageChain::readsEachParameterOnce). */
     static constexpr int maxFollowers = 1;
 
     template <typename Stage>
@@ -33,8 +35,7 @@ public:
                 takers[route.index][0] = bind (stage, route);
     }
 
-    /** Adds a stage that hears parameters another stage reads; a parameter followed by more
-        stages than there is room for is left with those it has. */
+    /** Adds a stage that hears parameters another stage reads. */
     template <typename Stage>
     void addFollower (Stage& stage)
     {

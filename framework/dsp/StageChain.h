@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/dsp/FusedLoop.h"
+#include "framework/dsp/ParameterRoutes.h"
 #include "framework/dsp/Stage.h"
 
 #include <algorithm>
@@ -69,16 +70,17 @@ public:
         });
     }
 
-    /** Whether each of N parameters is read by exactly one stage, and no stage reads or follows
-        one that does not exist: for a static_assert. */
+    /** Whether each of N parameters is read by exactly one stage and followed by no more stages
+        than the routes carry, and no stage reads or follows one that does not exist: for a
+        static_assert. */
     template <int N>
     static constexpr bool readsEachParameterOnce()
     {
-        int readers[N] = {};
+        int readers[N] = {}, followers[N] = {};
         bool inRange = true;
-        (countReaders<Stages> (readers, N, inRange), ...);
-        for (int count : readers)
-            if (count != 1)
+        (countReaders<Stages> (readers, followers, N, inRange), ...);
+        for (int i = 0; i < N; ++i)
+            if (readers[i] != 1 || followers[i] > ParameterRoutes<N>::maxFollowers)
                 return false;
         return inRange;
     }
@@ -141,7 +143,7 @@ private:
     }
 
     template <typename Stage>
-    static constexpr void countReaders (int* readers, int n, bool& inRange)
+    static constexpr void countReaders (int* readers, int* followers, int n, bool& inRange)
     {
         if constexpr (readsParameters<Stage> (0))
             for (const auto& route : Stage::parameters)
@@ -153,8 +155,12 @@ private:
             }
         if constexpr (followsParameters<Stage> (0))
             for (const auto& route : Stage::follows)
+            {
                 if (route.index < 0 || route.index >= n)
                     inRange = false;
+                else
+                    ++followers[route.index];
+            }
     }
 
     template <typename Visit>

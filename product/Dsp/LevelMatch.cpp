@@ -6,16 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace Kestrune
 {
 void LevelMatch::prepare (const DSP::StageSetup& setup) noexcept
 {
-    // The glide every stage's settings follow (DSP::Glide), over whole chunks.
-    glideCoefficient = 1.0 - std::exp (-1.0 / (parameterGlideSeconds * setup.sampleRate));
+    glide.prepare (setup.sampleRate, parameterGlideSeconds);
     for (int n = 0; n <= chunkLength; ++n)
-        remaining[n] = std::pow (1.0 - glideCoefficient, n);
+        remaining[n] = glide.remainingAfter (n);
     // A mono programme at the reference loudness carries it in one channel, 3 dB hotter than each
     // of a stereo pair's: its channel drives the shaper as a stereo channel 3 dB up would.
     const int channels = std::clamp (setup.numChannels, 1, LoudnessTable::referenceChannels);
@@ -24,55 +22,44 @@ void LevelMatch::prepare (const DSP::StageSetup& setup) noexcept
 
 void LevelMatch::reset() noexcept
 {
-    std::copy (std::begin (targets), std::end (targets), std::begin (values));
-    gain = aimedGain = gainFor (values);
+    glide.snap();
+    gain = aimedGain = gainFor (glide.values);
 }
 
 void LevelMatch::skip (int numSamples) noexcept
 {
-    advance (std::pow (1.0 - glideCoefficient, numSamples));
-    gain = aimedGain = gainFor (values);
-}
-
-bool LevelMatch::isGliding() const noexcept
-{
-    if (gain != aimedGain)
-        return true;
-    // As a glide ends: in rounding, once a step leaves every value as it is.
-    for (int k = 0; k < numSlots; ++k)
-        if ((targets[k] - values[k]) * glideCoefficient + values[k] != values[k])
-            return true;
-    return false;
+    glide.leap (glide.remainingAfter (numSamples));
+    gain = aimedGain = gainFor (glide.values);
 }
 
 void LevelMatch::setAutoLevel (double value) noexcept
 {
-    targets[autoLevelShare] = value > 0.5 ? 1.0 : 0.0;
+    glide.targets[autoLevelShare] = value > 0.5 ? 1.0 : 0.0;
 }
 
 void LevelMatch::setPreGain (double gainDb) noexcept
 {
-    targets[gainDivisor] = DriveStage::gainDivisorFor (gainDb);
+    glide.targets[gainDivisor] = DriveStage::gainDivisorFor (gainDb);
 }
 
 void LevelMatch::setPreDrive (double factor) noexcept
 {
-    targets[driveFactor] = factor;
+    glide.targets[driveFactor] = factor;
 }
 
 void LevelMatch::setHfGain (double position) noexcept
 {
-    targets[shelfPosition] = position;
+    glide.targets[shelfPosition] = position;
 }
 
 void LevelMatch::setHighPass (double value) noexcept
 {
-    targets[highPassWeight] = value > 0.5 ? 1.0 : 0.0;
+    glide.targets[highPassWeight] = value > 0.5 ? 1.0 : 0.0;
 }
 
 void LevelMatch::setHpFreq (double frequency) noexcept
 {
-    targets[highPassPosition] = frequency > 0.0 ? hpCornerValue (frequency) : 0.0;
+    glide.targets[highPassPosition] = frequency > 0.0 ? hpCornerValue (frequency) : 0.0;
 }
 
 double LevelMatch::gainFor (const double* settings) const noexcept

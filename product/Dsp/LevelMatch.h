@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/dsp/Glide.h"
 #include "framework/dsp/ParameterRoutes.h"
 #include "framework/dsp/Stage.h"
 #include "product/Dsp/EngineLimits.h"
@@ -14,10 +15,11 @@ namespace Kestrune
 
     The gain is a function of the settings, never of the signal, so it cannot pump. While the
     settings glide it follows them as they stand, not where they are going: the stage glides its
-    own copies of them with the glide their stages use (the drive's divisor and factor as the drive
-    does) and reads the table for them once a chunk, ramping to it over the chunk. A jump of GAIN and CRANK into
-    hard clipping then stays level all the way, where a gain gliding straight to the end's
-    correction would let the clipped signal through tens of dB too loud for a quarter second.
+    own copies of them with the glide their stages use (the drive's divisor and factor as the
+    drive does) and reads the table for them once a chunk, ramping to it over the chunk. A jump of
+    GAIN and CRANK into hard clipping then stays level all the way, where a gain gliding straight
+    to the end's correction would let the clipped signal through tens of dB too loud for a
+    quarter second.
     Off and at rest, the gain is exactly 1 and the channel sounds to the bit as without the stage. */
 class LevelMatch
 {
@@ -58,8 +60,7 @@ public:
     double gainFor (const double* settings) const noexcept;
 
     /** A chunk at a time: the gain ramps to the one the settings ask for at the chunk's start, and
-        the settings then move on as the other stages' glides do over the chunk, in one step (the
-        one-pole glide over n samples is the distance to its target times (1 - c)^n). */
+        the settings then leap on as the other stages' glides step over the chunk. */
     template <typename Frame, bool gliding>
     class Kernel
     {
@@ -68,7 +69,7 @@ public:
         {
             if constexpr (gliding)
             {
-                end = owner.gainFor (owner.values);
+                end = owner.gainFor (owner.glide.values);
                 owner.aimedGain = end;
                 increment = (end - gain) * (1.0 / chunkLength);
             }
@@ -78,7 +79,7 @@ public:
         {
             if constexpr (gliding)
             {
-                owner.advance (owner.remaining[steps]);
+                owner.glide.leap (owner.remaining[steps]);
                 // A whole chunk lands exactly where it aimed; a shorter one (a block's end) where it got.
                 owner.gain = steps == chunkLength ? end : gain;
             }
@@ -111,23 +112,13 @@ public:
     }
 
     /** Whether a setting still moves, or the gain has not yet come to where they stand. */
-    bool isGliding() const noexcept;
+    KESTRUNE_VECTOR_INLINE bool isGliding() const noexcept { return gain != aimedGain || glide.isMoving(); }
 
     void skip (int numSamples) noexcept;
 
 private:
-    /** Moves every setting towards its target as `remaining` samples of the glide would: what is
-        left of the distance is `remaining` of it. */
-    void advance (double remaining) noexcept
-    {
-        for (int k = 0; k < numSlots; ++k)
-            values[k] = targets[k] + (values[k] - targets[k]) * remaining;
-    }
-
-    double targets[numSlots] = {};
-    double values[numSlots] = {};
-    double glideCoefficient = 0.0;
-    double remaining[chunkLength + 1] = {}; // (1 - c)^n: what is left of a distance after n samples
+    DSP::Glide<numSlots> glide;
+    double remaining[chunkLength + 1] = {}; // the glide's remainingAfter (n), for every chunk length
     double gain = 1.0;                      // where the gain stands
     double aimedGain = 1.0;                 // where the last chunk aimed it
     double channelOffsetDb = 0.0;           // how much hotter each channel of a programme is than in stereo

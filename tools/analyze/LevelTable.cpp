@@ -1,10 +1,12 @@
 #include "tools/analyze/LevelTable.h"
 
 #include "product/Dsp/LoudnessTable.h"
-#include "product/Dsp/MorvaneDsp.h"
+#include "product/Dsp/DriveStage.h"
+#include "product/Processor/MorvaneParameters.h"
 
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace Kestrune::Analyze
 {
@@ -39,22 +41,36 @@ std::vector<ParameterValue> channelSettings (double driveDb, double shelfPositio
     };
 }
 
+std::vector<ParameterValue> autoLevelSettings (float gain, float crank, float shelf, bool highPass)
+{
+    return {
+        { P::autoLevel, 1.0f },
+        { P::preGain, gain },
+        { P::preDrive, crank },
+        { P::hfGain, shelf },
+        { P::highPass, highPass ? 1.0f : 0.0f },
+        { P::hpFreq, 1.0f },
+    };
+}
+
 double measuredLoudnessGain (const std::vector<ParameterValue>& settings, double sampleRate, double seconds, std::uint64_t seed)
 {
-    const auto input = pinkNoise (T::referenceChannels, seconds, sampleRate, T::referenceLoudness, seed);
-    MorvaneDsp engine;
-    prepareEngine (engine, sampleRate, T::referenceChannels, settings);
-    return integratedLoudness (process (engine, input), sampleRate) - integratedLoudness (input, sampleRate);
+    return loudnessChange (pinkNoise (T::referenceChannels, seconds, sampleRate, T::referenceLoudness, seed), sampleRate,
+                           settings);
 }
 
 juce::String measureLoudnessTableSource()
 {
-    static float table[T::numDrives][T::numShelfPositions][T::numHighPassPositions];
-    const auto measureDrives = [] (int first, int step) {
+    // By drive, shelf and high-pass position, as the table holds them.
+    std::vector<float> table ((size_t) (T::numDrives * T::numShelfPositions * T::numHighPassPositions));
+    const auto at = [&table] (int i, int j, int k) -> float& {
+        return table[(size_t) ((i * T::numShelfPositions + j) * T::numHighPassPositions + k)];
+    };
+    const auto measureDrives = [&at] (int first, int step) {
         for (int i = first; i < T::numDrives; i += step)
             for (int j = 0; j < T::numShelfPositions; ++j)
                 for (int k = 0; k < T::numHighPassPositions; ++k)
-                    table[i][j][k] = (float) measuredLoudnessGain (
+                    at (i, j, k) = (float) measuredLoudnessGain (
                         channelSettings (T::driveDbAt (i), T::shelfPositionAt (j), T::highPassPositionAt (k)), tableRate,
                         tableSeconds, tableSeed);
     };
@@ -76,7 +92,7 @@ juce::String measureLoudnessTableSource()
         {
             source << "        {";
             for (int k = 0; k < T::numHighPassPositions; ++k)
-                source << (k ? ", " : " ") << juce::String (table[i][j][k], 3) << "f";
+                source << (k ? ", " : " ") << juce::String (at (i, j, k), 3) << "f";
             source << " },\n";
         }
         source << "    },\n";

@@ -11,6 +11,10 @@ namespace Kestrune::Analyze
     position (0 off, else its switch on and "HP Freq" at it). Auto Level stays off. */
 std::vector<ParameterValue> channelSettings (double driveDb, double shelfPosition, double highPassPosition);
 
+/** Auto Level on, with GAIN, CRANK and SHELF at these normalised values and the high-pass in at
+    320 Hz or out: a point of the grid Auto Level answers for. */
+std::vector<ParameterValue> autoLevelSettings (float gain, float crank, float shelf, bool highPass);
+
 /** How loud the engine makes stereo pink noise at the table's reference loudness: the output's
     integrated loudness less the input's (dB), at `sampleRate`. */
 double measuredLoudnessGain (const std::vector<ParameterValue>& settings, double sampleRate, double seconds, std::uint64_t seed);

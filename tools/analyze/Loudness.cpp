@@ -77,6 +77,13 @@ void prepareEngine (MorvaneDsp& engine, double sampleRate, int channels, const s
     engine.reset(); // the settings in place from the first sample, without a glide
 }
 
+double loudnessChange (const Channels& programme, double sampleRate, const std::vector<ParameterValue>& settings)
+{
+    MorvaneDsp engine;
+    prepareEngine (engine, sampleRate, (int) programme.size(), settings);
+    return integratedLoudness (process (engine, programme), sampleRate) - integratedLoudness (programme, sampleRate);
+}
+
 Channels process (MorvaneDsp& engine, const Channels& input)
 {
     Channels output (input.size(), std::vector<double> (input.empty() ? 0 : input[0].size()));

@@ -24,13 +24,19 @@ Channels pinkNoise (int channels, double seconds, double sampleRate, double loud
 /** `input` through the engine, already prepared for its channels and rate, in blocks of 512. */
 Channels process (MorvaneDsp& engine, const Channels& input);
 
-/** The engine prepared at `sampleRate` for `channels` and reset, with every parameter at its
-    default but those in `settings` (index, normalised value), in place from the first sample. */
+/** A parameter's index and normalised value. */
 struct ParameterValue
 {
     int index;
     float value;
 };
+
+/** The engine prepared at `sampleRate` for `channels` and reset, with every parameter at its
+    default but those in `settings`, in place from the first sample. */
 void prepareEngine (MorvaneDsp& engine, double sampleRate, int channels, const std::vector<ParameterValue>& settings);
+
+/** How much louder (LU) a fresh engine with these settings makes `programme`: its output's
+    integrated loudness less the programme's. */
+double loudnessChange (const Channels& programme, double sampleRate, const std::vector<ParameterValue>& settings);
 
 } // namespace Kestrune::Analyze

@@ -1,7 +1,7 @@
 #include "tools/analyze/Measurements.h"
 
 #include "product/Dsp/LoudnessTable.h"
-#include "product/Dsp/MorvaneDsp.h"
+#include "product/Processor/MorvaneParameters.h"
 
 #include "tools/analyze/LevelTable.h"
 #include "tools/analyze/Probe.h"
@@ -305,7 +305,6 @@ Figure autoLevel (const Resolution& r)
                               { "GAIN (dB)", "gain_db", 18.0, 78.0, false }, "Output less input loudness (LU)", "change_lu");
     const double seconds = r.levelStepDb > 2.0 ? 1.0 : 4.0;
     const auto programme = pinkNoise (2, seconds, r.sampleRate, LoudnessTable::referenceLoudness, 1);
-    const double inputLoudness = integratedLoudness (programme, r.sampleRate);
     for (const bool on : { false, true })
         for (const float crank : { 0.0f, 0.5f, 1.0f })
         {
@@ -314,13 +313,11 @@ Figure autoLevel (const Resolution& r)
                           {} };
             for (double gainDb = 18.0; gainDb <= 78.0 + 1e-9; gainDb += 1.5 * r.levelStepDb)
             {
-                MorvaneDsp engine;
-                prepareEngine (engine, r.sampleRate, 2,
-                               { { P::autoLevel, on ? 1.0f : 0.0f },
-                                 { P::preGain, (float) ((gainDb - 18.0) / 60.0) },
-                                 { P::preDrive, crank } });
                 curve.x.push_back (gainDb);
-                curve.y.push_back (integratedLoudness (process (engine, programme), r.sampleRate) - inputLoudness);
+                curve.y.push_back (loudnessChange (programme, r.sampleRate,
+                                                   { { P::autoLevel, on ? 1.0f : 0.0f },
+                                                     { P::preGain, (float) ((gainDb - 18.0) / 60.0) },
+                                                     { P::preDrive, crank } }));
             }
             figure.curves.push_back (curve);
         }
@@ -333,7 +330,6 @@ Figure mixResponses (const Resolution& r)
     auto figure =
         frequencyFigure ("mix", "MIX: the blend of the processed and the dry signal",
                          "GAIN 18 dB, CRANK x1, SHELF flat, HP off, Auto Level On; sine sweep at -120 dBFS", "Gain (dB)");
-    Curve wet, dry;
     for (const float mix : { 0.0f, 0.5f, 1.0f })
     {
         Probe probe (r.sampleRate, 0, { { "Pre Gain", 0.0f }, { "Auto Level", 1.0f }, { "Mix", mix } });
@@ -350,7 +346,6 @@ Figure mixResponses (const Resolution& r)
 
 juce::String autoLevelGridCsv (const Resolution& r)
 {
-    namespace P = MorvaneParameters;
     const double seconds = r.levelStepDb > 2.0 ? 2.0 : 10.0;
     const double levels[] = { -30.0, LoudnessTable::referenceLoudness, -8.0 };
     std::vector<Channels> programmes;
@@ -373,17 +368,8 @@ juce::String autoLevelGridCsv (const Resolution& r)
                         << "," << (highPass ? "320 Hz" : "off");
                     for (const auto& programme : programmes)
                     {
-                        MorvaneDsp engine;
-                        prepareEngine (engine, r.sampleRate, 2,
-                                       { { P::autoLevel, 1.0f },
-                                         { P::preGain, (float) ((gainDb - 18.0) / 60.0) },
-                                         { P::preDrive, crank },
-                                         { P::hfGain, shelf },
-                                         { P::highPass, highPass ? 1.0f : 0.0f },
-                                         { P::hpFreq, 1.0f } });
-                        const double change = integratedLoudness (process (engine, programme), r.sampleRate)
-                                              - integratedLoudness (programme, r.sampleRate);
-                        csv << "," << juce::String (change, 2);
+                        const auto settings = autoLevelSettings ((float) ((gainDb - 18.0) / 60.0), crank, shelf, highPass);
+                        csv << "," << juce::String (loudnessChange (programme, r.sampleRate, settings), 2);
                     }
                     csv << "\n";
                 }

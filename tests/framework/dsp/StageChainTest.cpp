@@ -189,5 +189,7 @@ TEST (StageChain, IncompleteOrDoubledTablesFailTheCheck)
     static_assert (! DSP::StageChain<Reads0And1, Reads2, AlsoReads2>::readsEachParameterOnce<3>(), "doubled");
     static_assert (! DSP::StageChain<Reads0And1, Reads2, ReadsNothingThatExists>::readsEachParameterOnce<3>(), "stray");
     static_assert (! DSP::StageChain<Reads0And1, Reads2, Follows1And<3>>::readsEachParameterOnce<3>(), "stray follower");
+    static_assert (! DSP::StageChain<Reads0And1, Reads2, Follows1And<2>, Follows1And<0>>::readsEachParameterOnce<3>(),
+                   "more followers of parameter 1 than the routes carry");
     SUCCEED();
 }

@@ -1,5 +1,5 @@
 #include "product/Dsp/LoudnessTable.h"
-#include "product/Dsp/MorvaneDsp.h"
+#include "product/Processor/MorvaneParameters.h"
 #include "tools/analyze/LevelTable.h"
 #include "tools/analyze/Loudness.h"
 
@@ -38,15 +38,7 @@ std::vector<GridPoint> grid()
 /** The output's loudness less the input's with Auto Level on and TRIM at 0 dB. */
 double levelChange (const Channels& input, const GridPoint& p)
 {
-    MorvaneDsp engine;
-    prepareEngine (engine, programmeRate, (int) input.size(),
-                   { { P::autoLevel, 1.0f },
-                     { P::preGain, p.gain },
-                     { P::preDrive, p.crank },
-                     { P::hfGain, p.shelf },
-                     { P::highPass, p.highPass ? 1.0f : 0.0f },
-                     { P::hpFreq, 1.0f } });
-    return integratedLoudness (process (engine, input), programmeRate) - integratedLoudness (input, programmeRate);
+    return loudnessChange (input, programmeRate, autoLevelSettings (p.gain, p.crank, p.shelf, p.highPass));
 }
 } // namespace
 

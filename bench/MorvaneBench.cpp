@@ -132,6 +132,14 @@ Row withGainStaging (Row preset)
     return preset;
 }
 
+Row withQuality (Row preset, float quality)
+{
+    for (auto& setting : preset.settings)
+        if (setting.parameter == Kestrune::MorvaneParameters::quality)
+            setting.value = quality;
+    return preset;
+}
+
 //==============================================================================
 std::unique_ptr<juce::AudioProcessor> preparedProcessor (double sampleRate, const Row& preset)
 {
@@ -287,6 +295,14 @@ void registerAll()
     benchmark::RegisterBenchmark ("Engine/Stereo48k/Automated", engineAutomated, Kestrune::MorvaneParameters::preGain, false);
     benchmark::RegisterBenchmark ("Engine/Stereo48k/TinyMonsterAutoLevelMix", engineBenchmark, 48000.0, tinyMonsterStaged, 2);
     benchmark::RegisterBenchmark ("Engine/Stereo48k/AutomatedMix", engineAutomated, Kestrune::MorvaneParameters::mix, true);
+    // Each quality side by side, at the rates its goals are measured at and above.
+    static const Row qualities[] = { withQuality (defaults, 0.0f), defaults, withQuality (defaults, 1.0f) };
+    const char* const qualityNames[] = { "Eco", "Standard", "High" };
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+        for (int q = 0; q < 3; ++q)
+            benchmark::RegisterBenchmark (("Quality/Stereo" + juce::String (juce::roundToInt (rate / 1000.0)) + "k/" + qualityNames[q])
+                                              .toRawUTF8(),
+                                          engineBenchmark, rate, qualities[q], 2);
     benchmark::RegisterBenchmark ("Engine/Stereo96k/Default", engineBenchmark, 96000.0, defaults, 2);
     benchmark::RegisterBenchmark ("Engine/Stereo192k/Default", engineBenchmark, 192000.0, defaults, 2);
 

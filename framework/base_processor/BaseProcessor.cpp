@@ -66,6 +66,11 @@ void BaseProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     preparedNumOutputs = outputs;
 
     dsp->prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock, inputs, outputs);
+    // The latency may follow the settings and whether the host renders: the engine hears both
+    // before the host reads it.
+    dsp->setRendering (isNonRealtime());
+    forceParameterUpdate = true;
+    updateParameters();
     setLatencySamples (dsp->latency()); // notifies the host only when it changes
 }
 
@@ -88,8 +93,8 @@ void BaseProcessor::updateParameters()
 float BaseProcessor::engineValue (int index) const noexcept
 {
     const auto* parameter = parameterObjects[index];
-    if (controlRanges[index].isSwitch())
-        return SwitchParameter::isOnAt (parameter->getValue()) ? 1.0f : 0.0f;
+    if (const int steps = controlRanges[index].steps; steps > 0)
+        return (float) SwitchParameter::positionAt (parameter->getValue(), steps + 1) / (float) steps;
     return parameter->convertFrom0to1 (parameter->getValue());
 }
 
@@ -310,6 +315,16 @@ juce::RangedAudioParameter* BaseProcessor::createSwitchParameter (const juce::St
     auto parameter = std::make_unique<SwitchParameter> (juce::ParameterID { id, 1 }, name, offOn, onByDefault);
     auto* added = parameterState.createAndAddParameter (std::move (parameter));
     registerParameter (id, added, onByDefault ? 1.0f : 0.0f, { 0.0f, 1.0f, "", 1 });
+    return added;
+}
+
+juce::RangedAudioParameter* BaseProcessor::createSelectorParameter (const juce::String& id, const juce::String& name,
+                                                                    const juce::StringArray& positions, int defaultPosition)
+{
+    auto parameter = std::make_unique<SwitchParameter> (juce::ParameterID { id, 1 }, name, positions, defaultPosition);
+    auto* added = parameterState.createAndAddParameter (std::move (parameter));
+    const int steps = positions.size() - 1;
+    registerParameter (id, added, (float) defaultPosition / (float) steps, { 0.0f, (float) steps, "", steps });
     return added;
 }
 

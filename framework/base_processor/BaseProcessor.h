@@ -142,6 +142,11 @@ public:
     juce::RangedAudioParameter* createSwitchParameter (const juce::String& id, const juce::String& name,
                                                        const juce::StringArray& offOn, bool onByDefault);
 
+    /** Registers a selector of named positions (a SwitchParameter of more than two). The engine
+        takes its position as a value 0..1, in steps of 1 / (positions - 1). */
+    juce::RangedAudioParameter* createSelectorParameter (const juce::String& id, const juce::String& name,
+                                                         const juce::StringArray& positions, int defaultPosition);
+
     /** The host-control range of a parameter. */
     const ControlRange& controlRange (int index) const noexcept;
 

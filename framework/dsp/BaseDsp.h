@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace Kestrune
@@ -20,6 +21,9 @@ public:
         preparation does; no allocation. */
     virtual void reset() noexcept = 0;
     virtual void parameterChanged (int index, float value) = 0;
+    /** Whether the host renders offline (faster or slower than real time); an engine may process
+        differently then. Between blocks. */
+    virtual void setRendering (bool) {}
 
     virtual void processFloat (int numSamples, const float* const* inputs, float* const* outputs) = 0;
     virtual void processDouble (int numSamples, const double* const* inputs, double* const* outputs) = 0;
@@ -29,8 +33,9 @@ public:
     /** A meter's value; any thread. */
     virtual double getMeterValue (int index) const = 0;
 
-    /** The latency the processor reports to the host, in samples. */
-    int latency() const noexcept { return latencySamples; }
+    /** The latency the processor reports to the host, in samples; any thread. An engine whose
+        latency follows its settings changes it on the audio thread, between blocks. */
+    int latency() const noexcept { return latencySamples.load (std::memory_order_relaxed); }
     /** What the engine was last prepared for. */
     double preparedSampleRate() const noexcept { return sampleRate; }
     int preparedBlockSize() const noexcept { return blockSize; }
@@ -38,7 +43,7 @@ public:
     int preparedOutputs() const noexcept { return numOutputs; }
 
 protected:
-    int32_t latencySamples = 0;
+    std::atomic<int32_t> latencySamples { 0 };
     int32_t blockSize = 0;
     double sampleRate = 0.0;
     int32_t numInputs = 0;

@@ -39,4 +39,29 @@ KESTRUNE_VECTOR_INLINE Double4 evaluateClampedShaper (const double* c, double sh
     return low + v4 * high;
 }
 
+/** evaluateClampedShaper over x[0..count) in place, a Vector (Double4 or Double8) of inputs at a
+    time (x has room for whole vectors of eight). The same arithmetic in the same order, so every
+    output is exactly the one evaluateClampedShaper gives. */
+template <typename Vector>
+KESTRUNE_VECTOR_INLINE void shapeClampedInPlace (const double* c, double shaperMin, double shaperMax, double* x, int count) noexcept
+{
+    // Each constant in every lane once, before the loop, written as a subtraction: GCC 12 loads
+    // that with one broadcast, a braced vector of a value in memory with one for each lane.
+    const Vector lower = shaperMin - Vector {}, upper = shaperMax - Vector {};
+    const Vector c0 = c[0] - Vector {}, c1 = c[1] - Vector {}, c2 = c[2] - Vector {}, c3 = c[3] - Vector {};
+    const Vector c4 = c[4] - Vector {}, c5 = c[5] - Vector {}, c6 = c[6] - Vector {}, c7 = c[7] - Vector {};
+    for (int i = 0; i < count; i += (int) (sizeof (Vector) / sizeof (double)))
+    {
+        Vector v;
+        std::memcpy (&v, x + i, sizeof v);
+        v = v > upper ? upper : (lower < v ? v : lower);
+        const Vector v2 = v * v;
+        const Vector v4 = v2 * v2;
+        const Vector low = (c0 + c1 * v) + v2 * (c2 + c3 * v);
+        const Vector high = (c4 + c5 * v) + v2 * (c6 + c7 * v);
+        const Vector y = low + v4 * high;
+        std::memcpy (x + i, &y, sizeof y);
+    }
+}
+
 } // namespace Kestrune::DSP

@@ -2,7 +2,9 @@
 
 #include "product/Dsp/MorvaneConstants.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Kestrune
 {
@@ -35,12 +37,42 @@ void DriveStage::prepare (const DSP::StageSetup& setup)
     shaperMax = clamp.max;
 
     shaperInputGain = minus6dB;
+
+    eco.prepare (setup.sampleRate, setup.numChannels, ecoDesign (setup.sampleRate));
+    high.prepare (setup.sampleRate, setup.numChannels, highDesign (setup.sampleRate));
+    antiderivative.prepare (shaperCoeffs, shaperMin, shaperMax);
 }
 
 void DriveStage::reset() noexcept
 {
     oversampler.reset();
+    eco.reset();
+    high.reset();
+    std::fill (std::begin (lastShaperInput), std::end (lastShaperInput), 0.0);
     glide.snap();
+}
+
+void DriveStage::useQuality (Quality q) noexcept
+{
+    if (q == mode)
+        return;
+    mode = q;
+    // The path taken up starts from silence, as after a reset; the glide goes on.
+    oversampler.reset();
+    eco.reset();
+    high.reset();
+    std::fill (std::begin (lastShaperInput), std::end (lastShaperInput), 0.0);
+}
+
+int DriveStage::latencyOf (Quality q) const noexcept
+{
+    switch (q)
+    {
+        case Quality::eco: return eco.latency();
+        case Quality::high: return high.latency();
+        case Quality::standard: break;
+    }
+    return latency;
 }
 
 double DriveStage::gainDivisorFor (double gainDb) noexcept

@@ -1,22 +1,32 @@
 #pragma once
 
+#include "framework/dsp/AntiderivativeShaper.h"
 #include "framework/dsp/ChebyWaveshaper.h"
 #include "framework/dsp/Glide.h"
+#include "framework/dsp/HalfbandCascade.h"
 #include "framework/dsp/Oversampler.h"
 #include "framework/dsp/ParameterRoutes.h"
 #include "framework/dsp/Stage.h"
 #include "product/Dsp/EngineLimits.h"
+#include "product/Dsp/QualityModes.h"
 #include "product/Processor/MorvaneParameters.h"
+
+#include <type_traits>
 
 namespace Kestrune
 {
 /** The preamplifier's drive: the input scaled by GAIN and CRANK into a Chebyshev polynomial
     waveshaper (clamped where it stops rising), run oversampled so that its harmonics do not fold
-    back into the audio band. Its output is exactly `latency` samples late at every factor. */
+    back into the audio band. At Standard quality the polyphase oversampler runs at 4x, 2x or 1x
+    by the rate, and the output is exactly `latency` samples late at every factor; Eco and High
+    run a half-band cascade instead, each with its own constant latency (`latencyOf`). */
 class DriveStage
 {
 public:
     static constexpr int latency = DSP::Oversampler::decimateBehind;
+    /** The kernels' factor for the cascaded qualities: not a factor but a path of its own, where
+        the upsampler only collects the chunk and the decimation runs the whole cascade. */
+    static constexpr int cascaded = 0;
     /** The GAIN at which the drive is unity with CRANK at x1. */
     static constexpr double referenceGainDb = 48.0;
     /** What the drive glides for GAIN: the divisor of its gain relative to the reference. */
@@ -24,6 +34,15 @@ public:
 
     void prepare (const DSP::StageSetup& setup);
     void reset() noexcept;
+
+    /** Runs at this quality from the next chunk on, its path's filters starting clear; between
+        blocks, never while a chunk is in hand. */
+    void useQuality (Quality q) noexcept;
+    Quality quality() const noexcept { return mode; }
+    /** A quality's latency at the prepared rate, in samples. */
+    int latencyOf (Quality q) const noexcept;
+    /** The kernels' factor: the oversampler's at Standard, otherwise `cascaded`. */
+    int path() const noexcept { return mode == Quality::standard ? oversampler.factor() : cascaded; }
 
     /** GAIN in dB (18..78), relative to 48 dB. */
     void setPreGain (double gainDb) noexcept;
@@ -82,7 +101,15 @@ public:
                 takeGlidedValues();
             }
             const double gain = owner.shaperInputGain;
-            if constexpr (L == 1)
+            if constexpr (L == cascaded)
+            {
+                // The whole chunk first, scaled at the base rate; the decimation runs the rest.
+                const double scaled = gain / glide.values[gainDivisor] * glide.values[driveFactor];
+                for (int j = 0; j < width; ++j)
+                    owner.cascadeInput[j][i] = DSP::lane (x, j) * scaled;
+                return x;
+            }
+            else if constexpr (L == 1)
             {
                 // Both filters are delays: one phase a channel, the channels share one vector
                 // through the shaper.
@@ -150,7 +177,24 @@ public:
     template <int L, bool eightLanes, typename Frame>
     KESTRUNE_VECTOR_INLINE void decimate (Frame* x, int length) noexcept
     {
-        static_assert (L > 1, "at 1x the upsampler gives the output itself");
+        static_assert (L != 1, "at 1x the upsampler gives the output itself");
+        if constexpr (L == cascaded)
+        {
+            // Eight lanes where AVX-512 makes them one register; four elsewhere, where eight
+            // would spill.
+            using Vector = std::conditional_t<eightLanes, DSP::Double8, DSP::Double4>;
+            auto& cascade = mode == Quality::high ? high : eco;
+            for (int j = 0; j < DSP::lanesOf<Frame>; ++j)
+            {
+                double out[chunkLength];
+                cascade.template process<Vector> (
+                    j, cascadeInput[j], length, out,
+                    [this, j] (double* v, int n) KESTRUNE_VECTOR_INLINE_LAMBDA { shapeTopRate<Vector> (v, n, j); });
+                for (int i = 0; i < length; ++i)
+                    DSP::setLane (x[i], j, out[i]);
+            }
+            return;
+        }
         for (int j = 0; j < DSP::lanesOf<Frame>; ++j)
         {
             const auto over = oversampler.channel (j);
@@ -159,6 +203,7 @@ public:
         }
     }
 
+    /** Standard's oversampling factor at the prepared rate. */
     int factor() const noexcept { return oversampler.factor(); }
 
     KESTRUNE_VECTOR_INLINE bool isGliding() const noexcept { return glide.isMoving(); }
@@ -176,11 +221,29 @@ private:
     /** Where each sample's decimator window stood, from the upsampler to the decimation. */
     int32_t marks[maxEngineChannels][chunkLength] = {};
 
+    // Eco and High.
+    Quality mode = Quality::standard;
+    DSP::HalfbandCascade eco, high;
+    DSP::AntiderivativeShaper antiderivative;
+    double lastShaperInput[maxEngineChannels] = {};
+    double cascadeInput[maxEngineChannels][chunkLength] = {};
+
     static_assert (chunkLength <= DSP::Oversampler::decimateBehind, "the decimator runs at most a chunk behind");
 
     KESTRUNE_VECTOR_INLINE DSP::Double4 shape (DSP::Double4 phases, DSP::Double4 scale, DSP::Double4 drive) const noexcept
     {
         return DSP::evaluateClampedShaper (shaperCoeffs, shaperMin, shaperMax, phases * scale * drive);
+    }
+
+    /** The shaper over a chunk at the cascade's top rate, in place: High with its antiderivative
+        anti-aliasing, Eco as it is. The buffer has room for whole vectors of eight. */
+    template <typename Vector>
+    KESTRUNE_VECTOR_INLINE void shapeTopRate (double* v, int n, int channel) noexcept
+    {
+        if (mode == Quality::high)
+            antiderivative.process<Vector> (v, n, lastShaperInput[channel]);
+        else
+            DSP::shapeClampedInPlace<Vector> (shaperCoeffs, shaperMin, shaperMax, v, n);
     }
 };
 

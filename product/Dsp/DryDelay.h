@@ -11,20 +11,25 @@
 namespace Kestrune
 {
 /** Where the input enters the channel: sample by sample into frames for the chain, and into a
-    delay of the chain's latency, the dry signal the power switch crossfades with. */
-template <int latency>
+    delay of the chain's latency (up to `maxLatency`), the dry signal the power switch crossfades
+    with. The delay keeps the last maxLatency samples whatever the latency, so a new latency
+    reads true at once. */
+template <int maxLatency>
 class DryDelay
 {
 public:
     DryDelay() : buffer (std::make_unique<DSP::CircularBuffer>()) {}
 
-    void prepare (const DSP::StageSetup& setup) { DSP::CircularBuffer::realloc (buffer, setup.numChannels, latency); }
+    void prepare (const DSP::StageSetup& setup) { DSP::CircularBuffer::realloc (buffer, setup.numChannels, maxLatency); }
+
+    /** The delay of the dry signal, 0..maxLatency samples. */
+    void setLatency (int samples) noexcept { latency = samples < 0 ? 0 : (samples > maxLatency ? maxLatency : samples); }
     void reset() noexcept { buffer->clear(); }
     bool isGliding() const noexcept { return false; }
     void skip (int) noexcept {} // with no channels nothing enters the delay
 
     /** The source of the chain: the frame of sample start + i of each channel, whatever frame
-        it is given, and the dry frame of the same sample, `latency` samples late, into dry[i]. */
+        it is given, and the dry frame of the same sample, the latency late, into dry[i]. */
     template <typename Frame, typename Sample>
     class Reader
     {
@@ -32,7 +37,7 @@ public:
         static constexpr int width = DSP::lanesOf<Frame>;
 
         KESTRUNE_VECTOR_INLINE Reader (DryDelay& owner, const Sample* const* inputs, int start, Frame* dry) noexcept
-            : owner (owner), inputs (inputs), start (start), dry (dry)
+            : owner (owner), inputs (inputs), start (start), dry (dry), latency (owner.latency)
         {
             for (int j = 0; j < width; ++j)
                 delay[j] = owner.buffer->cursor (j);
@@ -53,7 +58,7 @@ public:
             for (int j = 0; j < width; ++j)
             {
                 const double sample = guarded ((double) inputs[j][start + i]);
-                DSP::setLane (delayed, j, delay[j].oldest());
+                DSP::setLane (delayed, j, latency == 0 ? sample : delayedSample (delay[j], latency));
                 delay[j].push (sample);
                 DSP::setLane (x, j, sample);
             }
@@ -66,6 +71,7 @@ public:
         const Sample* const* inputs;
         const int start;
         Frame* dry;
+        const int latency;
         DSP::CircularBuffer::Cursor delay[width];
     };
 
@@ -84,7 +90,7 @@ public:
             for (int c = 0; c < buffer->numChannels; ++c)
             {
                 const double x = (double) inputs[c][n];
-                const double delayed = buffer->oldest (c);
+                const double delayed = latency == 0 ? x : delayedSample (buffer->cursor (c), latency);
                 buffer->push (c, x);
                 outputs[c][n] = (Sample) delayed;
             }
@@ -92,6 +98,14 @@ public:
 
 private:
     std::unique_ptr<DSP::CircularBuffer> buffer;
+    int latency = maxLatency;
+
+    /** The sample pushed `samples` pushes ago (1..length), before this push: every sample is
+        stored twice, so it lies between the write position and one length beyond. */
+    KESTRUNE_VECTOR_INLINE static double delayedSample (const DSP::CircularBuffer::Cursor& c, int samples) noexcept
+    {
+        return c.data[c.position + c.length - samples];
+    }
 
     KESTRUNE_VECTOR_INLINE static double guarded (double x) noexcept
     {

@@ -12,6 +12,7 @@ namespace Kestrune
 MorvaneDsp::MorvaneDsp()
 {
     latencySamples = latency;
+    stages.get<DryDelay<maxLatency>>().setLatency (latency);
     useInstructionSet (InstructionSet::avx512);
     stages.addRoutes (routes);
     setDefaultParameters();
@@ -48,7 +49,31 @@ void MorvaneDsp::reset() noexcept
 void MorvaneDsp::parameterChanged (int index, float value)
 {
     if (index >= 0 && index < MorvaneParameters::count)
+    {
         routes.set (index, MorvaneParameters::stageValue (MorvaneParameters::rows[index], value));
+        takeQualityIfFresh();
+    }
+}
+
+void MorvaneDsp::setRendering (bool isRendering)
+{
+    stages.get<QualitySwitch>().setRendering (isRendering);
+    takeQualityIfFresh();
+}
+
+void MorvaneDsp::takeQualityIfFresh() noexcept
+{
+    if (! stages.get<QualitySwitch>().prepareForBlock (quality()))
+        useQuality (stages.get<QualitySwitch>().wanted());
+}
+
+void MorvaneDsp::useQuality (Quality q) noexcept
+{
+    auto& drive = stages.get<DriveStage>();
+    drive.useQuality (q);
+    const int samples = std::min (drive.latencyOf (q), maxLatency);
+    stages.get<DryDelay<maxLatency>>().setLatency (samples);
+    latencySamples = samples;
 }
 
 void MorvaneDsp::setDefaultParameters()
@@ -94,21 +119,56 @@ void MorvaneDsp::process (int numSamples, const Sample* const* inputs, Sample* c
     if (numSamples < 1)
         return;
 
+    auto& switcher = stages.get<QualitySwitch>();
     if (activeChannels() < 1)
-        stages.skip (numSamples); // without channels time still passes: the glides move on, the lamp fades
+    {
+        // Without channels time still passes: the glides move on, the lamp fades; a change of
+        // quality has nothing to fade.
+        if (switcher.wanted() != quality())
+            useQuality (switcher.wanted());
+        stages.skip (numSamples);
+    }
     else
     {
-        DSP::ScopedFlushDenormals noDenormals;
-#if KESTRUNE_X86_DISPATCH
-        if (useAvx512)
-            processWide (numSamples, inputs, outputs);
-        else if (useAvx2)
-            processVectorised (numSamples, inputs, outputs);
-        else
-#endif
-            processAtFactor<false> (numSamples, inputs, outputs);
+        if (! switcher.prepareForBlock (quality()))
+            useQuality (switcher.wanted());
+        // A change of quality splits the block where its fade out falls silent.
+        const Sample* in[maxChannels] = {};
+        Sample* out[maxChannels] = {};
+        for (int done = 0; done < numSamples;)
+        {
+            const int n = switcher.samplesBeforeSilence (numSamples - done);
+            for (int c = 0; c < activeChannels(); ++c)
+            {
+                in[c] = inputs[c] + done;
+                out[c] = outputs[c] + done;
+            }
+            if (n > 0)
+                processRun (n, in, out);
+            done += n;
+            if (switcher.isSilent())
+            {
+                useQuality (switcher.wanted());
+                switcher.changed();
+            }
+        }
+        switcher.heard();
     }
     stages.get<DSP::PeakMeter>().publish();
+}
+
+template <typename Sample>
+void MorvaneDsp::processRun (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
+{
+    DSP::ScopedFlushDenormals noDenormals;
+#if KESTRUNE_X86_DISPATCH
+    if (useAvx512)
+        processWide (numSamples, inputs, outputs);
+    else if (useAvx2)
+        processVectorised (numSamples, inputs, outputs);
+    else
+#endif
+        processAtFactor<false> (numSamples, inputs, outputs);
 }
 
 void MorvaneDsp::processFloat (int numSamples, const float* const* inputs, float* const* outputs)
@@ -123,12 +183,12 @@ void MorvaneDsp::processDouble (int numSamples, const double* const* inputs, dou
 
 void MorvaneDsp::processBypassedFloat (int numSamples, const float* const* inputs, float* const* outputs)
 {
-    stages.get<DryDelay<latency>>().processBypassed (numSamples, inputs, outputs);
+    stages.get<DryDelay<maxLatency>>().processBypassed (numSamples, inputs, outputs);
 }
 
 void MorvaneDsp::processBypassedDouble (int numSamples, const double* const* inputs, double* const* outputs)
 {
-    stages.get<DryDelay<latency>>().processBypassed (numSamples, inputs, outputs);
+    stages.get<DryDelay<maxLatency>>().processBypassed (numSamples, inputs, outputs);
 }
 
 } // namespace Kestrune

@@ -9,6 +9,7 @@
 #include "product/Dsp/DryWetBlend.h"
 #include "product/Dsp/EngineLimits.h"
 #include "product/Dsp/LevelMatch.h"
+#include "product/Dsp/QualitySwitch.h"
 #include "product/Dsp/ToneStage.h"
 #include "product/Dsp/Transformer.h"
 #include "product/Processor/MorvaneParameters.h"
@@ -23,9 +24,12 @@ namespace Kestrune
 class MorvaneDsp : public BaseDsp
 {
 public:
+    /** The most latency any quality has at any rate, in samples. */
+    static constexpr int maxLatency = 128;
+
     /** The channel, in signal order. The drive runs oversampled and decimates; its output is
-        exactly `latency` samples late, and the dry delay keeps the dry input as late. */
-    using Chain = DSP::StageChain<DryDelay<DriveStage::latency>, // the input, and the dry signal
+        exactly the quality's latency late, and the dry delay keeps the dry input as late. */
+    using Chain = DSP::StageChain<DryDelay<maxLatency>, // the input, and the dry signal
                                   InputTransformer,
                                   DriveStage, // oversampled gain, drive and waveshaper
                                   DSP::Decimation,
@@ -33,10 +37,12 @@ public:
                                   OutputTransformer,
                                   LevelMatch,      // AUTO LEVEL: the loudness the settings add taken back
                                   DryWetBlend,     // POWER and MIX: crossfades with the dry signal
+                                  QualitySwitch,   // QUALITY: the fade across a change of latency
                                   DSP::PeakMeter>; // the signal lamp
     static_assert (Chain::readsEachParameterOnce<MorvaneParameters::count>(), "every parameter reaches exactly one stage");
 
     static constexpr int maxChannels = maxEngineChannels;
+    /** The latency at Standard quality, the default: what hosts read before a preparation. */
     static constexpr int latency = DriveStage::latency;
 
     MorvaneDsp();
@@ -46,6 +52,11 @@ public:
     void reset() noexcept override;
     /** A parameter's normalised value (0..1); an index no parameter has changes nothing. */
     void parameterChanged (int index, float value) override;
+    /** While the host renders offline, Render Quality may ask for High. */
+    void setRendering (bool isRendering) override;
+
+    /** The quality the drive runs at now. */
+    Quality quality() const noexcept { return stages.get<DriveStage>().quality(); }
 
     void processFloat (int numSamples, const float* const* inputs, float* const* outputs) override;
     void processDouble (int numSamples, const double* const* inputs, double* const* outputs) override;
@@ -73,10 +84,16 @@ public:
 
 private:
     bool isChangedPreparation (double newSampleRate, int newBlockSize, int newNumInputs, int newNumOutputs) const noexcept;
+    /** Runs the drive at this quality, with the dry delay and the reported latency to match. */
+    void useQuality (Quality q) noexcept;
+    /** A fresh engine takes the quality the settings ask for at once. */
+    void takeQualityIfFresh() noexcept;
     void setDefaultParameters();
     int activeChannels() const noexcept;
     template <typename Sample>
     void process (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
+    template <typename Sample>
+    void processRun (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
     /** The chain over a block, for the oversampling factor, whether the glides move and the
         frame that holds the block's channels. */
     template <int L, bool eightLanes, bool gliding, typename Frame, typename Sample>

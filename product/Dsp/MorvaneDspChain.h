@@ -56,10 +56,11 @@ template <bool eightLanes, typename Sample>
 KESTRUNE_VECTOR_INLINE void MorvaneDsp::processAtFactor (int numSamples, const Sample* const* inputs,
                                                          Sample* const* outputs) noexcept
 {
-    switch (stages.get<DriveStage>().factor())
+    switch (stages.get<DriveStage>().path())
     {
         case 4: processChannels<4, eightLanes> (numSamples, inputs, outputs); break;
         case 2: processChannels<2, eightLanes> (numSamples, inputs, outputs); break;
+        case DriveStage::cascaded: processChannels<DriveStage::cascaded, eightLanes> (numSamples, inputs, outputs); break;
         default: processChannels<1, eightLanes> (numSamples, inputs, outputs); break;
     }
 }

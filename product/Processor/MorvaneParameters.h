@@ -18,6 +18,9 @@ enum Index : int
     // Beyond the original channel: the level match and the dry/wet blend after TRIM.
     autoLevel,
     mix,
+    // How cleanly the drive runs: the oversampling, live and while the host renders.
+    quality,
+    renderQuality,
     count
 };
 
@@ -36,8 +39,19 @@ enum class TextStyle
 {
     onOff,   // a switch: "Off", "On"
     linear,  // a number with a unit, as `linear` describes
-    hpCorner // the high-pass corner in Hz, interpolated over the corner table
+    hpCorner, // the high-pass corner in Hz, interpolated over the corner table
+    choice    // one of a list of named choices; the stage takes the choice's number
 };
+
+/** The names of a selector's choices, in order. */
+struct ChoiceTexts
+{
+    const char* const* names;
+    int count;
+};
+
+inline constexpr const char* qualityChoices[] = { "Eco", "Standard", "High" };
+inline constexpr const char* renderQualityChoices[] = { "As Quality", "High" };
 
 /** What the stage that reads a parameter takes: the value in the unit its text shows (dB, a
     factor, Hz; a switch 0 or 1), or, where the text is only the panel's printed scale, the
@@ -60,6 +74,7 @@ struct Row
     bool isMeta; // moves another parameter (the gain-trim link), as hosts are told
     LinearText linear;
     StageValue stageValue = StageValue::inTextUnits;
+    ChoiceTexts choices = { nullptr, 0 };
 };
 
 inline constexpr LinearText noLinearText { 1.0, 0.0, 0, 0, "" };
@@ -79,6 +94,9 @@ inline constexpr Row rows[count] = {
     { autoLevel, "Auto Level", "Auto Level", 0.0f, TextStyle::onOff, false, noLinearText },
     // The stage takes the wet share 0..1, the position itself.
     { mix, "Mix", "Mix", 1.0f, TextStyle::linear, false, { 100.0, 0.0, 0, 3, " %" }, StageValue::position },
+    { quality, "Quality", "Quality", 0.5f, TextStyle::choice, false, noLinearText, StageValue::inTextUnits, { qualityChoices, 3 } },
+    { renderQuality, "Render Quality", "Render Quality", 0.0f, TextStyle::choice, false, noLinearText, StageValue::inTextUnits,
+      { renderQualityChoices, 2 } },
 };
 
 constexpr bool rowsFollowTheIndex()
@@ -99,6 +117,7 @@ inline double stageValue (const Row& row, float v) noexcept
     {
         case TextStyle::linear: return row.linear.scale * v + row.linear.offset;
         case TextStyle::hpCorner: return hpCornerFrequency (v);
+        case TextStyle::choice: return (double) (int) (v * (float) (row.choices.count - 1) + 0.5f); // the choice's number
         case TextStyle::onOff: break;
     }
     return v;

@@ -43,6 +43,15 @@ void MorvaneProcessor::createParameters()
                     P::controlRange (linear));
                 break;
             }
+            case P::TextStyle::choice:
+            {
+                juce::StringArray names;
+                for (int k = 0; k < row.choices.count; ++k)
+                    names.add (row.choices.names[k]);
+                createSelectorParameter (row.id, row.name, names,
+                                         (int) (row.defaultValue * (float) (row.choices.count - 1) + 0.5f));
+                break;
+            }
             case P::TextStyle::hpCorner:
                 createFloatParameter (
                     row.id, row.name, row.defaultValue, [] (float v, int) { return P::hpCornerText (v); }, P::hpCornerFromText,

@@ -14,7 +14,7 @@
 
 namespace
 {
-const char* const usage = "Usage: morvane-analyze OUT_DIR [--quick]\n";
+const char* const usage = "Usage: morvane-analyze OUT_DIR [--quick] [--only FIGURE]\n";
 
 const char* const help = "\n"
                          "Measures the Morvane processor (frequency responses, harmonics, transfer curves,\n"
@@ -24,9 +24,10 @@ const char* const help = "\n"
                          "Each file is replaced only once it has been written whole.\n"
                          "\n"
                          "Options:\n"
-                         "  --quick     measure more coarsely (for a quick look)\n"
-                         "  --help      print this help\n"
-                         "  --version   print the version\n"
+                         "  --quick          measure more coarsely (for a quick look)\n"
+                         "  --only FIGURE    measure this figure only (its file name without .png)\n"
+                         "  --help           print this help\n"
+                         "  --version        print the version\n"
                          "\n"
                          "Exit status:\n"
                          "  0 on success, 1 when a file cannot be written, 2 when the command line is\n"
@@ -48,6 +49,21 @@ int main (int argc, char** argv)
     }
     const bool quick = args.contains ("--quick");
     args.removeString ("--quick");
+    juce::String only;
+    if (const int at = args.indexOf ("--only"); at >= 0)
+    {
+        only = args[at + 1];
+        args.removeRange (at, 2);
+        const auto& makers = Kestrune::Analyze::allFigures();
+        if (std::none_of (makers.begin(), makers.end(), [&] (const auto& m) { return only == m.name; }))
+        {
+            std::cerr << "morvane-analyze: error: --only needs the name of a figure, one of:";
+            for (const auto& m : makers)
+                std::cerr << " " << m.name;
+            std::cerr << "\n";
+            return 2;
+        }
+    }
     if (args.size() != 1 || args[0].startsWith ("-"))
     {
         std::cerr << "morvane-analyze: error: "
@@ -72,8 +88,11 @@ int main (int argc, char** argv)
         resolution.levelStepDb = 6.0;
     }
     using namespace Kestrune::Tools;
-    for (const auto& figure : Kestrune::Analyze::allFigures (resolution))
+    for (const auto& maker : Kestrune::Analyze::allFigures())
     {
+        if (only.isNotEmpty() && only != maker.name)
+            continue;
+        const auto figure = maker.measure (resolution);
         const auto image = Kestrune::Analyze::paint (figure);
         const auto csv = Kestrune::Analyze::toCsv (figure);
         const auto pngFile = folder.getChildFile (figure.name + ".png");
@@ -89,6 +108,8 @@ int main (int argc, char** argv)
         }
         std::cout << pngFile.getFullPathName() << "\n";
     }
+    if (only.isNotEmpty())
+        return 0;
     const std::pair<const char*, juce::String> tables[] = {
         { "presets.html", Kestrune::Analyze::presetTableHtml() },
         { "auto-level-grid.csv", Kestrune::Analyze::autoLevelGridCsv (resolution) },

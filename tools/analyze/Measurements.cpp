@@ -5,6 +5,7 @@
 
 #include "tools/analyze/LevelTable.h"
 #include "tools/analyze/Probe.h"
+#include "tools/analyze/QualityMeasurements.h"
 #include "tools/analyze/SignalReaders.h"
 
 #include <algorithm>
@@ -376,10 +377,20 @@ juce::String autoLevelGridCsv (const Resolution& r)
     return csv;
 }
 
-std::vector<Figure> allFigures (const Resolution& r)
+const std::vector<FigureMaker>& allFigures()
 {
-    return { presetResponses (r), highPassFamily (r), shelfFamily (r), crankHarmonics (r),
-             transferCurves (r),  aliasing (r),       autoLevel (r),   mixResponses (r) };
+    static const std::vector<FigureMaker> makers {
+        { "preset-responses", presetResponses },
+        { "high-pass", highPassFamily },
+        { "hf-shelf", shelfFamily },
+        { "harmonics", crankHarmonics },
+        { "transfer", transferCurves },
+        { "aliasing", aliasing },
+        { "aliasing-by-quality", aliasingByQuality },
+        { "auto-level", autoLevel },
+        { "mix", mixResponses },
+    };
+    return makers;
 }
 
 } // namespace Kestrune::Analyze

@@ -37,7 +37,14 @@ Figure mixResponses (const Resolution&);
     pink noise at -30, -18 and -8 LUFS, as CSV. */
 juce::String autoLevelGridCsv (const Resolution&);
 
+/** A figure by the name of its files, and how to measure it. */
+struct FigureMaker
+{
+    const char* name;
+    Figure (*measure) (const Resolution&);
+};
+
 /** Every figure, in the order the manual shows them. */
-std::vector<Figure> allFigures (const Resolution&);
+const std::vector<FigureMaker>& allFigures();
 
 } // namespace Kestrune::Analyze

@@ -62,7 +62,24 @@ double rms (const std::vector<double>& x)
     return x.empty() ? 0.0 : std::sqrt (sum / (double) x.size());
 }
 
-std::vector<double> amplitudesByBin (const std::vector<double>& x, size_t size)
+namespace
+{
+// Cosine-sum coefficients, alternating in sign: a0 - a1 cos t + a2 cos 2t - ...
+constexpr double blackmanHarris4[] = { 0.35875, 0.48829, 0.14128, 0.01168 };
+constexpr double blackmanHarris7[] = { 0.27105140069342, 0.43329793923448, 0.21812299954311, 0.06592544638803,
+                                       0.01081174209837, 0.00077658482522, 0.00001388721735 };
+
+template <size_t terms>
+double cosineSum (const double (&a)[terms], double t)
+{
+    double w = 0.0;
+    for (size_t k = 0; k < terms; ++k)
+        w += (k % 2 == 0 ? a[k] : -a[k]) * std::cos ((double) k * t);
+    return w;
+}
+} // namespace
+
+std::vector<double> amplitudesByBin (const std::vector<double>& x, size_t size, SpectrumWindow window)
 {
     size_t n = 1;
     while (n * 2 <= size && n * 2 <= x.size())
@@ -72,7 +89,7 @@ std::vector<double> amplitudesByBin (const std::vector<double>& x, size_t size)
     for (size_t i = 0; i < n; ++i)
     {
         const double t = 2.0 * pi * (double) i / (double) n;
-        const double w = 0.35875 - 0.48829 * std::cos (t) + 0.14128 * std::cos (2 * t) - 0.01168 * std::cos (3 * t);
+        const double w = window == SpectrumWindow::blackmanHarris7 ? cosineSum (blackmanHarris7, t) : cosineSum (blackmanHarris4, t);
         a[i] = w * x[i];
         weight += w;
     }

@@ -12,10 +12,20 @@ double amplitudeAt (const std::vector<double>& x, double frequency, double sampl
 /** Root mean square of `x`. */
 double rms (const std::vector<double>& x);
 
-/** The amplitude in each frequency bin of the first power-of-two samples of `x` (at most `size`), windowed
-    with a four-term Blackman-Harris window and scaled so that a sine of amplitude A reads A at
-    its bin. Bin k is at k * sampleRate / size. */
-std::vector<double> amplitudesByBin (const std::vector<double>& x, size_t size);
+/** The windows amplitudesByBin offers: the four-term Blackman-Harris (side lobes at -92 dB, a main
+    lobe 4 bins either side) and the seven-term (-180 dB, 7 bins), for components 100 dB and
+    more below a tone. */
+enum class SpectrumWindow
+{
+    blackmanHarris4,
+    blackmanHarris7
+};
+
+/** The amplitude in each frequency bin of the first power-of-two samples of `x` (at most `size`),
+    windowed and scaled so that a sine of amplitude A reads A at its bin. Bin k is at
+    k * sampleRate / size. */
+std::vector<double> amplitudesByBin (const std::vector<double>& x, size_t size,
+                                     SpectrumWindow window = SpectrumWindow::blackmanHarris4);
 
 /** Decibels of an amplitude ratio; -300 for silence. */
 double decibels (double ratio);

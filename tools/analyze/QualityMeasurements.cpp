@@ -1,0 +1,123 @@
+#include "tools/analyze/QualityMeasurements.h"
+
+#include "tools/analyze/Probe.h"
+#include "tools/analyze/SignalReaders.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Kestrune::Analyze
+{
+namespace
+{
+constexpr double toneSettleSeconds = 0.5;
+constexpr double thdToneFrequency = 1000.0;
+constexpr double thdWindowSeconds = 0.5;
+constexpr double bandTop = 20000.0, bandBottom = 20.0;
+constexpr size_t aliasFftSize = 1 << 16;
+constexpr int aliasGuardBins = 12; // the seven-term window's main lobe (7 bins) and its skirts
+constexpr int killingSpreePreset = 4;
+constexpr double testTones[] = { 5000.0, 7000.0, 10000.0, 15000.0 };
+constexpr double testRates[] = { 44100.0, 48000.0 };
+
+std::vector<double> finalSamples (const std::vector<double>& x, size_t count)
+{
+    return { x.end() - (long) std::min (count, x.size()), x.end() };
+}
+
+double thdAt (double rate, int preset, const std::vector<Setting>& settings, double inputDb)
+{
+    Probe probe (rate, preset, settings);
+    const auto out = probe.run (sine (thdToneFrequency, std::pow (10.0, inputDb / 20.0), toneSettleSeconds + thdWindowSeconds, rate));
+    const auto window = finalSamples (out, (size_t) std::llround (thdWindowSeconds * rate));
+    const double fundamental = amplitudeAt (window, thdToneFrequency, rate);
+    double sum = 0.0;
+    for (int h = 2; h * thdToneFrequency <= bandTop; ++h)
+        sum += std::pow (amplitudeAt (window, h * thdToneFrequency, rate), 2.0);
+    return std::sqrt (sum) / fundamental;
+}
+} // namespace
+
+const std::vector<DriveCondition>& driveConditions()
+{
+    static const std::vector<DriveCondition> conditions {
+        { "3 % THD", 0, 0.03 },
+        { "10 % THD", 0, 0.10 },
+        { "Killing Spree", killingSpreePreset, 0.0, -12.0 },
+    };
+    return conditions;
+}
+
+double inputForThd (double sampleRate, int preset, const std::vector<Setting>& settings, double thd)
+{
+    // THD rises with the level over the range searched: bisect on the level.
+    double low = -60.0, high = 12.0;
+    for (int i = 0; i < 24; ++i)
+    {
+        const double mid = 0.5 * (low + high);
+        (thdAt (sampleRate, preset, settings, mid) < thd ? low : high) = mid;
+    }
+    return 0.5 * (low + high);
+}
+
+double worstAliasDbc (double sampleRate, int preset, const std::vector<Setting>& settings, double frequency, double inputDb)
+{
+    Probe probe (sampleRate, preset, settings);
+    const double seconds = toneSettleSeconds + (double) aliasFftSize / sampleRate;
+    const auto out = probe.run (sine (frequency, std::pow (10.0, inputDb / 20.0), seconds, sampleRate));
+    const auto bins = amplitudesByBin (finalSamples (out, aliasFftSize), aliasFftSize, SpectrumWindow::blackmanHarris7);
+    const double binHz = sampleRate / (double) aliasFftSize;
+    const auto nearHarmonic = [&] (double hz) {
+        const double h = std::max (1.0, std::round (hz / frequency));
+        return std::abs (hz - h * frequency) <= aliasGuardBins * binHz;
+    };
+    double fundamental = 0.0, largest = 0.0;
+    for (size_t bin = 0; bin < bins.size() && (double) bin * binHz <= bandTop; ++bin)
+    {
+        const double hz = (double) bin * binHz;
+        if (std::abs (hz - frequency) <= aliasGuardBins * binHz)
+            fundamental = std::max (fundamental, bins[bin]);
+        else if (hz >= bandBottom && ! nearHarmonic (hz))
+            largest = std::max (largest, bins[bin]);
+    }
+    return decibels (largest / fundamental);
+}
+
+Figure aliasingByQuality (const Resolution& r)
+{
+    Figure figure;
+    figure.name = "aliasing-by-quality";
+    figure.title = "Aliasing of each Quality mode";
+    figure.note = "Largest non-harmonic product up to 20 kHz, worst of 44.1 and 48 kHz; THD tuned on a 1 kHz sine";
+    figure.xLabel = "Test frequency (Hz)";
+    figure.xColumn = "test_frequency_hz";
+    figure.xMin = 4000.0;
+    figure.xMax = 16000.0;
+    figure.yLabel = "Level re fundamental (dBc)";
+    figure.yColumn = "largest_product_dbc";
+    juce::ignoreUnused (r);
+    for (const auto& [mode, value] : { std::pair { "Eco", 0.0f }, std::pair { "Standard", 0.5f }, std::pair { "High", 1.0f } })
+        for (const auto& condition : driveConditions())
+        {
+            const std::vector<Setting> settings { { "Quality", value } };
+            Curve curve { juce::String (mode) + ", " + condition.name, {}, {}, true };
+            for (const double f : testTones)
+            {
+                curve.x.push_back (f);
+                curve.y.push_back (-300.0);
+            }
+            for (const double rate : testRates)
+            {
+                const double input =
+                    condition.thd > 0.0 ? inputForThd (rate, condition.preset, settings, condition.thd) : condition.inputDb;
+                for (size_t i = 0; i < curve.x.size(); ++i)
+                    curve.y[i] = std::max (curve.y[i], worstAliasDbc (rate, condition.preset, settings, curve.x[i], input));
+            }
+            figure.curves.push_back (curve);
+        }
+    figure.yMin = -140.0;
+    figure.yMax = -20.0;
+    return figure;
+}
+
+} // namespace Kestrune::Analyze

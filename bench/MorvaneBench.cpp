@@ -300,9 +300,10 @@ void registerAll()
     const char* const qualityNames[] = { "Eco", "Standard", "High" };
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
         for (int q = 0; q < 3; ++q)
-            benchmark::RegisterBenchmark (("Quality/Stereo" + juce::String (juce::roundToInt (rate / 1000.0)) + "k/" + qualityNames[q])
-                                              .toRawUTF8(),
-                                          engineBenchmark, rate, qualities[q], 2);
+        {
+            const auto name = "Quality/Stereo" + juce::String (juce::roundToInt (rate / 1000.0)) + "k/" + qualityNames[q];
+            benchmark::RegisterBenchmark (name.toRawUTF8(), engineBenchmark, rate, qualities[q], 2);
+        }
     benchmark::RegisterBenchmark ("Engine/Stereo96k/Default", engineBenchmark, 96000.0, defaults, 2);
     benchmark::RegisterBenchmark ("Engine/Stereo192k/Default", engineBenchmark, 192000.0, defaults, 2);
 

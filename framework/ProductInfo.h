@@ -34,6 +34,10 @@ struct ProductInfo
     const char* updatePage;      // "Check for Updates"
     const char* manualPrefix;    // web folder of the manuals; the name and _Manual.pdf follow
     const char* buildTree;       // the build folder this binary came from, for its manual
+    /** How many parameters come before LV2's free-wheeling port (the host's offline render
+        switch), which the plug-in gained with them; 0: after every parameter. Later parameters'
+        ports follow it, so that it never moves either. */
+    int parametersBeforeFreeWheeling = 0;
 };
 
 const ProductInfo& productInfo();

@@ -33,9 +33,29 @@ BaseProcessor::BaseProcessor()
     : juce::AudioProcessor (
         BusesProperties().withInput ("Input", widestLayout(), true).withOutput ("Output", widestLayout(), true)),
       parameterState (*this, nullptr)
-{}
+{
+    // The LV2 and CLAP wrappers read the engine's latency themselves, on the host's threads.
+    if (wrapperType == wrapperType_VST3 || wrapperType == wrapperType_Standalone)
+        startTimer (latencyPollMilliseconds);
+}
 
-BaseProcessor::~BaseProcessor() = default;
+BaseProcessor::~BaseProcessor()
+{
+    stopTimer();
+}
+
+void BaseProcessor::timerCallback()
+{
+    if (dsp != nullptr)
+        setLatencySamples (dsp->latency()); // notifies the host only when it changes
+}
+
+void BaseProcessor::setNonRealtime (bool isNonRealtime) noexcept
+{
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+    if (dsp != nullptr)
+        dsp->setRendering (isNonRealtime);
+}
 
 const juce::String BaseProcessor::getName() const
 {
@@ -67,10 +87,12 @@ void BaseProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
 
     dsp->prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock, inputs, outputs);
     // The latency may follow the settings and whether the host renders: the engine hears both
-    // before the host reads it.
+    // before the host reads it. The values still reach it as usual with the next block.
     dsp->setRendering (isNonRealtime());
-    forceParameterUpdate = true;
-    updateParameters();
+    float values[maxParameters];
+    for (int i = 0; i < numParameters; ++i)
+        values[i] = engineValue (i);
+    dsp->prepareSettings (values, numParameters);
     setLatencySamples (dsp->latency()); // notifies the host only when it changes
 }
 

@@ -24,7 +24,7 @@ bool sampleRatesEqual (double a, double b) noexcept;
     lookup on the audio thread, polled parameter delivery, factory presets as the host's
     programs, latency-matched host bypass and the host state chunk. A product derives from it,
     registers its parameters in createParameters() and fills the presets in createPresets(). */
-class BaseProcessor : public juce::AudioProcessor, public juce::VST3ClientExtensions
+class BaseProcessor : public juce::AudioProcessor, public juce::VST3ClientExtensions, private juce::Timer
 {
 public:
     static constexpr int maxParameters = 64;
@@ -159,8 +159,12 @@ public:
     int clampProgramIndex (int index) const noexcept;
 
     //==============================================================================
-    /** The engine, as the processor drives it: what it was prepared for, its meters. */
+    /** The engine, as the processor drives it: what it was prepared for, its meters, its latency
+        now (which may follow the settings, ahead of the latency the host has been told). */
     const BaseDsp& engine() const noexcept { return *dsp; }
+
+    /** Whether the host renders offline; the engine hears it at once. Any thread. */
+    void setNonRealtime (bool isNonRealtime) noexcept override;
 
     int parameterCount() const noexcept { return numParameters; }
     /** The id hosts and stored states know a parameter by. */
@@ -205,6 +209,11 @@ private:
     void process (juce::AudioBuffer<Sample>& buffer);
     template <typename Sample>
     void processBypassed (juce::AudioBuffer<Sample>& buffer);
+
+    /** In JUCE's own formats, tells the host when the engine's latency has moved with its
+        settings: from the message thread, since the host hears of it there. */
+    void timerCallback() override;
+    static constexpr int latencyPollMilliseconds = 50;
 
     Vst3HostEdits vst3Edits;
     BaseDsp* dsp = nullptr;

@@ -42,11 +42,13 @@ public:
         const double lastInput = x[count - 1];
         // The constants in every lane once, before the loop, written as subtractions (see
         // shapeClampedInPlace).
-        const Constants<Vector> k {
-            lo - Vector {}, hi - Vector {}, atLower - Vector {}, atUpper - Vector {},
-            { integral[0] - Vector {}, integral[1] - Vector {}, integral[2] - Vector {}, integral[3] - Vector {},
-              integral[4] - Vector {}, integral[5] - Vector {}, integral[6] - Vector {}, integral[7] - Vector {} },
-        };
+        Constants<Vector> k;
+        k.lower = lo - Vector {};
+        k.upper = hi - Vector {};
+        k.atLower = atLower - Vector {};
+        k.atUpper = atUpper - Vector {};
+        for (int j = 0; j < order; ++j)
+            k.integral[j] = integral[j] - Vector {};
         double before = previous;
         for (int i = 0; i < count; i += lanes)
         {
@@ -97,7 +99,8 @@ private:
         const Vector inside = dividedDifference (k, uc, wc);
         const Vector length = w - u;
         const Vector zero {};
-        const Vector weighted = (below * k.atLower + above * k.atUpper + (wc - uc) * inside) / (length > zero ? length : zero + 1.0);
+        const Vector sum = below * k.atLower + above * k.atUpper + (wc - uc) * inside;
+        const Vector weighted = sum / (length > zero ? length : zero + 1.0);
         return length > zero ? weighted : inside;
     }
 

@@ -22,8 +22,12 @@ public:
     virtual void reset() noexcept = 0;
     virtual void parameterChanged (int index, float value) = 0;
     /** Whether the host renders offline (faster or slower than real time); an engine may process
-        differently then. Between blocks. */
-    virtual void setRendering (bool) {}
+        differently then. Any thread, lock-free: it takes effect from the next block. */
+    virtual void setRendering (bool) noexcept {}
+    /** Every parameter's value as the next block will deliver it, at a preparation: for an
+        engine whose latency follows its settings, so that the latency is known before the host
+        asks for it. */
+    virtual void prepareSettings (const float* /* values */, int /* count */) {}
 
     virtual void processFloat (int numSamples, const float* const* inputs, float* const* outputs) = 0;
     virtual void processDouble (int numSamples, const double* const* inputs, double* const* outputs) = 0;

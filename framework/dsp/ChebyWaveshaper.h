@@ -43,11 +43,11 @@ KESTRUNE_VECTOR_INLINE Double4 evaluateClampedShaper (const double* c, double sh
     time (x has room for whole vectors of eight). The same arithmetic in the same order, so every
     output is exactly the one evaluateClampedShaper gives. */
 template <typename Vector>
-KESTRUNE_VECTOR_INLINE void shapeClampedInPlace (const double* c, double shaperMin, double shaperMax, double* x, int count) noexcept
+KESTRUNE_VECTOR_INLINE void shapeClampedInPlace (const double* c, double min, double max, double* x, int count) noexcept
 {
     // Each constant in every lane once, before the loop, written as a subtraction: GCC 12 loads
     // that with one broadcast, a braced vector of a value in memory with one for each lane.
-    const Vector lower = shaperMin - Vector {}, upper = shaperMax - Vector {};
+    const Vector lower = min - Vector {}, upper = max - Vector {};
     const Vector c0 = c[0] - Vector {}, c1 = c[1] - Vector {}, c2 = c[2] - Vector {}, c3 = c[3] - Vector {};
     const Vector c4 = c[4] - Vector {}, c5 = c[5] - Vector {}, c6 = c[6] - Vector {}, c7 = c[7] - Vector {};
     for (int i = 0; i < count; i += (int) (sizeof (Vector) / sizeof (double)))

@@ -242,19 +242,19 @@ private:
     }
 
     /** y[i] = sum_t h[2t] v[2(i - t)] + v[2(i - m - 1) + 1] / 2, from the even and odd samples of
-        v with their histories; the n outputs into `lowerEven` or, split, into the next stage's
-        even and odd samples. */
+        v with their histories; the n outputs into e or, split (when o is given), into the next
+        stage's even and odd samples e and o. */
     template <typename Vector>
-    KESTRUNE_VECTOR_INLINE static void downStage (const Filter& f, const double* ve, const double* vo, int n,
-                                                  double* lowerEven, double* lowerOdd) noexcept
+    KESTRUNE_VECTOR_INLINE static void downStage (const Filter& f, const double* ve, const double* vo, int n, double* e,
+                                                  double* o) noexcept
     {
         const double* delayed = vo - (f.centre + 1);
         const auto half = [delayed] (int i) KESTRUNE_VECTOR_INLINE_LAMBDA { return 0.5 * load<Vector> (delayed + i); };
-        if (lowerOdd == nullptr)
-            return filter<Vector> (ve, f.side, f.sideTaps, n, lowerEven, half);
+        if (o == nullptr)
+            return filter<Vector> (ve, f.side, f.sideTaps, n, e, half);
         alignas (64) double y[maxStageInput + slack];
         filter<Vector> (ve, f.side, f.sideTaps, n, y, half);
-        split<Vector> (y, n, lowerEven, lowerOdd);
+        split<Vector> (y, n, e, o);
     }
 
     /** The even samples of v[0..n) into e, the odd ones into o. */

@@ -66,7 +66,8 @@ public:
     void process (const float* const* inputs, float* const* outputs, int n, bool bypassed) noexcept;
     /** Clears the processing state as a new preparation does; the audio thread. */
     void reset() noexcept { plugin->resetEngine(); }
-    int latencySamples() const noexcept { return plugin->getLatencySamples(); }
+    /** The engine's latency now: it may follow the settings and whether the host renders. */
+    int latencySamples() const noexcept { return plugin->engine().latency(); }
 
     /** The state chunk, with every value the host has set. */
     juce::MemoryBlock saveState();

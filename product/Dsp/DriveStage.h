@@ -187,9 +187,8 @@ public:
             for (int j = 0; j < DSP::lanesOf<Frame>; ++j)
             {
                 double out[chunkLength];
-                cascade.template process<Vector> (
-                    j, cascadeInput[j], length, out,
-                    [this, j] (double* v, int n) KESTRUNE_VECTOR_INLINE_LAMBDA { shapeTopRate<Vector> (v, n, j); });
+                const auto shape = [this, j] (double* v, int n) KESTRUNE_VECTOR_INLINE_LAMBDA { shapeTopRate<Vector> (v, n, j); };
+                cascade.template process<Vector> (j, cascadeInput[j], length, out, shape);
                 for (int i = 0; i < length; ++i)
                     DSP::setLane (x[i], j, out[i]);
             }

@@ -55,10 +55,16 @@ void MorvaneDsp::parameterChanged (int index, float value)
     }
 }
 
-void MorvaneDsp::setRendering (bool isRendering)
+void MorvaneDsp::prepareSettings (const float* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        parameterChanged (i, values[i]);
+    takeQualityIfFresh();
+}
+
+void MorvaneDsp::setRendering (bool isRendering) noexcept
 {
     stages.get<QualitySwitch>().setRendering (isRendering);
-    takeQualityIfFresh();
 }
 
 void MorvaneDsp::takeQualityIfFresh() noexcept

@@ -53,7 +53,8 @@ public:
     /** A parameter's normalised value (0..1); an index no parameter has changes nothing. */
     void parameterChanged (int index, float value) override;
     /** While the host renders offline, Render Quality may ask for High. */
-    void setRendering (bool isRendering) override;
+    void setRendering (bool isRendering) noexcept override;
+    void prepareSettings (const float* values, int count) override;
 
     /** The quality the drive runs at now. */
     Quality quality() const noexcept { return stages.get<DriveStage>().quality(); }

@@ -7,6 +7,7 @@
 #include "product/Processor/MorvaneParameters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace Kestrune
@@ -38,11 +39,14 @@ public:
     }
 
     /** Quality: 0 Eco, 1 Standard, 2 High. */
-    void setQuality (double choice) noexcept { chosen = choice < 0.5 ? Quality::eco : choice < 1.5 ? Quality::standard : Quality::high; }
+    void setQuality (double choice) noexcept
+    {
+        chosen = choice < 0.5 ? Quality::eco : choice < 1.5 ? Quality::standard : Quality::high;
+    }
     /** Render Quality: 0 as Quality, 1 High. */
     void setRenderQuality (double choice) noexcept { highWhileRendering = choice >= 0.5; }
-    /** Whether the host renders offline now. */
-    void setRendering (bool isRendering) noexcept { rendering = isRendering; }
+    /** Whether the host renders offline now; any thread. */
+    void setRendering (bool isRendering) noexcept { rendering.store (isRendering, std::memory_order_relaxed); }
 
     static constexpr DSP::ParameterRoute<QualitySwitch> parameters[] = {
         { MorvaneParameters::quality, &QualitySwitch::setQuality },
@@ -50,7 +54,10 @@ public:
     };
 
     /** The quality the settings ask for now. */
-    Quality wanted() const noexcept { return rendering && highWhileRendering ? Quality::high : chosen; }
+    Quality wanted() const noexcept
+    {
+        return rendering.load (std::memory_order_relaxed) && highWhileRendering ? Quality::high : chosen;
+    }
 
     /** Before a block, with the quality running: starts the fade out when the wanted quality
         differs, turns a fade out back when it no longer does. False when the engine should change
@@ -114,7 +121,7 @@ public:
 private:
     Quality chosen = Quality::standard;
     bool highWhileRendering = false;
-    bool rendering = false;
+    std::atomic<bool> rendering { false };
     bool fadingOut = false;
     bool fresh = true;
     int fadeLength = 1;

@@ -37,8 +37,8 @@ struct LinearText
 
 enum class TextStyle
 {
-    onOff,   // a switch: "Off", "On"
-    linear,  // a number with a unit, as `linear` describes
+    onOff,    // a switch: "Off", "On"
+    linear,   // a number with a unit, as `linear` describes
     hpCorner, // the high-pass corner in Hz, interpolated over the corner table
     choice    // one of a list of named choices; the stage takes the choice's number
 };
@@ -94,8 +94,23 @@ inline constexpr Row rows[count] = {
     { autoLevel, "Auto Level", "Auto Level", 0.0f, TextStyle::onOff, false, noLinearText },
     // The stage takes the wet share 0..1, the position itself.
     { mix, "Mix", "Mix", 1.0f, TextStyle::linear, false, { 100.0, 0.0, 0, 3, " %" }, StageValue::position },
-    { quality, "Quality", "Quality", 0.5f, TextStyle::choice, false, noLinearText, StageValue::inTextUnits, { qualityChoices, 3 } },
-    { renderQuality, "Render Quality", "Render Quality", 0.0f, TextStyle::choice, false, noLinearText, StageValue::inTextUnits,
+    { quality,
+      "Quality",
+      "Quality",
+      0.5f,
+      TextStyle::choice,
+      false,
+      noLinearText,
+      StageValue::inTextUnits,
+      { qualityChoices, 3 } },
+    { renderQuality,
+      "Render Quality",
+      "Render Quality",
+      0.0f,
+      TextStyle::choice,
+      false,
+      noLinearText,
+      StageValue::inTextUnits,
       { renderQualityChoices, 2 } },
 };
 

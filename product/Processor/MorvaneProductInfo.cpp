@@ -40,6 +40,7 @@ const ProductInfo& productInfo()
         MORVANE_UPDATE_PAGE,
         MORVANE_MANUAL_PREFIX,
         MORVANE_BUILD_TREE,
+        MorvaneParameters::renderQuality + 1, // free-wheeling came with Quality and Render Quality
     };
     return info;
 }

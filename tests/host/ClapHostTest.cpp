@@ -69,7 +69,7 @@ TEST_F (ClapHostTest, ParametersAsTheHostSeesThem)
         EXPECT_EQ (i.min_value, e.minimum) << i.name;
         EXPECT_EQ (i.max_value, e.maximum) << i.name;
         EXPECT_FLOAT_EQ ((float) i.default_value, (float) e.defaultValue) << i.name;
-        EXPECT_EQ ((i.flags & CLAP_PARAM_IS_STEPPED) != 0, e.isSwitch) << i.name;
+        EXPECT_EQ ((i.flags & CLAP_PARAM_IS_STEPPED) != 0, e.steps > 0) << i.name;
         EXPECT_NE (i.flags & CLAP_PARAM_IS_AUTOMATABLE, 0u) << i.name;
         EXPECT_EQ ((i.flags & CLAP_PARAM_IS_BYPASS) != 0, k == expected.size() - 1) << i.name;
         EXPECT_EQ (a.text (i.name, i.default_value), e.defaultText) << i.name;

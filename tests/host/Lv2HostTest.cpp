@@ -64,10 +64,12 @@ TEST_F (Lv2HostTest, PortsAreDeclaredAsHostsNeedThem)
 {
     using Kestrune::Testing::hostVisibleParameters;
     using Kestrune::Testing::lv2BypassPort;
+    using Kestrune::Testing::lv2FreeWheelingPort;
     using Kestrune::Testing::lv2LatencyPort;
     using Kestrune::Testing::numHostVisibleParameters;
     constexpr uint32_t firstControl = 4; // after the audio ports, two in and two out
-    ASSERT_EQ (lv2.numPorts(), firstControl + numHostVisibleParameters + 2u) << "audio, controls, enabled and latency";
+    ASSERT_EQ (lv2.numPorts(), firstControl + numHostVisibleParameters + 3u)
+        << "audio, controls, enabled, latency, free-wheeling";
     for (uint32_t i = 0; i < firstControl; ++i)
     {
         EXPECT_TRUE (lv2.isA (i, LV2_CORE__AudioPort)) << i;
@@ -84,7 +86,8 @@ TEST_F (Lv2HostTest, PortsAreDeclaredAsHostsNeedThem)
         EXPECT_FLOAT_EQ (r[0], (float) e.defaultValue) << e.id;
         EXPECT_FLOAT_EQ (r[1], (float) e.minimum) << e.id;
         EXPECT_FLOAT_EQ (r[2], (float) e.maximum) << e.id;
-        EXPECT_EQ (lv2.hasProperty (i, LV2_CORE__toggled), e.isSwitch) << e.id;
+        EXPECT_EQ (lv2.hasProperty (i, LV2_CORE__toggled), e.steps == 1) << e.id;
+        EXPECT_EQ (lv2.hasProperty (i, LV2_CORE__enumeration), e.steps > 1) << e.id;
         EXPECT_EQ (lv2.unit (i), e.lv2Unit) << e.id;
     }
 
@@ -100,6 +103,15 @@ TEST_F (Lv2HostTest, PortsAreDeclaredAsHostsNeedThem)
     lilv_node_free (input);
     EXPECT_TRUE (lilv_plugin_has_latency (lv2.plugin));
     EXPECT_EQ (lilv_plugin_get_latency_port_index (lv2.plugin), lv2LatencyPort);
+
+    LilvNode* freeWheeling = lv2.node (LV2_CORE__freeWheeling);
+    LilvNode* controlInput = lv2.node (LV2_CORE__InputPort);
+    const LilvPort* render = lilv_plugin_get_port_by_designation (lv2.plugin, controlInput, freeWheeling);
+    ASSERT_NE (render, nullptr) << "no lv2:freeWheeling port";
+    EXPECT_EQ (lilv_port_get_index (lv2.plugin, render), lv2FreeWheelingPort);
+    EXPECT_TRUE (lv2.hasProperty (lv2FreeWheelingPort, LV2_CORE__toggled));
+    lilv_node_free (freeWheeling);
+    lilv_node_free (controlInput);
 }
 
 TEST_F (Lv2HostTest, PortsReadWhatThePlugInHoldsFreshAfterEveryPresetAndAfterARestore)

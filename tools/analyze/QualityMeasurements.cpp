@@ -28,7 +28,8 @@ std::vector<double> finalSamples (const std::vector<double>& x, size_t count)
 double thdAt (double rate, int preset, const std::vector<Setting>& settings, double inputDb)
 {
     Probe probe (rate, preset, settings);
-    const auto out = probe.run (sine (thdToneFrequency, std::pow (10.0, inputDb / 20.0), toneSettleSeconds + thdWindowSeconds, rate));
+    const double amplitude = std::pow (10.0, inputDb / 20.0);
+    const auto out = probe.run (sine (thdToneFrequency, amplitude, toneSettleSeconds + thdWindowSeconds, rate));
     const auto window = finalSamples (out, (size_t) std::llround (thdWindowSeconds * rate));
     const double fundamental = amplitudeAt (window, thdToneFrequency, rate);
     double sum = 0.0;

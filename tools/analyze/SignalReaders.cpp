@@ -89,7 +89,8 @@ std::vector<double> amplitudesByBin (const std::vector<double>& x, size_t size, 
     for (size_t i = 0; i < n; ++i)
     {
         const double t = 2.0 * pi * (double) i / (double) n;
-        const double w = window == SpectrumWindow::blackmanHarris7 ? cosineSum (blackmanHarris7, t) : cosineSum (blackmanHarris4, t);
+        const bool deep = window == SpectrumWindow::blackmanHarris7;
+        const double w = deep ? cosineSum (blackmanHarris7, t) : cosineSum (blackmanHarris4, t);
         a[i] = w * x[i];
         weight += w;
     }

@@ -3,6 +3,7 @@
 #include "framework/ProductInfo.h"
 #include "framework/base_processor/StateChunk.h"
 #include "framework/base_processor/ValueTextCheck.h"
+#include "framework/formats/clap/ClapRender.h"
 #include "framework/formats/clap/ClapState.h"
 
 #include <clap/ext/audio-ports.h>
@@ -99,6 +100,7 @@ bool ClapPlugin::activate (double sampleRate, uint32_t maxFrames)
     if (! hosted.prepare (sampleRate, (int) std::max<uint32_t> (maxFrames, 1), (int) selectedChannels))
         return false;
     active = true;
+    restartRequested = false;
     if (hosted.latencySamples() != reportedLatency)
     {
         const bool known = reportedLatency >= 0;
@@ -195,7 +197,17 @@ clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
                     std::memset (p.audio_outputs[o].data32[c], 0, sizeof (float) * frames);
 
     tellHost (p.out_events, 0);
+    // A latency that moved with the settings reaches the host when it reactivates.
+    if (hosted.latencySamples() != reportedLatency && ! restartRequested.exchange (true, std::memory_order_relaxed))
+        if (host != nullptr && host->request_restart != nullptr)
+            host->request_restart (host);
     return CLAP_PROCESS_CONTINUE;
+}
+
+bool ClapPlugin::setRendering (bool offline) noexcept
+{
+    hosted.processor().setNonRealtime (offline);
+    return true;
 }
 
 void ClapPlugin::flush (const clap_input_events_t* in, const clap_output_events_t* out) noexcept
@@ -500,6 +512,11 @@ const clap_plugin_gui_t guiExtension {
     },
 };
 
+const RenderExtension renderExtension {
+    [] (const clap_plugin_t*) { return false; },
+    [] (const clap_plugin_t* p, int32_t mode) { return self (p).setRendering (mode == renderOffline); },
+};
+
 const clap_plugin_timer_support_t timerExtension { [] (const clap_plugin_t* p, clap_id) { self (p).onTimer(); } };
 
 const clap_plugin_posix_fd_support_t fdExtension {
@@ -518,6 +535,7 @@ const void* extension (const clap_plugin_t*, const char* id)
         { CLAP_EXT_PARAMS, &paramsExtension },
         { CLAP_EXT_STATE, &stateExtension },
         { CLAP_EXT_LATENCY, &latencyExtension },
+        { renderExtensionId, &renderExtension },
         { CLAP_EXT_AUDIO_PORTS, &audioPortsExtension },
         { CLAP_EXT_AUDIO_PORTS_CONFIG, &portsConfigExtension },
         { CLAP_EXT_GUI, &guiExtension },

@@ -45,6 +45,8 @@ public:
     bool save (const clap_ostream_t& stream);
     bool load (const clap_istream_t& stream);
     uint32_t latency() const noexcept { return (uint32_t) std::max (0, hosted.latencySamples()); }
+    /** The render extension: whether the host renders offline. */
+    bool setRendering (bool offline) noexcept;
 
     uint32_t channels() const noexcept { return selectedChannels; }
     /** Refused while active: the host deactivates first. */
@@ -74,6 +76,7 @@ private:
     bool active = false;
     uint32_t selectedChannels = (uint32_t) HostedProcessor::maxChannels();
     int reportedLatency = -1;
+    std::atomic<bool> restartRequested { false };
 
     std::unique_ptr<EmbeddedEditor> editor;
     clap_id timer = CLAP_INVALID_ID;

@@ -59,6 +59,8 @@ void Lv2Plugin::connect (uint32_t port, void* data) noexcept
         enabled = static_cast<const float*> (data);
     else if (port == ports.latency())
         latency = static_cast<float*> (data);
+    else if (port == ports.freeWheeling())
+        freeWheeling = static_cast<const float*> (data);
 }
 
 void Lv2Plugin::activate()
@@ -104,6 +106,8 @@ void Lv2Plugin::setFromPort (int hostIndex, float value) noexcept
 void Lv2Plugin::run (uint32_t n) noexcept
 {
     applyChangedPorts (true);
+    if (freeWheeling != nullptr)
+        hosted.processor().setNonRealtime (*freeWheeling > 0.5f);
     if (latency != nullptr)
         *latency = (float) hosted.latencySamples();
     if (! audioConnected())

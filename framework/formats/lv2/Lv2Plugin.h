@@ -47,6 +47,7 @@ private:
     std::atomic<float> lastControls[BaseProcessor::maxParameters]; // NaN until a port's first value is read
     const float* enabled = nullptr;
     float* latency = nullptr;
+    const float* freeWheeling = nullptr;
 };
 
 /** The entry points the binary exports. */

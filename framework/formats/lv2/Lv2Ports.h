@@ -11,18 +11,25 @@ namespace Kestrune::Formats::Lv2
 {
 /** The port layout the plug-in, its UI and its Turtle description share: audio in and out (as
     many channels as the product takes, mono or stereo), one control input per parameter of the
-    first release in host order, the host-bypass switch, the latency, then one control input per
-    parameter added since (ProductInfo::firstReleaseParameters), so that no port index ever moves. */
+    first release in host order, the host-bypass switch, the latency, one control input per
+    parameter added since (ProductInfo::firstReleaseParameters) up to those the free-wheeling
+    port came with (ProductInfo::parametersBeforeFreeWheeling), the free-wheeling port, then the
+    parameters added after it: no port index ever moves. */
 struct Ports
 {
     static constexpr uint32_t maxAudio = HostedProcessor::channelCapacity;
 
-    explicit Ports (int numParameters, int numBeforeBypass = productInfo().firstReleaseParameters) noexcept
-        : numParameters (numParameters), numBeforeBypass (juce::jlimit (0, numParameters, numBeforeBypass))
+    explicit Ports (int numParameters, int numBeforeBypass = productInfo().firstReleaseParameters,
+                    int numBeforeFreeWheeling = productInfo().parametersBeforeFreeWheeling) noexcept
+        : numParameters (numParameters), numBeforeBypass (juce::jlimit (0, numParameters, numBeforeBypass)),
+          numBeforeFreeWheeling (numBeforeFreeWheeling <= 0
+                                     ? numParameters
+                                     : juce::jlimit (this->numBeforeBypass, numParameters, numBeforeFreeWheeling))
     {}
 
     const int numParameters;
     const int numBeforeBypass;
+    const int numBeforeFreeWheeling;
     uint32_t numAudio = (uint32_t) HostedProcessor::maxChannels();
 
     uint32_t audioInput (uint32_t channel) const noexcept { return channel; }
@@ -30,19 +37,25 @@ struct Ports
     uint32_t firstControl() const noexcept { return 2 * numAudio; }
     uint32_t control (int hostIndex) const noexcept
     {
-        return hostIndex < numBeforeBypass ? firstControl() + (uint32_t) hostIndex
-                                           : latency() + 1 + (uint32_t) (hostIndex - numBeforeBypass);
+        if (hostIndex < numBeforeBypass)
+            return firstControl() + (uint32_t) hostIndex;
+        if (hostIndex < numBeforeFreeWheeling)
+            return latency() + 1 + (uint32_t) (hostIndex - numBeforeBypass);
+        return freeWheeling() + 1 + (uint32_t) (hostIndex - numBeforeFreeWheeling);
     }
     uint32_t enabled() const noexcept { return firstControl() + (uint32_t) numBeforeBypass; }
     uint32_t latency() const noexcept { return enabled() + 1; }
-    uint32_t count() const noexcept { return latency() + 1 + (uint32_t) (numParameters - numBeforeBypass); }
+    uint32_t freeWheeling() const noexcept { return latency() + 1 + (uint32_t) (numBeforeFreeWheeling - numBeforeBypass); }
+    uint32_t count() const noexcept { return freeWheeling() + 1 + (uint32_t) (numParameters - numBeforeFreeWheeling); }
     /** The parameter a port carries, or -1. */
     int parameterOf (uint32_t port) const noexcept
     {
         if (port >= firstControl() && port < enabled())
             return (int) (port - firstControl());
-        if (port > latency() && port < count())
+        if (port > latency() && port < freeWheeling())
             return numBeforeBypass + (int) (port - latency() - 1);
+        if (port > freeWheeling() && port < count())
+            return numBeforeFreeWheeling + (int) (port - freeWheeling() - 1);
         return -1;
     }
 };

@@ -118,7 +118,8 @@ juce::String plugin (HostedProcessor& hosted)
                            juce::String ("Output") + (stereo ? sides[c] : ""))
                      + "    ]");
 
-    // In index order: the parameters of the first release, the bypass and the latency, the rest.
+    // In index order: the parameters of the first release, the bypass and the latency, the later
+    // ones up to the free-wheeling port, the port, the rest.
     const auto addParameter = [&] (int i) {
         const auto& range = hosted.range (i);
         const auto& parameter = hosted.parameter (i);
@@ -153,7 +154,13 @@ juce::String plugin (HostedProcessor& hosted)
                  + "        lv2:minimum 0 ;\n        lv2:maximum 1024 ;\n        lv2:designation lv2:latency ;\n        "
                    "lv2:portProperty lv2:reportsLatency, lv2:integer, pprop:notOnGUI ;\n"
                    "        units:unit units:frame ;\n    ]");
-    for (int i = ports.numBeforeBypass; i < hosted.numParameters(); ++i)
+    for (int i = ports.numBeforeBypass; i < ports.numBeforeFreeWheeling; ++i)
+        addParameter (i);
+    entries.add (port ("lv2:InputPort, lv2:ControlPort", ports.freeWheeling(), "free_wheeling", "Free-wheeling")
+                 + "        lv2:default 0 ;\n        lv2:minimum 0 ;\n        lv2:maximum 1 ;\n"
+                   "        lv2:designation lv2:freeWheeling ;\n"
+                   "        lv2:portProperty lv2:toggled, lv2:integer, pprop:notOnGUI ;\n    ]");
+    for (int i = ports.numBeforeFreeWheeling; i < hosted.numParameters(); ++i)
         addParameter (i);
     t << entries.joinIntoString (" ,\n") << " .\n\n";
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using Kestrune::Testing::hostVisibleParameters;
 using Kestrune::Testing::MorvaneInstance;
 using Kestrune::Testing::numHostVisibleParameters;
@@ -25,7 +27,9 @@ TEST (MorvaneParameters, HostOrderNamesAndDefaultTexts)
         EXPECT_EQ (p->getLabel(), "");
         EXPECT_TRUE (p->isAutomatable());
         EXPECT_EQ (p->isMetaParameter(), expected.isMeta) << expected.id;
-        EXPECT_EQ (p->getNumSteps(), expected.isSwitch ? 2 : juce::AudioProcessor::getDefaultNumParameterSteps()) << expected.id;
+        EXPECT_EQ (p->getNumSteps(),
+                   expected.steps > 0 ? expected.steps + 1 : juce::AudioProcessor::getDefaultNumParameterSteps())
+            << expected.id;
     }
 }
 
@@ -38,13 +42,15 @@ TEST (MorvaneProcessor, ReportsItsLatencyBeforeTheFirstPreparation)
 TEST (MorvaneParameters, IndicesMapToIdsAndValues)
 {
     MorvaneInstance instance;
-    // The index is the order hosts list the parameters in; a switch reaches the engine as 0 or 1.
+    // The index is the order hosts list the parameters in; a switch reaches the engine as 0 or 1,
+    // a selector as its nearest position (of three: 0, 0.5, 1).
     for (int i = 0; i < numHostVisibleParameters; ++i)
     {
         const auto& expected = hostVisibleParameters[i];
         EXPECT_EQ (instance.processor.parameterId (i), expected.id);
-        instance.set (expected.id, 0.75f);
-        EXPECT_EQ (instance.processor.engineValue (i), expected.isSwitch ? 1.0f : 0.75f) << expected.id;
+        instance.set (expected.id, 0.7f);
+        const float position = expected.steps > 0 ? std::round (0.7f * (float) expected.steps) / (float) expected.steps : 0.7f;
+        EXPECT_EQ (instance.processor.engineValue (i), position) << expected.id;
     }
 }
 
@@ -146,8 +152,11 @@ TEST (MorvaneParameters, EveryTextReadsBackAsTheValueThatWroteIt)
             const auto text = parameter->getText (value, 0);
             const float read = juce::jlimit (0.0f, 1.0f, parameter->getValueForText (text));
             EXPECT_EQ (parameter->getText (read, 0), text) << parameter->getName (64) << " at " << value;
-            // A switch's text names its position, which its value holds from one half up.
-            const float shownValue = parameter->isBoolean() ? (value >= 0.5f ? 1.0f : 0.0f) : value;
+            // A switch's or a selector's text names its position, which its value holds from half
+            // way to the one before up to half way to the next.
+            const int positions = parameter->getNumSteps();
+            const float shownValue =
+                parameter->isDiscrete() ? std::round (value * (float) (positions - 1)) / (float) (positions - 1) : value;
             const float resolution = parameter->getParameterID() == "Mix" ? wholePercent : textResolution;
             EXPECT_NEAR (read, shownValue, parameter->isDiscrete() ? 0.0f : resolution)
                 << parameter->getName (64) << " at " << value << " shown as " << text;

@@ -42,7 +42,7 @@ public:
         const double lastInput = x[count - 1];
         // The constants in every lane once, before the loop, written as subtractions (see
         // shapeClampedInPlace).
-        Constants<Vector> k;
+        Constants<Vector> k {};
         k.lower = lo - Vector {};
         k.upper = hi - Vector {};
         k.atLower = atLower - Vector {};

@@ -11,8 +11,8 @@ namespace Kestrune
 {
 MorvaneDsp::MorvaneDsp()
 {
-    latencySamples = latency;
-    stages.get<DryDelay<maxLatency>>().setLatency (latency);
+    latencySamples = standardLatency;
+    stages.get<DryDelay<maxLatency>>().setLatency (standardLatency);
     useInstructionSet (InstructionSet::avx512);
     stages.addRoutes (routes);
     setDefaultParameters();
@@ -155,7 +155,9 @@ void MorvaneDsp::process (int numSamples, const Sample* const* inputs, Sample* c
             if (switcher.isSilent())
             {
                 useQuality (switcher.wanted());
-                switcher.changed();
+                // The new path starts clear: silent until its filters have filled, so its first
+                // samples' edge is not heard.
+                switcher.changed (2 * latency());
             }
         }
         switcher.heard();

@@ -43,7 +43,7 @@ public:
 
     static constexpr int maxChannels = maxEngineChannels;
     /** The latency at Standard quality, the default: what hosts read before a preparation. */
-    static constexpr int latency = DriveStage::latency;
+    static constexpr int standardLatency = DriveStage::latency;
 
     MorvaneDsp();
 

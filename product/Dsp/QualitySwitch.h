@@ -16,9 +16,10 @@ namespace Kestrune
     if Render Quality says so), and the fade that carries the output across a change of it.
 
     A change of quality changes the latency, so the output would jump in time: it fades out,
-    the engine changes the drive's path and the dry delay while the output is silent, and it fades
-    back in (5 ms each way). At the end of the chain, so the dry signal fades with the rest. A
-    fresh engine (prepared or reset, nothing heard since) takes a change at once. */
+    the engine changes the drive's path and the dry delay while the output is silent, the output
+    stays silent while the new path, started clear, fills up to its latency, and it fades back in
+    (5 ms each way). At the end of the chain, so the dry signal fades with the rest. A fresh
+    engine (prepared or reset, nothing heard since) takes a change at once. */
 class QualitySwitch
 {
 public:
@@ -34,6 +35,7 @@ public:
     void reset() noexcept
     {
         level = fadeLength;
+        silentFor = 0;
         fadingOut = false;
         fresh = true;
     }
@@ -78,12 +80,16 @@ public:
     int samplesBeforeSilence (int limit) const noexcept { return fadingOut ? std::min (limit, level) : limit; }
     /** True when the fade out has reached silence: time for the engine to change. */
     bool isSilent() const noexcept { return fadingOut && level == 0; }
-    /** The engine has changed: fade back in. */
-    void changed() noexcept { fadingOut = false; }
+    /** The engine has changed: fade back in once `settling` more samples have passed in silence. */
+    void changed (int settling) noexcept
+    {
+        fadingOut = false;
+        silentFor = std::max (0, settling);
+    }
     /** Samples have been heard: a later change fades. */
     void heard() noexcept { fresh = false; }
 
-    bool isGliding() const noexcept { return fadingOut || level < fadeLength; }
+    bool isGliding() const noexcept { return fadingOut || level < fadeLength || silentFor > 0; }
     void skip (int) noexcept {} // with no channels the engine changes at once
 
     /** Sample by sample: the fade's gain, while it moves. */
@@ -91,8 +97,14 @@ public:
     class Kernel
     {
     public:
-        KESTRUNE_VECTOR_INLINE explicit Kernel (QualitySwitch& owner) noexcept : owner (owner), level (owner.level) {}
-        KESTRUNE_VECTOR_INLINE ~Kernel() { owner.level = level; }
+        KESTRUNE_VECTOR_INLINE explicit Kernel (QualitySwitch& owner) noexcept
+            : owner (owner), level (owner.level), silentFor (owner.silentFor)
+        {}
+        KESTRUNE_VECTOR_INLINE ~Kernel()
+        {
+            owner.level = level;
+            owner.silentFor = silentFor;
+        }
         Kernel (const Kernel&) = delete;
         Kernel& operator= (const Kernel&) = delete;
 
@@ -102,14 +114,19 @@ public:
                 return x;
             else
             {
-                level = owner.fadingOut ? std::max (level - 1, 0) : std::min (level + 1, owner.fadeLength);
+                if (owner.fadingOut)
+                    level = std::max (level - 1, 0);
+                else if (silentFor > 0)
+                    --silentFor;
+                else
+                    level = std::min (level + 1, owner.fadeLength);
                 return level == owner.fadeLength ? x : x * (level * owner.step);
             }
         }
 
     private:
         QualitySwitch& owner;
-        int level;
+        int level, silentFor;
     };
 
     template <int L, typename Frame, bool gliding, typename Chunk>
@@ -125,7 +142,8 @@ private:
     bool fadingOut = false;
     bool fresh = true;
     int fadeLength = 1;
-    int level = 1; // the gain in steps of 1 / fadeLength
+    int level = 1;     // the gain in steps of 1 / fadeLength
+    int silentFor = 0; // samples of silence still to come before the fade in
     double step = 1.0;
 };
 

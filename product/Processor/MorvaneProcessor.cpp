@@ -12,7 +12,7 @@ std::unique_ptr<MorvaneProcessor> MorvaneProcessor::create()
     processor->engine = std::make_unique<MorvaneDsp>();
     processor->setEngine (processor->engine.get());
     // The latency is the engine's constant: hosts read it before the first preparation too.
-    processor->setLatencySamples (MorvaneDsp::latency);
+    processor->setLatencySamples (MorvaneDsp::standardLatency);
     processor->createParameters();
     processor->parameterState.state = juce::ValueTree ("OK");
     processor->createPresets();

@@ -82,7 +82,7 @@ TEST (Mix, AtZeroTheOutputIsTheInputDelayedByTheLatency)
         const auto yFloat = runEngine<float> (*engineWith (settings), { x })[0];
         for (size_t n = 0; n < x.size(); ++n)
         {
-            const double expected = n < (size_t) MorvaneDsp::latency ? 0.0 : x[n - MorvaneDsp::latency];
+            const double expected = n < (size_t) MorvaneDsp::standardLatency ? 0.0 : x[n - MorvaneDsp::standardLatency];
             ASSERT_NEAR (y[n], expected, 1e-6) << "sample " << n << " of setting " << (&wet - wetPaths);
             ASSERT_NEAR (yFloat[n], expected, 1e-6) << "sample " << n << " of setting " << (&wet - wetPaths);
         }

@@ -21,22 +21,37 @@ juce::MemoryBlock fixture (const char* name)
 
 TEST (SavedStates, StatesOfEarlierVersionsRestoreTheirValuesProgramAndSound)
 {
-    constexpr int savedParameters = 8; // Power, Phase, High pass, Pre Gain, Pre Drive, HP Freq, Trim, HF Gain
+    // 3.0.0 knew Power, Phase, High pass, Pre Gain, Pre Drive, HP Freq, Trim and HF Gain; 3.1.0
+    // added Auto Level and Mix.
+    constexpr int maxSaved = 10;
     const struct
     {
         const char* file;
         int program;
-        double values[savedParameters]; // as the file holds them
-        double sound[8];                // the right channel's samples 37, 637, ... 4237 as version 3.0.0 made them
+        int savedParameters;
+        double values[maxSaved]; // as the file holds them
+        double sound[8];         // the right channel's samples 37, 637, ... 4237 as the saving version made them
     } cases[] = {
         { "state-3.0.0-default.chunk",
           0,
+          8,
           { 1, 0, 0, 0.5, 0, 0.5, 0.5, 0.5 },
           { -0.306953251, -0.00588991446, 0.327533454, -0.335204631, 0.0294831581, 0.443708956, 0.104068004, -0.0366182104 } },
         { "state-3.0.0-tiny-monster-edited.chunk",
           5,
+          8,
           { 1, 0, 1, 0.5950000286102295, 0.5095599889755249, 0.976705014705658, 0.4375, 0.8259090185165405 },
           { -0.317219675, -0.0424305201, 0.876822174, -1.29110074, 0.31814456, 1.87728882, 0.552126527, 0.569383204 } },
+        { "state-3.1.0-default.chunk",
+          0,
+          10,
+          { 1, 0, 0, 0.5, 0, 0.5, 0.5, 0.5, 0, 1 },
+          { -0.306953251, -0.00588991446, 0.327533454, -0.335204631, 0.0294831581, 0.443708956, 0.104068004, -0.0366182104 } },
+        { "state-3.1.0-gain-staged.chunk", // Auto Level on, the blend at 62 %
+          0,
+          10,
+          { 1, 0, 0, 0.63999998569488525, 0, 0.5, 0.5, 0.30000001192092896, 1, 0.62000000476837158 },
+          { -0.307016671, -0.00511674583, 0.33964479, -0.316949219, 0.0317588374, 0.44070968, 0.110141568, -0.127783313 } },
     };
     const auto x = Kestrune::Testing::noise (0.5, 4800);
     for (const auto& c : cases)
@@ -47,16 +62,18 @@ TEST (SavedStates, StatesOfEarlierVersionsRestoreTheirValuesProgramAndSound)
         // must not leave them there.
         restored.set ("Auto Level", 1.0f);
         restored.set ("Mix", 0.3f);
+        restored.set ("Quality", 1.0f);
+        restored.set ("Render Quality", 1.0f);
         ASSERT_TRUE (restored.processor.restoreState (chunk.getData(), (int) chunk.getSize())) << c.file;
         EXPECT_EQ (restored.processor.getCurrentProgram(), c.program) << c.file;
         const auto& parameters = restored.processor.getParameters();
         for (int i = 0; i < parameters.size(); ++i)
-            EXPECT_EQ (parameters[i]->getValue(), i < savedParameters ? (float) c.values[i] : parameters[i]->getDefaultValue())
+            EXPECT_EQ (parameters[i]->getValue(), i < c.savedParameters ? (float) c.values[i] : parameters[i]->getDefaultValue())
                 << c.file << ", " << parameters[i]->getName (64);
 
         // The sound is that of an instance given the same values directly.
         MorvaneInstance direct;
-        for (int i = 0; i < savedParameters; ++i)
+        for (int i = 0; i < c.savedParameters; ++i)
             direct.processor.getParameters()[i]->setValueNotifyingHost ((float) c.values[i]);
         for (auto* instance : { &restored, &direct })
             instance->processor.prepareToPlay (48000, 512);

@@ -18,7 +18,7 @@ namespace ClapTestHost
 struct Host
 {
     clap_host_t host {};
-    int rescans = 0, flushRequests = 0, timersRegistered = 0;
+    int rescans = 0, flushRequests = 0, timersRegistered = 0, restartRequests = 0, latencyChanges = 0;
     std::vector<int> descriptors;
     struct Size
     {
@@ -31,7 +31,7 @@ struct Host
         [] (const clap_host_t*, clap_id, clap_param_clear_flags) {},
         [] (const clap_host_t* h) { ++self (h).flushRequests; },
     };
-    clap_host_latency_t latency { [] (const clap_host_t*) {} };
+    clap_host_latency_t latency { [] (const clap_host_t* h) { ++self (h).latencyChanges; } };
     clap_host_timer_support_t timers {
         [] (const clap_host_t* h, uint32_t, clap_id* id) {
             *id = (clap_id) ++self (h).timersRegistered;
@@ -70,7 +70,7 @@ struct Host
                 return &s.gui;
             return nullptr;
         };
-        host.request_restart = [] (const clap_host_t*) {};
+        host.request_restart = [] (const clap_host_t* h) { ++self (h).restartRequests; };
         host.request_process = [] (const clap_host_t*) {};
         host.request_callback = [] (const clap_host_t*) {};
     }

@@ -1,6 +1,7 @@
 // Loads the built Morvane.clap as a CLAP host does, through the CLAP headers alone, and checks
 // what such a host sees, sends and hears.
 #include "framework/files/UserFolders.h"
+#include "framework/formats/clap/ClapRender.h"
 #include "product/Processor/MorvaneParameters.h"
 #include "tests/host/ChunkValues.h"
 #include "tests/host/RenderReference.h"
@@ -109,6 +110,57 @@ TEST_F (ClapHostTest, TextsBothWaysAsTheOtherFormatsShowThem)
             EXPECT_NEAR (v, c.value, 1e-4) << c.name << " '" << c.typed << "'";
         }
     }
+}
+
+TEST_F (ClapHostTest, AQualityOrARenderThatMovesTheLatencyAsksForARestartAndReportsItThen)
+{
+    // CLAP's latency may change only while inactive: the plug-in asks for a restart and tells
+    // the new latency as the host activates it again.
+    Instance a;
+    ASSERT_TRUE (a.ready());
+    const auto* render = static_cast<const Kestrune::Formats::Clap::RenderExtension*> (
+        a.plugin->get_extension (a.plugin, Kestrune::Formats::Clap::renderExtensionId));
+    ASSERT_NE (render, nullptr);
+    EXPECT_FALSE (render->hasHardRealtimeRequirement (a.plugin));
+
+    ASSERT_TRUE (a.plugin->activate (a.plugin, 48000, 1, 512));
+    ASSERT_TRUE (a.plugin->start_processing (a.plugin));
+    EXPECT_EQ (a.latency->get (a.plugin), 32u);
+    const auto input = testSignal (48000, 2048);
+    Events events;
+    a.process (input, 512, events);
+    EXPECT_EQ (a.host.restartRequests, 0) << "nothing moved";
+
+    Events toHigh;
+    toHigh.add (a.id ("Quality"), 2.0);
+    a.process (input, 512, toHigh);
+    EXPECT_EQ (a.host.restartRequests, 1);
+    a.process (input, 512, events);
+    EXPECT_EQ (a.host.restartRequests, 1) << "asked once";
+    a.plugin->stop_processing (a.plugin);
+    a.plugin->deactivate (a.plugin);
+    ASSERT_TRUE (a.plugin->activate (a.plugin, 48000, 1, 512));
+    EXPECT_EQ (a.host.latencyChanges, 1);
+    const uint32_t high = a.latency->get (a.plugin);
+    EXPECT_GT (high, 32u);
+
+    // Back to Standard, and then High again only while the host renders offline.
+    ASSERT_TRUE (a.plugin->start_processing (a.plugin));
+    Events back;
+    back.add (a.id ("Quality"), 1.0);
+    back.add (a.id ("Render Quality"), 1.0);
+    a.process (input, 512, back);
+    EXPECT_EQ (a.host.restartRequests, 2);
+    a.plugin->stop_processing (a.plugin);
+    a.plugin->deactivate (a.plugin);
+    ASSERT_TRUE (render->set (a.plugin, Kestrune::Formats::Clap::renderOffline));
+    ASSERT_TRUE (a.plugin->activate (a.plugin, 48000, 1, 512));
+    EXPECT_EQ (a.latency->get (a.plugin), high) << "High while rendering";
+    a.plugin->deactivate (a.plugin);
+    ASSERT_TRUE (render->set (a.plugin, Kestrune::Formats::Clap::renderRealtime));
+    ASSERT_TRUE (a.plugin->activate (a.plugin, 48000, 1, 512));
+    EXPECT_EQ (a.latency->get (a.plugin), 32u) << "Standard again live";
+    a.plugin->deactivate (a.plugin);
 }
 
 TEST_F (ClapHostTest, ProcessesExactlyWhatTheRendererComputes)

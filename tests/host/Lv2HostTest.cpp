@@ -114,6 +114,32 @@ TEST_F (Lv2HostTest, PortsAreDeclaredAsHostsNeedThem)
     lilv_node_free (controlInput);
 }
 
+TEST_F (Lv2HostTest, TheLatencyPortFollowsTheQualityAndTheHostsFreeWheeling)
+{
+    using Kestrune::Testing::lv2FreeWheelingPort;
+    using Kestrune::Testing::lv2LatencyPort;
+    constexpr uint32_t qualityPort = 16, renderQualityPort = 17;
+    Lv2Instance host (lv2, 48000, 256);
+    ASSERT_NE (host.instance, nullptr);
+    host.runSilence();
+    EXPECT_EQ (host.ports[lv2LatencyPort], 32.0f);
+    host.ports[qualityPort] = 2.0f; // High
+    host.runSilence (8);
+    const float high = host.ports[lv2LatencyPort];
+    EXPECT_GT (high, 32.0f);
+    host.ports[qualityPort] = 0.0f; // Eco
+    host.runSilence (8);
+    EXPECT_LT (host.ports[lv2LatencyPort], 32.0f);
+    // Render Quality High: High while the host free-wheels (exports), Eco again after.
+    host.ports[renderQualityPort] = 1.0f;
+    host.ports[lv2FreeWheelingPort] = 1.0f;
+    host.runSilence (8);
+    EXPECT_EQ (host.ports[lv2LatencyPort], high);
+    host.ports[lv2FreeWheelingPort] = 0.0f;
+    host.runSilence (8);
+    EXPECT_LT (host.ports[lv2LatencyPort], 32.0f);
+}
+
 TEST_F (Lv2HostTest, PortsReadWhatThePlugInHoldsFreshAfterEveryPresetAndAfterARestore)
 {
     Lv2Instance host (lv2, 48000, 256);

@@ -118,6 +118,41 @@ TEST_F (RenderRun, ImpulseWithPowerOffComesOutExactly32Late)
     EXPECT_NEAR (aligned.getSample (0, at + 32), 0.0f, 1e-9);
 }
 
+TEST_F (RenderRun, TheLatencyDroppedIsThatOfTheQualityTheRenderRunsAt)
+{
+    // The dry path (power off) shows the latency as it is: each quality's own, and High's for
+    // any quality when Render Quality asks for High, since a file is a render.
+    const int length = 90000, at = 88200; // once POWER has glided off
+    std::vector<float> x ((size_t) length, 0.0f);
+    x[(size_t) at] = 0.75f;
+    const auto input = writeWav ("impulse.wav", { x, x }, 44100);
+    const auto output = folder.getChildFile ("out.wav");
+    const auto delayOf = [&] (std::vector<juce::String> settings, bool compensate) {
+        juce::StringArray args { input.getFullPathName(), output.getFullPathName(), "--text", "Power=Off" };
+        for (const auto& s : settings)
+            args.addArray ({ "--text", s });
+        if (compensate)
+            args.add ("--compensate-latency");
+        juce::String log;
+        EXPECT_EQ (render (args, &log), 0) << log;
+        double rate = 0;
+        const auto y = readWav (output, rate);
+        for (int n = 0; n < y.getNumSamples(); ++n)
+            if (y.getSample (0, n) == 0.75f)
+                return n - at;
+        return -1;
+    };
+    const int eco = delayOf ({ "Quality=Eco" }, false), standard = delayOf ({ "Quality=Standard" }, false);
+    const int high = delayOf ({ "Quality=High" }, false);
+    EXPECT_EQ (standard, 32);
+    EXPECT_LT (eco, standard);
+    EXPECT_GT (high, standard);
+    EXPECT_EQ (delayOf ({ "Quality=Eco", "Render Quality=High" }, false), high);
+    for (const auto* quality : { "Quality=Eco", "Quality=High" })
+        EXPECT_EQ (delayOf ({ quality }, true), 0) << quality;
+    EXPECT_EQ (delayOf ({ "Quality=Eco", "Render Quality=High" }, true), 0);
+}
+
 TEST_F (RenderRun, PresetProcessingChangesTheSoundAndBypassDoesNot)
 {
     std::vector<float> x (4800);

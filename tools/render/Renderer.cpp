@@ -251,6 +251,8 @@ juce::String renderFile (const Options& options, const Report& report)
     const auto processor = createPluginInstance();
     if (auto error = applySettings (*processor, options.settings); error.isNotEmpty())
         return error;
+    // A file is rendered offline, as a host's export is: Render Quality applies.
+    processor->setNonRealtime (true);
     // Sets the layout (refusing a count the plug-in does not take), then prepares.
     const HostSetup setup { input.layout.channels, input.layout.sampleRate, options.blockSize, options.doublePrecision };
     if (auto error = prepareAsHost (*processor, setup); error.isNotEmpty())

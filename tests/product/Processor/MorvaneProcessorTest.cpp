@@ -39,6 +39,28 @@ TEST (MorvaneProcessor, ReportsItsLatencyBeforeTheFirstPreparation)
     EXPECT_EQ (instance.processor.getLatencySamples(), 32);
 }
 
+TEST (MorvaneProcessor, ThePreparedLatencyIsThatOfTheQualityItWillRunAt)
+{
+    // Hosts read the latency after preparing: it is the chosen quality's, and High's while the
+    // host renders if Render Quality asks for it.
+    const auto latencyWith = [] (const char* quality, const char* renderQuality, bool rendering) {
+        MorvaneInstance instance;
+        instance.set ("Quality", instance.parameter ("Quality")->getValueForText (quality));
+        instance.set ("Render Quality", instance.parameter ("Render Quality")->getValueForText (renderQuality));
+        instance.processor.setNonRealtime (rendering);
+        instance.processor.prepareToPlay (44100, 512);
+        return instance.processor.getLatencySamples();
+    };
+    const int standard = latencyWith ("Standard", "As Quality", false);
+    EXPECT_EQ (standard, 32);
+    EXPECT_LT (latencyWith ("Eco", "As Quality", false), standard);
+    const int high = latencyWith ("High", "As Quality", false);
+    EXPECT_GT (high, standard);
+    EXPECT_EQ (latencyWith ("Eco", "As Quality", true), latencyWith ("Eco", "As Quality", false));
+    EXPECT_EQ (latencyWith ("Eco", "High", false), latencyWith ("Eco", "As Quality", false));
+    EXPECT_EQ (latencyWith ("Eco", "High", true), high);
+}
+
 TEST (MorvaneParameters, IndicesMapToIdsAndValues)
 {
     MorvaneInstance instance;

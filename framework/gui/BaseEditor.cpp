@@ -1,4 +1,6 @@
 #include "framework/gui/BaseEditor.h"
+
+#include "framework/gui/BarLook.h"
 #include "framework/gui/ManualLocations.h"
 
 #include "framework/ProductInfo.h"
@@ -9,7 +11,8 @@
 namespace Kestrune
 {
 BaseEditor::BaseEditor (BaseProcessor& owner)
-    : juce::AudioProcessorEditor (owner), processor (owner), settingsFile (SettingsFile::location()), presetBrowser (owner)
+    : juce::AudioProcessorEditor (owner), processor (owner), settingsFile (SettingsFile::location()), presetBrowser (owner),
+      barLook (makeBarLook())
 {
     setOpaque (true);
     useSystemPlatform();
@@ -52,6 +55,8 @@ BaseEditor::BaseEditor (BaseProcessor& owner)
 BaseEditor::~BaseEditor()
 {
     stopTimer();
+    for (const auto& item : barItems)
+        item.control->setLookAndFeel (nullptr);
     for (juce::HashMap<int, Meter*>::Iterator i (meters); i.next();)
         delete i.getValue();
     meters.clear();
@@ -109,6 +114,22 @@ void BaseEditor::addToggle (Toggle* toggle, int parameterIndex)
     bind (toggle, parameterIndex, toggles);
 }
 
+void BaseEditor::addBarSelector (BarSelector* selector, int parameterIndex)
+{
+    bind (selector, parameterIndex, barSelectors);
+    barItems.push_back ({ selector, selector->preferredWidth });
+    selector->setLookAndFeel (barLook.get());
+    resized();
+}
+
+void BaseEditor::addBarSwitch (BarSwitch* toggle, int parameterIndex)
+{
+    bind (toggle, parameterIndex, barSwitches);
+    barItems.push_back ({ toggle, toggle->preferredWidth });
+    toggle->setLookAndFeel (barLook.get());
+    resized();
+}
+
 void BaseEditor::addMeter (Meter* meter, int meterIndex)
 {
     if (meter == nullptr)
@@ -152,6 +173,13 @@ void BaseEditor::resized()
     // The drop-down itself at (w - 500, h - 28, 120 x 20), its buttons on either side.
     presetBrowser.setBounds (w - 522, h - 28, 290, 20);
     settingsButton.setBounds (w - 46, h - 28, 23, 27);
+    // The bar's settings between the browser and the settings button, 4 pixels apart.
+    int x = w - 226;
+    for (const auto& item : barItems)
+    {
+        item.control->setBounds (x, h - 28, item.width, 20);
+        x += item.width + 4;
+    }
     about.setBounds (0, 0, w, h - f);
 }
 

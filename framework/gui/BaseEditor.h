@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/gui/About.h"
+#include "framework/gui/BarControls.h"
 #include "framework/gui/Buttons.h"
 #include "framework/gui/Knob.h"
 #include "framework/gui/Meters.h"
@@ -35,6 +36,12 @@ public:
     void addToggle (Toggle* toggle, int parameterIndex);
     /** Shows the meter, takes ownership and feeds it the engine's meter value of that index. */
     void addMeter (Meter* meter, int meterIndex);
+
+    /** Settings of the software rather than of the panel (the processing quality) sit in the
+        bottom bar, right of the preset browser, in the order added: each shown, owned and bound
+        to the parameter of that index. */
+    void addBarSelector (BarSelector* selector, int parameterIndex);
+    void addBarSwitch (BarSwitch* toggle, int parameterIndex);
 
     /** What the editor asks of the platform; tests put their own in. */
     struct Platform
@@ -103,11 +110,20 @@ public:
     About about;
     juce::OwnedArray<Knob> knobs;
     juce::OwnedArray<Toggle> toggles;
+    juce::OwnedArray<BarSelector> barSelectors;
+    juce::OwnedArray<BarSwitch> barSwitches;
+    struct BarItem
+    {
+        juce::Component* control;
+        int width;
+    };
+    std::vector<BarItem> barItems;               // in the bar's order
     juce::OwnedArray<ParameterBinding> bindings; // after the controls: gone before them
     juce::HashMap<int, Meter*> meters { 101 };
 
 private:
     void useSystemPlatform();
+    std::unique_ptr<juce::LookAndFeel> barLook;
 
     std::unique_ptr<juce::FileChooser> chooser;
 

@@ -1,5 +1,7 @@
 #include "framework/gui/PresetBrowser.h"
 
+#include "framework/gui/BarLook.h"
+
 #include "framework/base_processor/BaseProcessor.h"
 #include "framework/ProductInfo.h"
 #include "resources/EmbeddedResources.h"
@@ -10,57 +12,11 @@ namespace Kestrune
 {
 namespace
 {
-/** The bottom bar's small controls: light text on dark grey, lettered from the embedded glyph
-    outlines so that no system font is ever looked up. */
-class BarLook : public juce::LookAndFeel_V4
-{
-public:
-    BarLook() : face (Resources::outlineTypeface (Resources::Table::common, "source_sans_pro_glyphs"))
-    {
-        const juce::Colour dark (0xff1c1d1f), edge (0xff3a3c40), ink (0xffd9d5c9);
-        const std::pair<int, juce::Colour> colours[] = {
-            { juce::ComboBox::backgroundColourId, dark },
-            { juce::ComboBox::outlineColourId, edge },
-            { juce::ComboBox::textColourId, ink },
-            { juce::ComboBox::arrowColourId, ink },
-            { juce::TextButton::buttonColourId, dark },
-            { juce::TextButton::buttonOnColourId, edge },
-            { juce::TextButton::textColourOffId, ink },
-            { juce::TextButton::textColourOnId, juce::Colours::white },
-            { juce::PopupMenu::backgroundColourId, dark },
-            { juce::PopupMenu::textColourId, ink },
-            { juce::PopupMenu::headerTextColourId, ink.darker (0.3f) },
-            { juce::PopupMenu::highlightedBackgroundColourId, edge },
-        };
-        for (const auto& [id, colour] : colours)
-            setColour (id, colour);
-    }
-
-    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override
-    {
-        return face != nullptr ? face : juce::LookAndFeel_V4::getTypefaceForFont (font);
-    }
-
-    juce::Font getComboBoxFont (juce::ComboBox&) override { return lettering (13.0f); }
-    juce::Font getTextButtonFont (juce::TextButton&, int) override { return lettering (13.0f); }
-    juce::Font getPopupMenuFont() override { return lettering (15.0f); }
-
-private:
-    juce::Font lettering (float height) const
-    {
-        return face != nullptr ? juce::Font (face).withHeight (height) : juce::Font (height);
-    }
-
-public:
-private:
-    juce::Typeface::Ptr face;
-};
-
 constexpr int buttonWidth = 20, gap = 2, boxWidth = 120, slotWidth = 20, copyWidth = 64;
 } // namespace
 
 PresetBrowser::PresetBrowser (BaseProcessor& owner)
-    : processor (owner), store (UserPresetStore::folderFor (productInfo().name)), barLook (std::make_unique<BarLook>())
+    : processor (owner), store (UserPresetStore::folderFor (productInfo().name)), barLook (makeBarLook())
 {
     setLookAndFeel (barLook.get());
     presetBox.setTextWhenNothingSelected ("No preset Selected");

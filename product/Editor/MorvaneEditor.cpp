@@ -49,6 +49,10 @@ MorvaneEditor::MorvaneEditor (MorvaneProcessor& owner) : BaseEditor (owner)
 
     addMeter (new ImageMeter ("SignalLED_png", 15, L::signalLamp), 0);
 
+    // How the software runs, not a control of the channel: in the bar.
+    addBarSelector (new BarSelector ({ "ECO", "STD", "HIGH" }, L::qualityWidth), P::quality);
+    addBarSwitch (new BarSwitch ("HQ RENDER", L::renderQualityWidth), P::renderQuality);
+
     aboutButton.setBounds (L::logoHotspot);
     about.versionLabel.setTopLeftPosition (editorWidth - 200, 30);
     loadPreferences();

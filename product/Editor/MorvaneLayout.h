@@ -23,6 +23,9 @@ inline const juce::Rectangle<int> hpFreqKnob { 525, 44, 110, 109 };
 inline const juce::Rectangle<int> mixKnob { 52, 102, 76, 76 };
 inline const juce::Rectangle<int> signalLamp { 79, 44, 22, 22 };
 inline const juce::Rectangle<int> logoHotspot { 1030, 50, 40, 150 };
+// The bottom bar's QUALITY selector and HQ RENDER switch, right of the presets.
+constexpr int qualityWidth = 102;
+constexpr int renderQualityWidth = 72;
 
 /** Pointer angle of a knob frame (0..1 of its travel), in radians clockwise from straight up.
     Knobs sweep 288 degrees from lower left to lower right, the toolkit's default rotary arc;

@@ -3,6 +3,7 @@
 #include "tools/analyze/Measurements.h"
 #include "tools/analyze/PlotPainter.h"
 #include "tools/analyze/PresetTable.h"
+#include "tools/analyze/QualityMeasurements.h"
 #include "tools/common/AtomicFiles.h"
 #include "tools/common/CommandLine.h"
 #include "tools/common/ProgramVersion.h"
@@ -18,9 +19,10 @@ const char* const usage = "Usage: morvane-analyze OUT_DIR [--quick] [--only FIGU
 
 const char* const help = "\n"
                          "Measures the Morvane processor (frequency responses, harmonics, transfer curves,\n"
-                         "aliasing, loudness with Auto Level, the Mix blend) and writes each figure as\n"
-                         "OUT_DIR/<figure>.png and OUT_DIR/<figure>.csv, the factory presets as\n"
-                         "OUT_DIR/presets.html and Auto Level's loudness grid as OUT_DIR/auto-level-grid.csv.\n"
+                         "aliasing, at each Quality too, loudness with Auto Level, the Mix blend) and writes\n"
+                         "each figure as OUT_DIR/<figure>.png and OUT_DIR/<figure>.csv, the factory presets as\n"
+                         "OUT_DIR/presets.html, Auto Level's loudness grid as OUT_DIR/auto-level-grid.csv and\n"
+                         "each Quality's latency and CPU cost as OUT_DIR/quality.html.\n"
                          "Each file is replaced only once it has been written whole.\n"
                          "\n"
                          "Options:\n"
@@ -113,6 +115,7 @@ int main (int argc, char** argv)
     const std::pair<const char*, juce::String> tables[] = {
         { "presets.html", Kestrune::Analyze::presetTableHtml() },
         { "auto-level-grid.csv", Kestrune::Analyze::autoLevelGridCsv (resolution) },
+        { "quality.html", Kestrune::Analyze::qualityTableHtml (resolution) },
     };
     for (const auto& [name, text] : tables)
         if (const auto written = writeTextAtomically (folder.getChildFile (name), text); written.failed())

@@ -1,10 +1,13 @@
 #include "tools/analyze/QualityMeasurements.h"
 
+#include "product/Dsp/MorvaneDsp.h"
 #include "tools/analyze/Probe.h"
 #include "tools/analyze/SignalReaders.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <random>
 
 namespace Kestrune::Analyze
 {
@@ -96,18 +99,23 @@ Figure aliasingByQuality (const Resolution& r)
     figure.xMax = 16000.0;
     figure.yLabel = "Level re fundamental (dBc)";
     figure.yColumn = "largest_product_dbc";
-    juce::ignoreUnused (r);
+    // A quick look: one rate, the lowest and the highest tone.
+    const bool quick = r.levelStepDb > 2.0;
+    const std::vector<double> rates =
+        quick ? std::vector<double> { 48000.0 } : std::vector<double> (std::begin (testRates), std::end (testRates));
+    const std::vector<double> tones =
+        quick ? std::vector<double> { 5000.0, 15000.0 } : std::vector<double> (std::begin (testTones), std::end (testTones));
     for (const auto& [mode, value] : { std::pair { "Eco", 0.0f }, std::pair { "Standard", 0.5f }, std::pair { "High", 1.0f } })
         for (const auto& condition : driveConditions())
         {
             const std::vector<Setting> settings { { "Quality", value } };
             Curve curve { juce::String (mode) + ", " + condition.name, {}, {}, true };
-            for (const double f : testTones)
+            for (const double f : tones)
             {
                 curve.x.push_back (f);
                 curve.y.push_back (-300.0);
             }
-            for (const double rate : testRates)
+            for (const double rate : rates)
             {
                 const double input =
                     condition.thd > 0.0 ? inputForThd (rate, condition.preset, settings, condition.thd) : condition.inputDb;
@@ -119,6 +127,88 @@ Figure aliasingByQuality (const Resolution& r)
     figure.yMin = -140.0;
     figure.yMax = -20.0;
     return figure;
+}
+
+} // namespace Kestrune::Analyze
+
+namespace Kestrune::Analyze
+{
+namespace
+{
+constexpr float qualityPositions[] = { 0.0f, 0.5f, 1.0f };
+constexpr const char* qualityNames[] = { "Eco", "Standard", "High" };
+
+/** Seconds of stereo audio a quality processes per second of this machine's time, the best of
+    `runs`, at 48 kHz in blocks of 512. */
+double realtimeFactor (float quality, int runs, double seconds)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    MorvaneDsp engine;
+    engine.prepareToPlay (rate, block, 2, 2);
+    engine.parameterChanged (MorvaneParameters::quality, quality);
+    engine.reset();
+    std::vector<float> left (block), right (block);
+    std::minstd_rand random (7);
+    std::uniform_real_distribution<float> noise (-0.3f, 0.3f);
+    float* channels[] = { left.data(), right.data() };
+    const int blocks = (int) (seconds * rate / block);
+    double best = 0.0;
+    for (int run = 0; run < runs; ++run)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int i = 0; i < block; ++i)
+            {
+                left[(size_t) i] = noise (random);
+                right[(size_t) i] = noise (random);
+            }
+            engine.processFloat (block, channels, channels);
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::max (best, (double) blocks * block / rate / took.count());
+    }
+    return best;
+}
+
+int latencyAt (float quality, double rate)
+{
+    MorvaneDsp engine;
+    engine.prepareToPlay (rate, 512, 2, 2);
+    engine.parameterChanged (MorvaneParameters::quality, quality);
+    return static_cast<const BaseDsp&> (engine).latency();
+}
+} // namespace
+
+juce::String qualityTableHtml (const Resolution& r)
+{
+    const bool quick = r.levelStepDb > 2.0;
+    const int runs = quick ? 2 : 7;
+    const double seconds = quick ? 0.5 : 2.0;
+    // Interleaved runs, so that a machine that slows down or speeds up meanwhile treats each
+    // quality alike; the best of each.
+    double speed[3] = {};
+    for (int round = 0; round < runs; ++round)
+        for (int q = 0; q < 3; ++q)
+            speed[q] = std::max (speed[q], realtimeFactor (qualityPositions[q], 1, seconds));
+    const double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
+    juce::String html = "<table class=\"quality\">\n<tr><th>Quality</th>";
+    for (const double rate : rates)
+        html << "<th>Latency at " << juce::String (rate / 1000.0, 1) << " kHz</th>";
+    html << "<th>CPU, stereo 48 kHz</th><th>Relative to Standard</th></tr>\n";
+    for (int q = 0; q < 3; ++q)
+    {
+        html << "<tr><td>" << qualityNames[q] << "</td>";
+        for (const double rate : rates)
+        {
+            const int samples = latencyAt (qualityPositions[q], rate);
+            html << "<td>" << samples << " samples (" << juce::String (1000.0 * samples / rate, 2) << " ms)</td>";
+        }
+        html << "<td>" << juce::roundToInt (speed[q]) << " &times; real time</td><td>" << juce::String (speed[1] / speed[q], 2)
+             << " &times; the CPU</td></tr>\n";
+    }
+    return html << "</table>\n";
 }
 
 } // namespace Kestrune::Analyze

@@ -2,6 +2,7 @@
 
 #include "tools/analyze/Figure.h"
 #include "tools/analyze/Measurements.h"
+#include "tools/analyze/Probe.h"
 
 #include <vector>
 
@@ -30,5 +31,10 @@ double worstAliasDbc (double sampleRate, int preset, const std::vector<Setting>&
 /** The aliasing of each quality mode at each drive: the worst product over 5 to 15 kHz test
     tones at 44.1 and 48 kHz. */
 Figure aliasingByQuality (const Resolution&);
+
+/** Each quality's latency at common rates and its CPU cost (stereo, the fastest of several
+    timed runs on this machine, as a multiple of real time and relative to Standard), as an HTML
+    table for the manual. */
+juce::String qualityTableHtml (const Resolution&);
 
 } // namespace Kestrune::Analyze

@@ -4,7 +4,8 @@
 //
 // writes editor-default.png, editor-about.png, editor-tiny-monster.png (the preset applied,
 // loud audio processed, the lamp lit), editor-presets-ab.png (then slot B, TRIM changed: the
-// browser marks the preset) and editor-gain-staging.png (then Auto Level on and Mix at 60 %).
+// browser marks the preset), editor-gain-staging.png (then Auto Level on and Mix at 60 %) and
+// editor-quality.png (then Quality High and HQ RENDER on, in the bar).
 // No display is needed.
 #include "framework/gui/BaseEditor.h"
 #include "framework/base_processor/PluginInstance.h"
@@ -95,6 +96,12 @@ int main (int argc, char* argv[])
         dynamic_cast<Kestrune::BaseEditor&> (*editor).timerCallback();
         ok = ok
              && write (out.getChildFile ("editor-gain-staging.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
+
+        // The quality settings in the bar: High, and High for renders too.
+        processor->parameterState.getParameter ("Quality")->setValueNotifyingHost (1.0f);
+        processor->parameterState.getParameter ("Render Quality")->setValueNotifyingHost (1.0f);
+        dynamic_cast<Kestrune::BaseEditor&> (*editor).timerCallback();
+        ok = ok && write (out.getChildFile ("editor-quality.png"), editor->createComponentSnapshot (editor->getLocalBounds()));
     }
     return ok ? 0 : 2;
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Kestrune
+{
+/** A selector in the bottom bar: its positions side by side, the chosen one lit. A slider
+    underneath (0..1 in steps of one position), so that it binds to its parameter as a knob does:
+    a click on a position chooses it, a drag moves through them. */
+class BarSelector : public juce::Slider
+{
+public:
+    /** `labels` name the positions, left to right; `width` is the whole selector's. */
+    BarSelector (const juce::StringArray& labels, int width);
+
+    int position() const noexcept;
+    const int preferredWidth;
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    const juce::StringArray labels;
+};
+
+/** A two-position switch in the bottom bar: a lit label when on. */
+class BarSwitch : public juce::TextButton
+{
+public:
+    BarSwitch (const juce::String& label, int width);
+
+    const int preferredWidth;
+
+    void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+};
+
+} // namespace Kestrune

@@ -1,11 +1,13 @@
-# cmake -P BuildManual.cmake: the manual from its HTML source, the measured plots and the preset
-# table (written by morvane-analyze into PLOTS), as a PDF by weasyprint. Variables: SOURCE_DIR,
-# PLOTS, PANEL, PRESETS, STAGING, VERSION, WEASYPRINT, OUTPUT.
+# cmake -P BuildManual.cmake: the manual from its HTML source, the measured plots, the preset
+# table, the quality table (written by morvane-analyze into PLOTS), as a PDF by weasyprint. Variables: SOURCE_DIR,
+# PLOTS, PANEL, PRESETS, STAGING, QUALITY, VERSION, WEASYPRINT, OUTPUT.
 file (READ "${PLOTS}/presets.html" PRESET_TABLE)
+file (READ "${PLOTS}/quality.html" QUALITY_TABLE)
 set (MANUAL_CSS "${SOURCE_DIR}/manual.css")
 set (PANEL_PICTURE "${PANEL}")
 set (PRESETS_PICTURE "${PRESETS}")
 set (STAGING_PICTURE "${STAGING}")
+set (QUALITY_PICTURE "${QUALITY}")
 set (MORVANE_VERSION "${VERSION}")
 get_filename_component (folder "${OUTPUT}" DIRECTORY)
 configure_file ("${SOURCE_DIR}/manual.html.in" "${folder}/manual.html" @ONLY)

@@ -6,8 +6,7 @@ namespace Kestrune
 {
 SwitchParameter::SwitchParameter (const juce::ParameterID& id, const juce::String& name, const juce::StringArray& offOn,
                                   bool onByDefault)
-    : juce::RangedAudioParameter (id, name), texts (offOn), range (0.0f, 1.0f), defaultValue (onByDefault ? 1.0f : 0.0f),
-      value (defaultValue)
+    : juce::RangedAudioParameter (id, name), texts (offOn), defaultValue (onByDefault ? 1.0f : 0.0f), value (defaultValue)
 {
     jassert (texts.size() == 2);
 }
@@ -15,7 +14,6 @@ SwitchParameter::SwitchParameter (const juce::ParameterID& id, const juce::Strin
 SwitchParameter::SwitchParameter (const juce::ParameterID& id, const juce::String& name, const juce::StringArray& positions,
                                   int defaultPosition)
     : juce::RangedAudioParameter (id, name), texts (positions),
-      range (0.0f, 1.0f, positions.size() > 2 ? 1.0f / (float) (positions.size() - 1) : 0.0f),
       defaultValue ((float) defaultPosition / (float) std::max (1, positions.size() - 1)), value (defaultValue)
 {
     jassert (texts.size() >= 2 && defaultPosition >= 0 && defaultPosition < texts.size());

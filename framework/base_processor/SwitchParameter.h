@@ -44,9 +44,7 @@ public:
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
 
 private:
-    // A switch's range has no interval, so nothing rounds its value; a selector's steps from one
-    // position to the next, so that a control bound to it (a slider) lands on positions.
-    const juce::NormalisableRange<float> range;
+    const juce::NormalisableRange<float> range { 0.0f, 1.0f }; // no interval: nothing rounds the value
     const float defaultValue;
     std::atomic<float> value;
 };

@@ -29,10 +29,15 @@ void paintSegment (juce::Graphics& g, juce::Rectangle<float> area, const juce::S
 BarSelector::BarSelector (const juce::StringArray& positionLabels, int width)
     : juce::Slider (juce::Slider::LinearBar, juce::Slider::NoTextBox), preferredWidth (width), labels (positionLabels)
 {
-    setRange (0.0, 1.0, labels.size() > 1 ? 1.0 / (labels.size() - 1) : 1.0);
+    stepByPosition();
     setSliderSnapsToMousePosition (true);
     setVelocityBasedMode (false);
     setScrollWheelEnabled (false);
+}
+
+void BarSelector::stepByPosition()
+{
+    setRange (0.0, 1.0, labels.size() > 1 ? 1.0 / (labels.size() - 1) : 1.0);
 }
 
 int BarSelector::position() const noexcept

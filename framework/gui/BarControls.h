@@ -14,6 +14,9 @@ public:
     BarSelector (const juce::StringArray& labels, int width);
 
     int position() const noexcept;
+    /** Steps the slider from position to position (once bound: the binding gives it the
+        parameter's range, which keeps any value a host sets). */
+    void stepByPosition();
     const int preferredWidth;
 
     void paint (juce::Graphics& g) override;

@@ -117,6 +117,7 @@ void BaseEditor::addToggle (Toggle* toggle, int parameterIndex)
 void BaseEditor::addBarSelector (BarSelector* selector, int parameterIndex)
 {
     bind (selector, parameterIndex, barSelectors);
+    selector->stepByPosition();
     barItems.push_back ({ selector, selector->preferredWidth });
     selector->setLookAndFeel (barLook.get());
     resized();

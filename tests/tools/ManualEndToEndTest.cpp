@@ -16,13 +16,14 @@ TEST (Manual, IsBuiltWithEverySectionAndTheMenuFindsIt)
     juce::ChildProcess pdftotext;
     ASSERT_TRUE (pdftotext.start (juce::StringArray { "pdftotext", "-layout", built.getFullPathName(), "-" }));
     const auto text = pdftotext.readAllProcessOutput();
-    for (const char* section : { "1. What Morvane is", "2. The panel", "3. The controls", "4. The switches", "5. The signal lamp",
-                                 "6. Gain staging", "7. The options menu", "8. GUI size", "9. Presets", "10. Latency and bypass",
-                                 "11. Formats and where they install", "12. The renderer", "13. Measurements" })
+    for (const char* section :
+         { "1. What Morvane is", "2. The panel", "3. The controls", "4. The switches", "5. The signal lamp", "6. Gain staging",
+           "7. Quality", "8. The options menu", "9. GUI size", "10. Presets", "11. Latency and bypass",
+           "12. Formats and where they install", "13. The renderer", "14. Measurements" })
         EXPECT_TRUE (text.contains (section)) << section;
     for (const char* fact :
          { "Killing Spree", "Tiny Monster", "78.00 dB", "32 samples", "/usr/lib/lv2/Morvane.lv2", "morvane-render INPUT OUTPUT",
-           "Save User Preset...", "Kestrune/Morvane/Presets", "Auto Level", "BS.1770" })
+           "Save User Preset...", "Kestrune/Morvane/Presets", "Auto Level", "BS.1770", "HQ RENDER", "79 samples" })
         EXPECT_TRUE (text.contains (fact)) << fact;
 
     // This test runs from the build tree, as a plug-in built here does.

@@ -124,7 +124,7 @@ Figure aliasingByQuality (const Resolution& r)
             }
             figure.curves.push_back (curve);
         }
-    figure.yMin = -140.0;
+    figure.yMin = -160.0;
     figure.yMax = -20.0;
     return figure;
 }

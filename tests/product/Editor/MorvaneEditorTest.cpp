@@ -74,7 +74,9 @@ TEST_F (EditorFixture, ChildrenFromBackToFront)
                                              knob ("Trim"),
                                              knob ("HP Freq"),
                                              knob ("Mix"),
-                                             lamp() };
+                                             lamp(),
+                                             editor->barSelectors[0],
+                                             editor->barSwitches[0] };
     std::vector<juce::Component*> children;
     for (auto* child : editor->getChildren())
         children.push_back (child);
@@ -98,6 +100,33 @@ TEST_F (EditorFixture, KnobFramesFollowTheParameters)
     }
     EXPECT_TRUE (knob ("Trim")->isDoubleClickReturnEnabled());
     EXPECT_EQ (knob ("Trim")->getDoubleClickReturnValue(), 0.5);
+}
+
+TEST_F (EditorFixture, TheBarsQualityControlsFollowAndSetTheirParameters)
+{
+    auto* quality = editor->barSelectors[0];
+    auto* render = editor->barSwitches[0];
+    EXPECT_EQ (quality->getComponentID(), "Quality");
+    EXPECT_EQ (quality->position(), 1) << "Standard";
+    EXPECT_FALSE (render->getToggleState());
+    // The host moves them; the bar follows, a host's value between positions shown at the nearest.
+    for (const auto& [value, position] : { std::pair { 1.0f, 2 }, std::pair { 0.7f, 1 }, std::pair { 0.2f, 0 } })
+    {
+        instance.set ("Quality", value);
+        Kestrune::Testing::pumpMessages();
+        EXPECT_EQ (quality->position(), position) << value;
+    }
+    // The user chooses: a position, never a value between.
+    quality->setValue (0.6, juce::sendNotificationSync);
+    EXPECT_EQ (instance.text ("Quality"), "Standard");
+    EXPECT_EQ (instance.parameter ("Quality")->getValue(), 0.5f);
+    render->triggerClick();
+    Kestrune::Testing::pumpMessages();
+    EXPECT_EQ (instance.text ("Render Quality"), "High");
+    // Both stand right of the preset browser, inside the bar.
+    EXPECT_GT (quality->getX(), editor->presetBrowser.getRight());
+    EXPECT_GT (render->getX(), quality->getRight());
+    EXPECT_LT (render->getRight(), editor->settingsButton.getX());
 }
 
 TEST_F (EditorFixture, SwitchesLightInTheBottomRow)

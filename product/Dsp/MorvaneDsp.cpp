@@ -35,6 +35,7 @@ void MorvaneDsp::prepareToPlay (double newSampleRate, int newBlockSize, int newN
         numInputs = newNumInputs;
         numOutputs = newNumOutputs;
         stages.prepare ({ designRate (newSampleRate), std::min (newNumInputs, newNumOutputs) });
+        useQuality (quality()); // each quality's latency follows the rate
         setDefaultParameters();
     }
 

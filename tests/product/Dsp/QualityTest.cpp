@@ -79,6 +79,31 @@ TEST (Quality, EachQualityRunsAtItsOwnConstantLatencyAndTheDryPathMatchesIt)
         }
 }
 
+TEST (Quality, APreparationAtAnotherRateBringsThatRatesLatency)
+{
+    // The same engine, prepared at one rate and then another, runs and reports the quality's
+    // latency at the rate it now runs at, its dry path as late.
+    MorvaneDsp engine;
+    int latencyAt48 = 0;
+    for (const double rate : { 48000.0, 44100.0, 96000.0, 48000.0 })
+    {
+        engine.prepareToPlay (rate, 64, 2, 2);
+        engine.parameterChanged (P::quality, high);
+        engine.parameterChanged (P::power, 0.0f);
+        engine.reset();
+        const auto x = noise (0.5, 1024);
+        const auto y = runEngine (engine, { x, x }, 64);
+        const int latency = static_cast<const BaseDsp&> (engine).latency();
+        if (rate == 48000.0 && latencyAt48 == 0)
+            latencyAt48 = latency;
+        for (size_t n = (size_t) latency; n < x.size(); ++n)
+            ASSERT_EQ (y[0][n], x[n - (size_t) latency]) << rate << ", sample " << n;
+    }
+    EXPECT_EQ (static_cast<const BaseDsp&> (engine).latency(), latencyAt48);
+    engine.prepareToPlay (44100.0, 64, 2, 2);
+    EXPECT_NE (static_cast<const BaseDsp&> (engine).latency(), latencyAt48) << "High's latency differs between 44.1 and 48 kHz";
+}
+
 TEST (Quality, TheProcessedSignalIsAsLateAsTheLatencySaysAndAsFlatAsStandards)
 {
     // A low-level 5 kHz tone (where the drive is linear) comes out of every quality with the

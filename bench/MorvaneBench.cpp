@@ -295,7 +295,7 @@ void registerAll()
     benchmark::RegisterBenchmark ("Engine/Stereo48k/Automated", engineAutomated, Kestrune::MorvaneParameters::preGain, false);
     benchmark::RegisterBenchmark ("Engine/Stereo48k/TinyMonsterAutoLevelMix", engineBenchmark, 48000.0, tinyMonsterStaged, 2);
     benchmark::RegisterBenchmark ("Engine/Stereo48k/AutomatedMix", engineAutomated, Kestrune::MorvaneParameters::mix, true);
-    // Each quality side by side, at the rates its goals are measured at and above.
+    // Each quality side by side, at the rates it is compared at and above.
     static const Row qualities[] = { withQuality (defaults, 0.0f), defaults, withQuality (defaults, 1.0f) };
     const char* const qualityNames[] = { "Eco", "Standard", "High" };
     for (const double rate : { 44100.0, 48000.0, 96000.0 })

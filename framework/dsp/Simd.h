@@ -101,8 +101,8 @@ KESTRUNE_VECTOR_INLINE Frame lesserOf (Frame a, Frame b) noexcept
     return a < b ? a : b;
 }
 
-/** Eight doubles side by side: one register in the AVX-512 build of the loops, two or four in
-    the others. */
+/** Eight doubles side by side: one register in the AVX-512 build of the loops, which is the only
+    one that uses it (the half-band cascade works in Double4 elsewhere, where eight would spill). */
 using Double8 = double __attribute__ ((vector_size (64)));
 
 KESTRUNE_VECTOR_INLINE Double8 load8 (const double* p) noexcept
@@ -110,16 +110,6 @@ KESTRUNE_VECTOR_INLINE Double8 load8 (const double* p) noexcept
     Double8 v;
     std::memcpy (&v, p, sizeof v);
     return v;
-}
-
-KESTRUNE_VECTOR_INLINE void store8 (double* p, Double8 v) noexcept
-{
-    std::memcpy (p, &v, sizeof v);
-}
-
-KESTRUNE_VECTOR_INLINE Double8 broadcast8 (double x) noexcept
-{
-    return Double8 { x, x, x, x, x, x, x, x };
 }
 
 KESTRUNE_VECTOR_INLINE double sum8 (Double8 v) noexcept

@@ -13,11 +13,12 @@ enum class Quality
     high
 };
 
-/** Eco: four times the rate below 100 kHz, twice above, with short filters that keep 17.5 kHz
-    flat and 55 dB of stop band: a fifth of Standard's filtering. */
+/** Eco: Standard's factor (four times the rate below 50 kHz, twice below 100 kHz, none above)
+    with short filters that keep 17.5 kHz flat and 55 dB of stop band: a fifth of Standard's
+    filtering. */
 inline DSP::HalfbandCascade::Design ecoDesign (double sampleRate) noexcept
 {
-    return { sampleRate < 100000.0 ? 2 : 1, 17500.0, 55.0, 0.4 };
+    return { sampleRate < 50000.0 ? 2 : sampleRate < 100000.0 ? 1 : 0, 17500.0, 55.0, 0.4 };
 }
 
 /** High: up to 16 times the rate (to 700-800 kHz from any base rate below 200 kHz), 20 kHz flat

@@ -50,8 +50,6 @@ public:
     int stages() const noexcept { return numStages; }
     /** The delay from input to output in base-rate samples, nonlinear stage aside. */
     int latency() const noexcept { return baseLatency; }
-    /** How many taps (nonzero, off the centre) the stage that doubles to rate base * 2^(s+1) has. */
-    int sideTaps (int s) const noexcept { return filters[s].sideTaps; }
 
     /** One channel's chunk of `n` base-rate samples (n <= maxChunk): upsampled into the top
         rate, `shape (samples, count)` applied there in place (the buffer has room for whole
@@ -60,49 +58,38 @@ public:
     template <typename Vector, typename Shape>
     KESTRUNE_VECTOR_INLINE void process (int channel, const double* in, int n, double* out, Shape&& shape) noexcept
     {
-        double* top = topLine (channel) + padding;
-        if (numStages == 0)
+        double* line = topLine (channel);
+        double* top = line + padding;
+        // Without stages the chunk goes straight to the shaper and back out.
+        double* first = numStages > 0 ? input (channel, 0) : top;
+        for (int i = 0; i < n; ++i)
+            first[i] = in[i];
+        for (int s = 0; s < numStages; ++s)
         {
-            for (int i = 0; i < n; ++i)
-                top[i] = in[i];
-        }
-        else
-        {
-            double* x = input (channel, 0);
-            for (int i = 0; i < n; ++i)
-                x[i] = in[i];
-            for (int s = 0; s < numStages; ++s)
-            {
-                const int count = n << s;
-                upStage<Vector> (filters[s], input (channel, s), count, s + 1 < numStages ? input (channel, s + 1) : top);
-                keepTail (input (channel, s), count, filters[s].sideTaps);
-            }
+            const int count = n << s;
+            upStage<Vector> (filters[s], input (channel, s), count, s + 1 < numStages ? input (channel, s + 1) : top);
+            keepTail (input (channel, s), count, filters[s].sideTaps);
         }
         const int topCount = n << numStages;
         shape (top, topCount);
 
-        double* line = topLine (channel);
-        if (numStages == 0)
-        {
-            for (int i = 0; i < n; ++i)
-                out[i] = line[i];
-        }
-        else
-        {
+        if (numStages > 0)
             split<Vector> (line, topCount, even (channel, numStages - 1), odd (channel, numStages - 1));
-            for (int s = numStages - 1; s >= 0; --s)
-            {
-                const int count = n << s;
-                double* ve = even (channel, s);
-                double* vo = odd (channel, s);
-                if (s > 0)
-                    downStage<Vector> (filters[s], ve, vo, count, even (channel, s - 1), odd (channel, s - 1));
-                else
-                    downStage<Vector> (filters[s], ve, vo, count, out, nullptr);
-                keepTail (ve, count, filters[s].sideTaps);
-                keepTail (vo, count, filters[s].centre + 1);
-            }
+        for (int s = numStages - 1; s >= 0; --s)
+        {
+            const int count = n << s;
+            double* ve = even (channel, s);
+            double* vo = odd (channel, s);
+            if (s > 0)
+                downStage<Vector> (filters[s], ve, vo, count, even (channel, s - 1), odd (channel, s - 1));
+            else
+                downStage<Vector> (filters[s], ve, vo, count, out, nullptr);
+            keepTail (ve, count, filters[s].sideTaps);
+            keepTail (vo, count, filters[s].centre + 1);
         }
+        if (numStages == 0)
+            for (int i = 0; i < n; ++i)
+                out[i] = line[i]; // no padding without stages
         for (int i = 0; i < padding; ++i)
             line[i] = line[i + topCount];
     }

@@ -59,8 +59,7 @@ void MorvaneDsp::parameterChanged (int index, float value)
 void MorvaneDsp::prepareSettings (const float* values, int count)
 {
     for (int i = 0; i < count; ++i)
-        parameterChanged (i, values[i]);
-    takeQualityIfFresh();
+        parameterChanged (i, values[i]); // a fresh engine takes the quality they ask for at once
 }
 
 void MorvaneDsp::setRendering (bool isRendering) noexcept

@@ -27,6 +27,23 @@ inline std::vector<double> impulse (int length, int at = 0, double height = 1.0)
     return x;
 }
 
+/** The amplitude of the component at `frequency` in x[from..], Hann-windowed so that a window
+    that does not end on a cycle boundary still reads true. */
+inline double amplitudeAt (const std::vector<double>& x, size_t from, double frequency, double sampleRate)
+{
+    double re = 0.0, im = 0.0, weight = 0.0;
+    const size_t n = x.size() - from;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos (2.0 * M_PI * ((double) i + 0.5) / (double) n);
+        const double phase = 2.0 * M_PI * frequency * (double) i / sampleRate;
+        re += w * x[from + i] * std::cos (phase);
+        im -= w * x[from + i] * std::sin (phase);
+        weight += w;
+    }
+    return 2.0 * std::hypot (re, im) / weight;
+}
+
 /** Deterministic white noise in -amplitude..amplitude. */
 inline std::vector<double> noise (double amplitude, int length, uint32_t seed = 12345)
 {

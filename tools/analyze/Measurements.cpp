@@ -35,11 +35,6 @@ double fromDb (double db)
     return std::pow (10.0, db / 20.0);
 }
 
-/** The last `count` samples of a run: what is measured once it has settled. */
-std::vector<double> tail (const std::vector<double>& x, size_t count)
-{
-    return { x.end() - (long) std::min (count, x.size()), x.end() };
-}
 std::vector<double> lastSeconds (const std::vector<double>& x, double seconds, double rate)
 {
     return tail (x, (size_t) std::llround (seconds * rate));

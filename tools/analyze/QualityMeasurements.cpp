@@ -23,17 +23,12 @@ constexpr int killingSpreePreset = 4;
 constexpr double testTones[] = { 5000.0, 7000.0, 10000.0, 15000.0 };
 constexpr double testRates[] = { 44100.0, 48000.0 };
 
-std::vector<double> finalSamples (const std::vector<double>& x, size_t count)
-{
-    return { x.end() - (long) std::min (count, x.size()), x.end() };
-}
-
 double thdAt (double rate, int preset, const std::vector<Setting>& settings, double inputDb)
 {
     Probe probe (rate, preset, settings);
     const double amplitude = std::pow (10.0, inputDb / 20.0);
     const auto out = probe.run (sine (thdToneFrequency, amplitude, toneSettleSeconds + thdWindowSeconds, rate));
-    const auto window = finalSamples (out, (size_t) std::llround (thdWindowSeconds * rate));
+    const auto window = tail (out, (size_t) std::llround (thdWindowSeconds * rate));
     const double fundamental = amplitudeAt (window, thdToneFrequency, rate);
     double sum = 0.0;
     for (int h = 2; h * thdToneFrequency <= bandTop; ++h)
@@ -69,7 +64,7 @@ double worstAliasDbc (double sampleRate, int preset, const std::vector<Setting>&
     Probe probe (sampleRate, preset, settings);
     const double seconds = toneSettleSeconds + (double) aliasFftSize / sampleRate;
     const auto out = probe.run (sine (frequency, std::pow (10.0, inputDb / 20.0), seconds, sampleRate));
-    const auto bins = amplitudesByBin (finalSamples (out, aliasFftSize), aliasFftSize, SpectrumWindow::blackmanHarris7);
+    const auto bins = amplitudesByBin (tail (out, aliasFftSize), aliasFftSize, SpectrumWindow::blackmanHarris7);
     const double binHz = sampleRate / (double) aliasFftSize;
     const auto nearHarmonic = [&] (double hz) {
         const double h = std::max (1.0, std::round (hz / frequency));

@@ -2,6 +2,7 @@
 
 #include "framework/dsp/MathConstants.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kestrune::Analyze
@@ -52,6 +53,11 @@ double amplitudeAt (const std::vector<double>& x, double frequency, double sampl
         weight += w;
     }
     return 2.0 * std::abs (sum) / weight;
+}
+
+std::vector<double> tail (const std::vector<double>& x, size_t count)
+{
+    return { x.end() - (long) std::min (count, x.size()), x.end() };
 }
 
 double rms (const std::vector<double>& x)

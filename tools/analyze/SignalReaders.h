@@ -9,6 +9,10 @@ namespace Kestrune::Analyze
     window of a few cycles that does not end on a cycle boundary still reads true. */
 double amplitudeAt (const std::vector<double>& x, double frequency, double sampleRate);
 
+/** The last `count` samples of x (all of them when it is shorter): what is measured once a run has
+    settled. */
+std::vector<double> tail (const std::vector<double>& x, size_t count);
+
 /** Root mean square of `x`. */
 double rms (const std::vector<double>& x);
 

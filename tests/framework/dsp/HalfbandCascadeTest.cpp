@@ -1,14 +1,15 @@
 #include "framework/dsp/HalfbandCascade.h"
 #include "framework/dsp/MathConstants.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <vector>
 
 using Kestrune::DSP::HalfbandCascade;
 using Kestrune::DSP::pi;
+using Kestrune::Testing::amplitudeAt;
 
 namespace
 {
@@ -42,27 +43,10 @@ std::vector<double> run (HalfbandCascade& cascade, const std::vector<double>& x,
     return y;
 }
 
+/** A half-scale sine, as the tests feed the cascade. */
 std::vector<double> sine (double frequency, double rate, size_t length)
 {
-    std::vector<double> x (length);
-    for (size_t i = 0; i < length; ++i)
-        x[i] = 0.5 * std::sin (2.0 * pi * frequency * (double) i / rate);
-    return x;
-}
-
-/** The amplitude of the component at `frequency` in x[from..], Hann-windowed. */
-double amplitudeAt (const std::vector<double>& x, size_t from, double frequency, double rate)
-{
-    std::complex<double> sum;
-    double weight = 0.0;
-    const size_t n = x.size() - from;
-    for (size_t i = 0; i < n; ++i)
-    {
-        const double w = 0.5 - 0.5 * std::cos (2.0 * pi * ((double) i + 0.5) / (double) n);
-        sum += w * x[from + i] * std::polar (1.0, -2.0 * pi * frequency * (double) i / rate);
-        weight += w;
-    }
-    return 2.0 * std::abs (sum) / weight;
+    return Kestrune::Testing::sine (frequency, 0.5, rate, (int) length);
 }
 
 const auto unshaped = [] (double*, int) {};

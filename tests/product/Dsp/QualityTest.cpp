@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 
 using namespace Kestrune;
 using namespace Kestrune::Testing;
@@ -33,21 +32,6 @@ std::unique_ptr<MorvaneDsp> engineAt (double rate, float quality, std::vector<st
         engine->parameterChanged (index, value);
     engine->reset();
     return engine;
-}
-
-/** The amplitude of the component at `frequency` in x[from..], Hann-windowed. */
-double amplitudeAt (const std::vector<double>& x, size_t from, double frequency, double rate)
-{
-    std::complex<double> sum;
-    double weight = 0.0;
-    const size_t n = x.size() - from;
-    for (size_t i = 0; i < n; ++i)
-    {
-        const double w = 0.5 - 0.5 * std::cos (2.0 * M_PI * ((double) i + 0.5) / (double) n);
-        sum += w * x[from + i] * std::polar (1.0, -2.0 * M_PI * frequency * (double) i / rate);
-        weight += w;
-    }
-    return 2.0 * std::abs (sum) / weight;
 }
 
 double decibels (double ratio)

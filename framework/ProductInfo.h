@@ -38,6 +38,9 @@ struct ProductInfo
         switch), which the plug-in gained with them; 0: after every parameter. Later parameters'
         ports follow it, so that it never moves either. */
     int parametersBeforeFreeWheeling = 0;
+    /** The VST3 component's class id, 32 hexadecimal digits, as VST3 preset files name it; null
+        when the product has no VST3. */
+    const char* vst3ComponentId = nullptr;
 };
 
 const ProductInfo& productInfo();

@@ -391,19 +391,30 @@ juce::String BaseProcessor::userPresetText() const
     return PresetFile::write (productInfo().name, currentValues());
 }
 
-juce::Result BaseProcessor::loadUserPreset (const juce::File& file)
+BaseProcessor::UserPresetValues BaseProcessor::userPresetValues (const juce::File& file) const
 {
     const auto contents = PresetFile::readFile (file, productInfo().name, parameterIdList());
     if (contents.error.isNotEmpty())
-        return juce::Result::fail (contents.error);
+        return { contents.error, {} };
     // A preset is a whole sound: a parameter the file does not name (one added after the version
     // that saved it) goes to its default, where that version had it, not where it stands now.
-    std::pair<int, float> values[maxParameters];
+    UserPresetValues preset;
     for (int i = 0; i < numParameters; ++i)
-        values[i] = { i, parameterObjects[i]->getDefaultValue() };
+        preset.values.push_back (parameterObjects[i]->getDefaultValue());
     for (const auto& [index, value] : contents.values)
         if (index >= 0 && index < numParameters)
-            values[index].second = value;
+            preset.values[(size_t) index] = value;
+    return preset;
+}
+
+juce::Result BaseProcessor::loadUserPreset (const juce::File& file)
+{
+    const auto preset = userPresetValues (file);
+    if (preset.error.isNotEmpty())
+        return juce::Result::fail (preset.error);
+    std::pair<int, float> values[maxParameters];
+    for (int i = 0; i < numParameters; ++i)
+        values[i] = { i, preset.values[(size_t) i] };
     applyValues (values, numParameters, ChosenBy::user);
     presetSession.loadedUser (file);
     return juce::Result::ok();
@@ -432,6 +443,22 @@ void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
             xml->setAttribute (programAttribute, currentPreset);
         copyXmlToBinary (*xml, destData);
     }
+}
+
+juce::MemoryBlock BaseProcessor::stateChunkOf (const std::vector<float>& values) const
+{
+    // The tree the parameters keep, each entry at the value its parameter would hold.
+    auto state = parameterState.state.createCopy();
+    for (int i = 0; i < numParameters && i < (int) values.size(); ++i)
+    {
+        auto entry = state.getChildWithProperty ("id", parameterIds[i]);
+        if (auto* parameter = parameterState.getParameter (parameterIds[i]); entry.isValid() && parameter != nullptr)
+            entry.setProperty ("value", parameter->convertFrom0to1 (values[(size_t) i]), nullptr);
+    }
+    juce::MemoryBlock chunk;
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, chunk);
+    return chunk;
 }
 
 bool BaseProcessor::restoreState (const void* data, int sizeInBytes)

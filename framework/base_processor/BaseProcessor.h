@@ -81,6 +81,19 @@ public:
         A file that cannot be used fails with the reason and changes nothing. */
     juce::Result loadUserPreset (const juce::File& file);
 
+    /** Every parameter's normalised value a user preset file brings (the defaults of those it
+        does not name), in parameter order; or why the file cannot be used. */
+    struct UserPresetValues
+    {
+        juce::String error;
+        std::vector<float> values;
+    };
+    UserPresetValues userPresetValues (const juce::File& file) const;
+
+    /** The state chunk of an instance holding `values` (normalised, in parameter order), as
+        getStateInformation writes it, without touching this instance. */
+    juce::MemoryBlock stateChunkOf (const std::vector<float>& values) const;
+
     /** Applies a factory preset as the user's choice: it becomes the current program and the
         loaded preset. False, changing nothing, when there is no such preset. */
     bool loadFactoryPreset (int index);

@@ -1,6 +1,7 @@
 #include "framework/gui/PresetBrowser.h"
 
 #include "framework/gui/BarLook.h"
+#include "framework/presets/HostPresetCopies.h"
 
 #include "framework/base_processor/BaseProcessor.h"
 #include "framework/ProductInfo.h"
@@ -61,6 +62,9 @@ void PresetBrowser::refreshList()
         presetBox.addItem (processor.preset (i).name, processor.preset (i).number + 1);
 
     userPresets = store.list();
+    // Hosts list the user's presets from their own copies: bring them in step with the store
+    // (nothing is written when they already are).
+    HostPresetCopies::update (store, processor, HostPresetCopies::folders());
     juce::String group = "\n"; // no group yet
     for (size_t i = 0; i < userPresets.size(); ++i)
     {

@@ -23,7 +23,8 @@ public:
 
     void resized() override;
 
-    /** Lists the presets again (after the user's folder changed). */
+    /** Lists the presets again (after the user's folder changed), and brings the copies hosts
+        list (HostPresetCopies) in step with them. */
     void refreshList();
     /** Shows what the processor holds now; the editor calls it from its timer. */
     void refresh();

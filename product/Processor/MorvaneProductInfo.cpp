@@ -14,6 +14,17 @@ BaseProcessor* createMorvane()
 {
     return MorvaneProcessor::create().release();
 }
+
+/** JUCE's VST3 wrapper names its component class by two words of its own, then the maker's and
+    the plug-in's codes. */
+const char* vst3ComponentId()
+{
+    static const auto id = (juce::String ("ABCDEF019182FAEB") + juce::String::toHexString ((int) JucePlugin_ManufacturerCode).paddedLeft ('0', 8)
+                            + juce::String::toHexString ((int) JucePlugin_PluginCode).paddedLeft ('0', 8))
+                               .toUpperCase()
+                               .toStdString();
+    return id.c_str();
+}
 } // namespace
 
 // The values come from the build: JUCE's plug-in settings and the product's own options
@@ -41,6 +52,7 @@ const ProductInfo& productInfo()
         MORVANE_MANUAL_PREFIX,
         MORVANE_BUILD_TREE,
         MorvaneParameters::renderQuality + 1, // free-wheeling came with Quality and Render Quality
+        vst3ComponentId(),
     };
     return info;
 }

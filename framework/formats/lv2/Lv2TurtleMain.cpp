@@ -4,30 +4,17 @@
 #include "framework/ProductInfo.h"
 #include "framework/formats/HostedProcessor.h"
 #include "framework/formats/lv2/Lv2Ports.h"
+#include "framework/formats/lv2/Lv2PresetText.h"
 #include "framework/files/AtomicFile.h"
 
-#include <charconv>
 #include <iostream>
 
 namespace
 {
 using namespace Kestrune::Formats;
 
-/** A Turtle decimal: shortest round trip, always with a point, independent of the locale. */
-juce::String number (float v)
-{
-    char text[32];
-    const auto end = std::to_chars (text, text + sizeof (text), v).ptr;
-    juce::String s (text, (size_t) (end - text));
-    if (! s.containsAnyOf (".eE"))
-        s << ".0";
-    return s;
-}
-
-juce::String quoted (const juce::String& s)
-{
-    return "\"" + s.replace ("\\", "\\\\").replace ("\"", "\\\"") + "\"";
-}
+using Lv2::turtleNumber;
+using Lv2::turtleString;
 
 juce::String unitOf (const char* unit)
 {
@@ -69,15 +56,15 @@ juce::String manifest (HostedProcessor& hosted, const juce::String& binary)
     t << "<" << Lv2::uiUri() << ">\n    a ui:X11UI ;\n    ui:binary <" << binary << "> ;\n    rdfs:seeAlso <plugin.ttl> .\n\n";
     for (int p = 0; p < hosted.processor().getNumPrograms(); ++p)
         t << "<" << presetUri (p) << ">\n    a pset:Preset ;\n    lv2:appliesTo <" << Lv2::pluginUri() << "> ;\n    rdfs:label "
-          << quoted (hosted.processor().getProgramName (p)) << " ;\n    rdfs:seeAlso <presets.ttl> .\n\n";
+          << turtleString (hosted.processor().getProgramName (p)) << " ;\n    rdfs:seeAlso <presets.ttl> .\n\n";
     return t;
 }
 
 juce::String port (const juce::String& kinds, uint32_t index, const juce::String& symbol, const juce::String& name)
 {
     juce::String t;
-    t << "    [\n        a " << kinds << " ;\n        lv2:index " << (int) index << " ;\n        lv2:symbol " << quoted (symbol)
-      << " ;\n        lv2:name " << quoted (name) << " ;\n";
+    t << "    [\n        a " << kinds << " ;\n        lv2:index " << (int) index << " ;\n        lv2:symbol " << turtleString (symbol)
+      << " ;\n        lv2:name " << turtleString (name) << " ;\n";
     return t;
 }
 
@@ -88,10 +75,10 @@ juce::String plugin (HostedProcessor& hosted)
     juce::String t (prefixes);
     t << "<" << Lv2::pluginUri() << ">\n"
       << "    a lv2:Plugin, lv2:SimulatorPlugin, doap:Project ;\n"
-      << "    doap:name " << quoted (product.name) << " ;\n"
-      << "    rdfs:comment " << quoted (product.description) << " ;\n"
+      << "    doap:name " << turtleString (product.name) << " ;\n"
+      << "    rdfs:comment " << turtleString (product.description) << " ;\n"
       << "    doap:license <" << product.licenseUri << "> ;\n"
-      << "    doap:maintainer [ foaf:name " << quoted (product.manufacturer) << " ; foaf:homepage <"
+      << "    doap:maintainer [ foaf:name " << turtleString (product.manufacturer) << " ; foaf:homepage <"
       << product.manufacturerWebsite << "> ; foaf:mbox <mailto:" << product.maintainerEmail << "> ] ;\n"
       << "    lv2:minorVersion " << product.versionCode / 0x100 % 0x100 << " ;\n"
       << "    lv2:microVersion " << product.versionCode % 0x100 << " ;\n"
@@ -125,9 +112,9 @@ juce::String plugin (HostedProcessor& hosted)
         const auto& parameter = hosted.parameter (i);
         auto e = port ("lv2:InputPort, lv2:ControlPort", ports.control (i), Lv2::portSymbol (parameter.getName (64)),
                        parameter.getName (64));
-        e << "        lv2:default " << number (hosted.defaultControlValue (i)) << " ;\n"
-          << "        lv2:minimum " << number (range.minimum) << " ;\n"
-          << "        lv2:maximum " << number (range.maximum) << " ;\n";
+        e << "        lv2:default " << turtleNumber (hosted.defaultControlValue (i)) << " ;\n"
+          << "        lv2:minimum " << turtleNumber (range.minimum) << " ;\n"
+          << "        lv2:maximum " << turtleNumber (range.maximum) << " ;\n";
         if (range.isSwitch())
             e << "        lv2:portProperty lv2:toggled ;\n";
         else if (range.steps > 1)
@@ -136,8 +123,8 @@ juce::String plugin (HostedProcessor& hosted)
         {
             juce::StringArray points;
             for (int s = 0; s <= range.steps; ++s)
-                points.add ("[ rdfs:label " + quoted (parameter.getText ((float) s / (float) range.steps, 64)) + " ; rdf:value "
-                            + number (range.plain ((float) s / (float) range.steps)) + " ]");
+                points.add ("[ rdfs:label " + turtleString (parameter.getText ((float) s / (float) range.steps, 64)) + " ; rdf:value "
+                            + turtleNumber (range.plain ((float) s / (float) range.steps)) + " ]");
             e << "        lv2:scalePoint " << points.joinIntoString (", ") << " ;\n";
         }
         if (const auto unit = unitOf (range.unit); unit.isNotEmpty())
@@ -176,15 +163,13 @@ juce::String plugin (HostedProcessor& hosted)
 juce::String presets (HostedProcessor& hosted)
 {
     juce::String t (prefixes);
-    for (int p = 0; p < hosted.processor().getNumPrograms(); ++p)
+    auto& processor = hosted.processor();
+    for (int p = 0; p < processor.getNumPrograms(); ++p)
     {
-        t << "<" << presetUri (p) << ">\n    a pset:Preset ;\n    lv2:appliesTo <" << Lv2::pluginUri() << "> ;\n    rdfs:label "
-          << quoted (hosted.processor().getProgramName (p)) << " ;\n    lv2:port ";
-        juce::StringArray values;
+        std::vector<float> values;
         for (int i = 0; i < hosted.numParameters(); ++i)
-            values.add ("[ lv2:symbol " + quoted (Lv2::portSymbol (hosted.parameter (i).getName (64))) + " ; pset:value "
-                        + number (hosted.presetControlValue (p, i)) + " ]");
-        t << values.joinIntoString (",\n        ") << " .\n\n";
+            values.push_back (hosted.presetControlValue (p, i));
+        t << Lv2::presetTurtle ("<" + presetUri (p) + ">", processor.getProgramName (p), processor, values) << "\n";
     }
     return t;
 }

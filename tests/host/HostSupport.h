@@ -52,6 +52,25 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String
     return instance;
 }
 
+/** Runs `input` through the plug-in in blocks of `block`, as a host's stereo track does. */
+inline juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, int block)
+{
+    juce::AudioBuffer<float> output (input);
+    juce::AudioBuffer<float> chunk (2, block);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < input.getNumSamples(); start += block)
+    {
+        const int count = std::min (block, input.getNumSamples() - start);
+        chunk.setSize (2, count, false, false, true);
+        for (int c = 0; c < 2; ++c)
+            chunk.copyFrom (c, 0, input, c, start, count);
+        plugin.processBlock (chunk, midi);
+        for (int c = 0; c < 2; ++c)
+            output.copyFrom (c, start, chunk, c, 0, count);
+    }
+    return output;
+}
+
 inline juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
 {
     for (auto* p : plugin.getParameters())

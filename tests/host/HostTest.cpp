@@ -17,24 +17,6 @@ using Kestrune::Testing::numHostVisibleParameters;
 
 namespace
 {
-juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, int block)
-{
-    juce::AudioBuffer<float> output (input);
-    juce::AudioBuffer<float> chunk (2, block);
-    juce::MidiBuffer midi;
-    for (int start = 0; start < input.getNumSamples(); start += block)
-    {
-        const int count = std::min (block, input.getNumSamples() - start);
-        chunk.setSize (2, count, false, false, true);
-        for (int c = 0; c < 2; ++c)
-            chunk.copyFrom (c, 0, input, c, start, count);
-        plugin.processBlock (chunk, midi);
-        for (int c = 0; c < 2; ++c)
-            output.copyFrom (c, start, chunk, c, 0, count);
-    }
-    return output;
-}
-
 struct HostedPlugin : ::testing::TestWithParam<const char*>
 {
     juce::String format = GetParam();

@@ -181,6 +181,8 @@ const ProductInfo& productInfo()
         "https://kestrune.example/updates/example",
         "https://kestrune.example/manuals/",
         "",
+        0,
+        "4578616D706C6500000000000000000E", // a VST3 class id, for the preset copies; the example has no VST3
     };
     return info;
 }

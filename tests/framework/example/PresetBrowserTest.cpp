@@ -178,6 +178,45 @@ TEST_F (BrowserFixture, SavesRenamesAndDeletesTheUsersPresets)
     EXPECT_EQ (browser().presetBox.getNumItems(), 8) << "five factory presets and the three actions";
 }
 
+// Hosts list the user's presets from copies in their own formats (HostPresetCopies): each save,
+// rename and delete in the browser brings them in step, and a copy deleted by hand comes back.
+TEST_F (BrowserFixture, TheHostsCopiesFollowEverySaveRenameAndDelete)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto bundle = home.getChildFile (".lv2/Example-user-presets.lv2");
+    const auto vst3 = home.getChildFile (".vst3/presets/Kestrune/Example");
+    ASSERT_TRUE (vst3.createDirectory());
+    ASSERT_TRUE (vst3.getChildFile ("From a host.vstpreset").replaceWithText ("a host's own preset"));
+    const auto manifest = [&bundle] { return bundle.getChildFile ("manifest.ttl").loadFileAsString(); };
+
+    instance.set ("Drive", 0.625f);
+    saveAs ("Warm", "Vocals");
+    EXPECT_TRUE (manifest().contains ("rdfs:label \"Vocals / Warm\"")) << manifest();
+    EXPECT_TRUE (vst3.getChildFile ("Vocals/Warm.vstpreset").existsAsFile());
+    const auto turtle = bundle.findChildFiles (juce::File::findFiles, false, "Vocals_Warm-*.ttl");
+    ASSERT_EQ (turtle.size(), 1);
+    EXPECT_TRUE (turtle[0].loadFileAsString().contains ("[ lv2:symbol \"drive\" ; pset:value 0.625 ]")) << turtle[0].loadFileAsString();
+
+    browser().presetBox.setSelectedId (PresetBrowser::renameItem, juce::sendNotificationSync);
+    ASSERT_NE (pendingAnswers, nullptr);
+    pendingAnswers ({ "Warmer" });
+    EXPECT_TRUE (manifest().contains ("\"Vocals / Warmer\"") && ! manifest().contains ("\"Vocals / Warm\""));
+    EXPECT_FALSE (turtle[0].exists());
+    EXPECT_FALSE (vst3.getChildFile ("Vocals/Warm.vstpreset").exists());
+    EXPECT_TRUE (vst3.getChildFile ("Vocals/Warmer.vstpreset").existsAsFile());
+
+    ASSERT_TRUE (vst3.getChildFile ("Vocals/Warmer.vstpreset").deleteFile()); // by hand
+    browser().refreshList();
+    EXPECT_TRUE (vst3.getChildFile ("Vocals/Warmer.vstpreset").existsAsFile()) << "rebuilt from the store";
+
+    browser().presetBox.setSelectedId (PresetBrowser::deleteItem, juce::sendNotificationSync);
+    ASSERT_NE (pendingConfirmation, nullptr);
+    pendingConfirmation (true);
+    EXPECT_FALSE (bundle.exists()) << "no user preset, no bundle";
+    EXPECT_FALSE (vst3.getChildFile ("Vocals").exists());
+    EXPECT_EQ (vst3.getChildFile ("From a host.vstpreset").loadFileAsString(), "a host's own preset");
+}
+
 TEST_F (BrowserFixture, ADamagedUserPresetChangesNothingAndSaysWhy)
 {
     const auto folder = UserPresetStore::folderFor (productInfo().name);

@@ -66,6 +66,7 @@ function (kestrune_add_clap shared_code)
     kestrune_add_format_module (${target} ${shared_code} "${arg_OUTPUT_DIR}" ${arg_NAME} .clap "clap_entry"
         "${KESTRUNE_FORMATS_DIR}/clap/ClapEntry.cpp"
         "${KESTRUNE_FORMATS_DIR}/clap/ClapPlugin.cpp"
+        "${KESTRUNE_FORMATS_DIR}/clap/ClapPresetDiscovery.cpp"
         "${KESTRUNE_FORMATS_DIR}/clap/ClapState.cpp")
     target_link_libraries (${target} PRIVATE kestrune_clap_headers)
 endfunction ()

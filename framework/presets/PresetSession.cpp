@@ -26,17 +26,23 @@ void PresetSession::loadedFactory (int index)
     current = {
         Loaded::Kind::factory, index, {}, preset.name, std::vector<float> (preset.values, preset.values + preset.numValues)
     };
+    if (onLoad != nullptr)
+        onLoad();
 }
 
 void PresetSession::loadedUser (const juce::File& file)
 {
     current = { Loaded::Kind::user, -1, file, file.getFileNameWithoutExtension(), currentValues() };
+    if (onLoad != nullptr)
+        onLoad();
 }
 
 void PresetSession::renamedTo (const juce::File& file)
 {
     current.file = file;
     current.name = file.getFileNameWithoutExtension();
+    if (onLoad != nullptr)
+        onLoad();
 }
 
 void PresetSession::loadedNothing()

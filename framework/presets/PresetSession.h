@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace Kestrune
@@ -42,6 +43,10 @@ public:
     void loadedNothing();
     /** The loaded user preset's file has a new name; its values stay the loaded ones. */
     void renamedTo (const juce::File& file);
+
+    /** Called after a preset is loaded or the loaded one renamed, whoever loaded it: a wrapper
+        tells its host which preset the plug-in holds. */
+    std::function<void()> onLoad;
 
     /** True when some parameter is no longer at the loaded preset's value. */
     bool isModified() const;

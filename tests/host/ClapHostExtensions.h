@@ -3,6 +3,7 @@
 // The host side of CLAP a test host offers, with no JUCE in it: the extensions the plug-in asks
 // for, recording what the plug-in tells the host.
 #include "framework/formats/clap/ClapExtensions.h"
+#include "framework/formats/clap/ClapPresets.h"
 
 #include <clap/ext/gui.h>
 #include <clap/ext/latency.h>
@@ -10,6 +11,7 @@
 #include <clap/ext/timer-support.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace ClapTestHost
@@ -38,6 +40,22 @@ struct Host
             return true;
         },
         [] (const clap_host_t*, clap_id) { return true; },
+    };
+    /** What the plug-in told of presets: which it holds, and why a load failed. */
+    struct PresetReport
+    {
+        uint32_t kind;
+        std::string location, key, error;
+    };
+    std::vector<PresetReport> presetsLoaded, presetErrors;
+    static std::string text (const char* s) { return s != nullptr ? s : "(null)"; }
+    clap_host_preset_load_t presetLoad {
+        [] (const clap_host_t* h, uint32_t kind, const char* location, const char* key, int32_t, const char* message) {
+            self (h).presetErrors.push_back ({ kind, text (location), text (key), text (message) });
+        },
+        [] (const clap_host_t* h, uint32_t kind, const char* location, const char* key) {
+            self (h).presetsLoaded.push_back ({ kind, text (location), text (key), {} });
+        },
     };
     clap_host_gui_t gui {
         [] (const clap_host_t*) {},
@@ -68,6 +86,8 @@ struct Host
                 return &s.timers;
             if (std::strcmp (id, CLAP_EXT_GUI) == 0)
                 return &s.gui;
+            if (std::strcmp (id, CLAP_EXT_PRESET_LOAD) == 0)
+                return &s.presetLoad;
             return nullptr;
         };
         host.request_restart = [] (const clap_host_t* h) { ++self (h).restartRequests; };

@@ -1,5 +1,7 @@
-// The one symbol a CLAP host looks up in the binary: the entry, with a factory of one plug-in.
+// The one symbol a CLAP host looks up in the binary: the entry, with a factory of one plug-in
+// and the factory of its presets' provider.
 #include "framework/formats/clap/ClapPlugin.h"
+#include "framework/formats/clap/ClapPresetDiscovery.h"
 
 #include <clap/entry.h>
 #include <clap/plugin-factory.h>
@@ -34,7 +36,13 @@ extern "C"
         [] (const char*) { return true; },
         []() {},
         [] (const char* id) -> const void* {
-            return id != nullptr && std::strcmp (id, CLAP_PLUGIN_FACTORY_ID) == 0 ? &factory : nullptr;
+            if (id == nullptr)
+                return nullptr;
+            if (std::strcmp (id, CLAP_PLUGIN_FACTORY_ID) == 0)
+                return &factory;
+            if (std::strcmp (id, CLAP_PRESET_DISCOVERY_FACTORY_ID) == 0 || std::strcmp (id, CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT) == 0)
+                return &presetDiscoveryFactory();
+            return nullptr;
         },
     };
 }

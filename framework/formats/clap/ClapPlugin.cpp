@@ -3,6 +3,7 @@
 #include "framework/ProductInfo.h"
 #include "framework/base_processor/StateChunk.h"
 #include "framework/base_processor/ValueTextCheck.h"
+#include "framework/formats/clap/ClapPresetDiscovery.h"
 #include "framework/formats/clap/ClapRender.h"
 #include "framework/formats/clap/ClapState.h"
 
@@ -72,6 +73,7 @@ ClapPlugin::ClapPlugin (const clap_host_t* h) : host (h)
         ids.push_back (stableId (ranged != nullptr ? ranged->getParameterID() : hosted.parameter (i).getName (64)));
     }
     ids.push_back (stableId (bypassName));
+    hosted.processor().presetSession.onLoad = [this] { tellHostLoaded(); };
 }
 
 ClapPlugin::~ClapPlugin()
@@ -326,6 +328,52 @@ bool ClapPlugin::load (const clap_istream_t& stream)
     return true;
 }
 
+bool ClapPlugin::loadPreset (uint32_t kind, const char* location, const char* key)
+{
+    auto& processor = hosted.processor();
+    juce::String error;
+    if (kind == CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN)
+    {
+        const int index = factoryPresetOfKey (key, processor.presetCount());
+        if (index < 0 || ! processor.loadFactoryPreset (index))
+            error = "no factory preset has the key " + juce::String::fromUTF8 (key != nullptr ? key : "(none)");
+    }
+    else if (kind == CLAP_PRESET_DISCOVERY_LOCATION_FILE && location != nullptr && juce::File::isAbsolutePath (location))
+        error = processor.loadUserPreset (juce::File (juce::String::fromUTF8 (location))).getErrorMessage();
+    else
+        error = "not a location of this plug-in's presets";
+
+    if (error.isNotEmpty())
+    {
+        if (const auto* presets = presetLoadHost())
+            presets->on_error (host, kind, location, key, 0, error.toRawUTF8());
+        return false;
+    }
+    // The values reach the host as the editor's do: changes it takes at its next flush.
+    if (const auto* params = hostExtension<clap_host_params_t> (CLAP_EXT_PARAMS); params != nullptr && hosted.hasChanges())
+        params->request_flush (host);
+    return true;
+}
+
+const clap_host_preset_load_t* ClapPlugin::presetLoadHost() const
+{
+    if (const auto* presets = hostExtension<clap_host_preset_load_t> (CLAP_EXT_PRESET_LOAD))
+        return presets;
+    return hostExtension<clap_host_preset_load_t> (CLAP_EXT_PRESET_LOAD_COMPAT);
+}
+
+void ClapPlugin::tellHostLoaded()
+{
+    const auto* presets = presetLoadHost();
+    if (presets == nullptr || presets->loaded == nullptr)
+        return;
+    const auto& loaded = hosted.processor().presetSession.loaded();
+    if (loaded.kind == PresetSession::Loaded::Kind::factory)
+        presets->loaded (host, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, factoryPresetKey (loaded.factoryIndex).toRawUTF8());
+    else if (loaded.kind == PresetSession::Loaded::Kind::user)
+        presets->loaded (host, CLAP_PRESET_DISCOVERY_LOCATION_FILE, loaded.file.getFullPathName().toRawUTF8(), nullptr);
+}
+
 bool ClapPlugin::selectChannels (uint32_t count)
 {
     if (active || count < 1 || count > (uint32_t) HostedProcessor::maxChannels())
@@ -517,6 +565,12 @@ const RenderExtension renderExtension {
     [] (const clap_plugin_t* p, int32_t mode) { return self (p).setRendering (mode == renderOffline); },
 };
 
+const clap_plugin_preset_load_t presetLoadExtension {
+    [] (const clap_plugin_t* p, uint32_t kind, const char* location, const char* key) {
+        return self (p).loadPreset (kind, location, key);
+    },
+};
+
 const clap_plugin_timer_support_t timerExtension { [] (const clap_plugin_t* p, clap_id) { self (p).onTimer(); } };
 
 const clap_plugin_posix_fd_support_t fdExtension {
@@ -536,6 +590,8 @@ const void* extension (const clap_plugin_t*, const char* id)
         { CLAP_EXT_STATE, &stateExtension },
         { CLAP_EXT_LATENCY, &latencyExtension },
         { renderExtensionId, &renderExtension },
+        { CLAP_EXT_PRESET_LOAD, &presetLoadExtension },
+        { CLAP_EXT_PRESET_LOAD_COMPAT, &presetLoadExtension },
         { CLAP_EXT_AUDIO_PORTS, &audioPortsExtension },
         { CLAP_EXT_AUDIO_PORTS_CONFIG, &portsConfigExtension },
         { CLAP_EXT_GUI, &guiExtension },

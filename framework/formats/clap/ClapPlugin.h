@@ -3,6 +3,7 @@
 #include "framework/formats/EmbeddedEditor.h"
 #include "framework/formats/HostedProcessor.h"
 #include "framework/formats/clap/ClapExtensions.h"
+#include "framework/formats/clap/ClapPresets.h"
 
 #include <clap/events.h>
 #include <clap/ext/params.h>
@@ -48,6 +49,11 @@ public:
     /** The render extension: whether the host renders offline. */
     bool setRendering (bool offline) noexcept;
 
+    /** The preset-load extension: a preset the host found through the preset discovery factory
+        (ClapPresetDiscovery), loaded as the user's choice; a failure is told to the host and
+        changes nothing. Main thread. */
+    bool loadPreset (uint32_t locationKind, const char* location, const char* loadKey);
+
     uint32_t channels() const noexcept { return selectedChannels; }
     /** Refused while active: the host deactivates first. */
     bool selectChannels (uint32_t count);
@@ -66,6 +72,9 @@ public:
 private:
     void applyEvent (const clap_event_header_t& event) noexcept;
     void tellHost (const clap_output_events_t* out, uint32_t time) noexcept;
+    /** Tells the host which preset the plug-in holds (after a load, whoever made it). */
+    void tellHostLoaded();
+    const clap_host_preset_load_t* presetLoadHost() const;
     template <typename Extension>
     const Extension* hostExtension (const char* id) const;
 

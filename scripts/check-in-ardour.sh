@@ -3,6 +3,9 @@
 # audio backend. Installs the built LV2 and VST3 for this user, puts each on a track of a new
 # session, prints what Ardour reads (fresh, after the "Killing Spree" preset, with the presets
 # it lists and the latency), saves, then reopens the session in a new process and prints again.
+# Before that, a user preset is saved in the plug-in's store and the editor opened once (the
+# standalone application, under Xvfb), as after saving it there: Ardour must list it for a new
+# instance and load the values the preset holds. It all runs in a home folder of its own.
 # Ardour's headless tool sometimes aborts on its own (heap corruption, also without plug-ins):
 # run it again when that happens.
 set -euo pipefail
@@ -10,6 +13,26 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 artefacts="${MORVANE_BUILD_DIR:-$root/build}/Morvane_artefacts/Release"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+unset LV2_PATH
+mkdir -p "$HOME"
+
+# The user preset, as the editor's browser saves it, and the editor opened once.
+preset="$XDG_DATA_HOME/Kestrune/Morvane/Presets/Ardour Check/Crushed Vocal.xml"
+mkdir -p "$(dirname "$preset")"
+cat > "$preset" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<KestrunePreset product="Morvane" format="1">
+  <PARAM id="Pre Gain" value="0.75"/>
+  <PARAM id="Pre Drive" value="0.5"/>
+  <PARAM id="HF Gain" value="0.25"/>
+  <PARAM id="High pass" value="1"/>
+  <PARAM id="HP Freq" value="0.75"/>
+  <PARAM id="Mix" value="0.5"/>
+</KestrunePreset>
+XML
+timeout 8 xvfb-run -a "$artefacts/Standalone/Morvane" > /dev/null 2>&1 || true
+echo "copies made: $(cd "$HOME" && find .lv2 .vst3/presets -type f ! -name '.*' | sort | tr '\n' ' ')"
 
 mkdir -p "$HOME/.vst3" "$HOME/.lv2"
 rm -rf "$HOME/.vst3/Morvane.vst3" "$HOME/.lv2/Morvane.lv2"
@@ -54,6 +77,13 @@ for _, kind in ipairs({{"LV2", ARDOUR.PluginType.LV2, "https://plugins.kestrune.
     if plug:preset_by_label(name) then table.insert(listed, name) end
   end
   print(kind[1] .. " presets listed: " .. table.concat(listed, ", "))
+  local user = plug:preset_by_label("Ardour Check / Crushed Vocal") or plug:preset_by_label("Crushed Vocal")
+  print(kind[1] .. " user preset listed: " .. (user and user.label or "no"))
+  if user then
+    plug:load_preset(user)
+    ARDOUR.LuaAPI.usleep(1000000)
+    show(kind[1] .. " after the user preset", p)
+  end
   plug:load_preset(plug:preset_by_label("Killing Spree"))
   plug = nil
   ARDOUR.LuaAPI.usleep(1000000)
@@ -78,5 +108,5 @@ close_session()
 LUA
 
 cd "$work"
-ardour7-lua "$work/create.lua" 2>&1 | grep -E "fresh|presets listed|Killing|latency|Error"
+ardour7-lua "$work/create.lua" 2>&1 | grep -E "fresh|presets listed|preset listed|user preset|Killing|latency|Error"
 ardour7-lua "$work/reopen.lua" 2>&1 | grep -E "reopened|latency|Error"

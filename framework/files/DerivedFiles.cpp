@@ -79,7 +79,8 @@ Index readIndex (const juce::File& file)
 
 bool isEmptyFolder (const juce::File& folder)
 {
-    return folder.isDirectory() && ! folder.isSymbolicLink() && folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0;
+    return folder.isDirectory() && ! folder.isSymbolicLink()
+           && folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0;
 }
 
 /** Deletes the empty folders between a removed file and the root (a group's folder). */
@@ -90,7 +91,9 @@ void removeEmptyFolders (juce::File folder, const juce::File& root)
 }
 } // namespace
 
-DerivedFiles::DerivedFiles (juce::File folderToKeep, bool folderIsOurs) : root (std::move (folderToKeep)), ownsFolder (folderIsOurs) {}
+DerivedFiles::DerivedFiles (juce::File folderToKeep, bool folderIsOurs)
+    : root (std::move (folderToKeep)), ownsFolder (folderIsOurs)
+{}
 
 DerivedFiles::Outcome DerivedFiles::update (const std::vector<File>& wanted) const
 {

@@ -20,7 +20,8 @@ juce::String turtleFileName (const juce::String& group, const juce::String& name
     juce::String stem;
     for (auto c : full)
         if (stem.length() < maxStemLength)
-            stem << (c < 128 && juce::CharacterFunctions::isLetterOrDigit (c) ? juce::String::charToString (c) : juce::String ("_"));
+            stem << (c < 128 && juce::CharacterFunctions::isLetterOrDigit (c) ? juce::String::charToString (c)
+                                                                              : juce::String ("_"));
     uint32_t hash = 2166136261u;
     for (auto byte : full.toStdString())
         hash = (hash ^ (uint8_t) byte) * 16777619u;
@@ -49,7 +50,8 @@ std::vector<DerivedFiles::File> lv2Files (const std::vector<Preset>& presets, co
     if (presets.empty())
         return files;
     juce::String manifest (Formats::Lv2::presetPrefixes);
-    manifest << "# Made by " << productInfo().name << " from the user's presets; it writes this bundle anew when they change.\n\n";
+    manifest << "# Made by " << productInfo().name
+             << " from the user's presets; it writes this bundle anew when they change.\n\n";
     for (const auto& preset : presets)
     {
         const auto file = turtleFileName (preset.entry.group, preset.entry.name);
@@ -57,8 +59,8 @@ std::vector<DerivedFiles::File> lv2Files (const std::vector<Preset>& presets, co
         for (size_t i = 0; i < preset.values.size(); ++i)
             controlValues.push_back (processor.controlRange ((int) i).plain (preset.values[i]));
         const auto label = labelOf (preset.entry);
-        files.emplace_back (file, bytesOf (Formats::Lv2::presetPrefixes
-                                           + Formats::Lv2::presetTurtle ("<>", label, processor, controlValues)));
+        files.emplace_back (
+            file, bytesOf (Formats::Lv2::presetPrefixes + Formats::Lv2::presetTurtle ("<>", label, processor, controlValues)));
         manifest << "<" << file << ">\n    a pset:Preset ;\n    lv2:appliesTo <" << Formats::Lv2::pluginUri()
                  << "> ;\n    rdfs:label " << Formats::Lv2::turtleString (label) << " ;\n    rdfs:seeAlso <" << file << "> .\n\n";
     }
@@ -79,7 +81,8 @@ std::vector<DerivedFiles::File> vst3Files (const std::vector<Preset>& presets, c
             || (entry.group.isNotEmpty() && UserPresetStore::problemWithName (entry.group).isNotEmpty()))
             continue;
         const auto path = (entry.group.isEmpty() ? juce::String() : entry.group + "/") + entry.name + Vst3PresetFile::extension;
-        files.emplace_back (path, Vst3PresetFile::write (classId, processor.stateChunkOf (values), entry.name, productInfo().name));
+        files.emplace_back (path,
+                            Vst3PresetFile::write (classId, processor.stateChunkOf (values), entry.name, productInfo().name));
     }
     return files;
 }

@@ -19,10 +19,11 @@ BaseProcessor* createMorvane()
     the plug-in's codes. */
 const char* vst3ComponentId()
 {
-    static const auto id = (juce::String ("ABCDEF019182FAEB") + juce::String::toHexString ((int) JucePlugin_ManufacturerCode).paddedLeft ('0', 8)
-                            + juce::String::toHexString ((int) JucePlugin_PluginCode).paddedLeft ('0', 8))
-                               .toUpperCase()
-                               .toStdString();
+    static const auto id =
+        (juce::String ("ABCDEF019182FAEB") + juce::String::toHexString ((int) JucePlugin_ManufacturerCode).paddedLeft ('0', 8)
+         + juce::String::toHexString ((int) JucePlugin_PluginCode).paddedLeft ('0', 8))
+            .toUpperCase()
+            .toStdString();
     return id.c_str();
 }
 } // namespace

@@ -74,7 +74,9 @@ struct Receiver
     std::vector<std::string> errors;
     clap_preset_discovery_metadata_receiver_t receiver {
         this,
-        [] (const clap_preset_discovery_metadata_receiver_t* r, int32_t, const char* message) { self (r).errors.push_back (message); },
+        [] (const clap_preset_discovery_metadata_receiver_t* r, int32_t, const char* message) {
+            self (r).errors.push_back (message);
+        },
         [] (const clap_preset_discovery_metadata_receiver_t* r, const char* name, const char* key) {
             auto& s = self (r);
             s.found.push_back ({ s.kind, s.location, name != nullptr ? name : "", key != nullptr ? key : "", {}, {}, 0, {} });
@@ -94,7 +96,10 @@ struct Receiver
         },
         [] (const clap_preset_discovery_metadata_receiver_t*, const char*, const char*) {},
     };
-    static Receiver& self (const clap_preset_discovery_metadata_receiver_t* r) { return *static_cast<Receiver*> (r->receiver_data); }
+    static Receiver& self (const clap_preset_discovery_metadata_receiver_t* r)
+    {
+        return *static_cast<Receiver*> (r->receiver_data);
+    }
 };
 
 struct ClapPresets : ::testing::Test
@@ -104,10 +109,13 @@ struct ClapPresets : ::testing::Test
         ASSERT_NE (entry(), nullptr);
         const auto drums = userStore().getChildFile ("Drums");
         ASSERT_TRUE (drums.createDirectory());
-        ASSERT_TRUE (userStore().getChildFile ("Warm.xml").replaceWithText (
-            ChunkValues::userPresetText ({ { "Pre Gain", 0.7f }, { "Pre Drive", 0.4f }, { "HF Gain", 0.65f } })));
+        ASSERT_TRUE (userStore()
+                         .getChildFile ("Warm.xml")
+                         .replaceWithText (ChunkValues::userPresetText (
+                             { { "Pre Gain", 0.7f }, { "Pre Drive", 0.4f }, { "HF Gain", 0.65f } })));
         ASSERT_TRUE (drums.getChildFile ("Kick Crush.xml")
-                         .replaceWithText (ChunkValues::userPresetText ({ { "Pre Gain", 0.9f }, { "Pre Drive", 1.0f }, { "Mix", 0.5f } })));
+                         .replaceWithText (
+                             ChunkValues::userPresetText ({ { "Pre Gain", 0.9f }, { "Pre Drive", 1.0f }, { "Mix", 0.5f } })));
         ASSERT_TRUE (userStore().getChildFile ("Broken.xml").replaceWithText ("<KestrunePreset product=\"Morvane\""));
     }
     void TearDown() override { userStore().deleteRecursively(); }
@@ -117,7 +125,8 @@ struct ClapPresets : ::testing::Test
     {
         std::vector<Found> found;
         std::vector<std::string> errors;
-        const auto* factory = static_cast<const clap_preset_discovery_factory_t*> (entry()->get_factory (CLAP_PRESET_DISCOVERY_FACTORY_ID));
+        const auto* factory =
+            static_cast<const clap_preset_discovery_factory_t*> (entry()->get_factory (CLAP_PRESET_DISCOVERY_FACTORY_ID));
         EXPECT_NE (factory, nullptr);
         if (factory == nullptr || factory->count (factory) != 1)
             return {};
@@ -131,14 +140,16 @@ struct ClapPresets : ::testing::Test
             if (location.kind == CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN)
                 files.emplace_back();
             else
-                for (const auto& file : juce::File (location.location).findChildFiles (juce::File::findFiles, true, "*." + indexer.extensions.at (0)))
+                for (const auto& file : juce::File (location.location)
+                                            .findChildFiles (juce::File::findFiles, true, "*." + indexer.extensions.at (0)))
                     files.push_back (file.getFullPathName().toStdString());
             for (const auto& file : files)
             {
                 Receiver receiver;
                 receiver.kind = location.kind;
                 receiver.location = file;
-                const bool read = provider->get_metadata (provider, location.kind, file.empty() ? nullptr : file.c_str(), &receiver.receiver);
+                const bool read =
+                    provider->get_metadata (provider, location.kind, file.empty() ? nullptr : file.c_str(), &receiver.receiver);
                 EXPECT_EQ (read, receiver.errors.empty()) << file;
                 found.insert (found.end(), receiver.found.begin(), receiver.found.end());
                 errors.insert (errors.end(), receiver.errors.begin(), receiver.errors.end());
@@ -194,7 +205,8 @@ TEST_F (ClapPresets, EachPresetFoundLoadsAndPlaysAsTheRendererDoes)
     {
         Instance a;
         ASSERT_TRUE (a.ready());
-        const auto* load = static_cast<const clap_plugin_preset_load_t*> (a.plugin->get_extension (a.plugin, CLAP_EXT_PRESET_LOAD));
+        const auto* load =
+            static_cast<const clap_plugin_preset_load_t*> (a.plugin->get_extension (a.plugin, CLAP_EXT_PRESET_LOAD));
         ASSERT_NE (load, nullptr);
         ASSERT_TRUE (a.plugin->activate (a.plugin, 48000, 1, 256));
         ASSERT_TRUE (a.plugin->start_processing (a.plugin));
@@ -208,7 +220,8 @@ TEST_F (ClapPresets, EachPresetFoundLoadsAndPlaysAsTheRendererDoes)
         EXPECT_EQ (a.host.presetsLoaded[0].key, inPlugin ? preset.key : "(null)");
 
         Events none;
-        const auto expected = rendered (input, 48000, 256, { "--preset", inPlugin ? juce::String (preset.name) : juce::String (preset.location) });
+        const auto expected =
+            rendered (input, 48000, 256, { "--preset", inPlugin ? juce::String (preset.name) : juce::String (preset.location) });
         EXPECT_LT (largestDifference (a.process (input, 256, none), expected), 1e-6f) << preset.name;
         a.plugin->stop_processing (a.plugin);
         a.plugin->deactivate (a.plugin);
@@ -240,7 +253,8 @@ TEST_F (ClapPresets, ALoadThatCannotBeDoneIsToldAndChangesNothing)
         { 7, nullptr, "0" },
     };
     for (const auto& r : refused)
-        EXPECT_FALSE (load->from_location (a.plugin, r.kind, r.location, r.key)) << r.kind << " " << (r.location ? r.location : "") << " " << (r.key ? r.key : "");
+        EXPECT_FALSE (load->from_location (a.plugin, r.kind, r.location, r.key))
+            << r.kind << " " << (r.location ? r.location : "") << " " << (r.key ? r.key : "");
     EXPECT_EQ (a.host.presetErrors.size(), std::size (refused)) << "each failure is told";
     EXPECT_TRUE (a.host.presetsLoaded.empty());
     EXPECT_EQ (a.save(), before);

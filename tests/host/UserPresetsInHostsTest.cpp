@@ -27,8 +27,13 @@ struct StoredPreset
 
 const StoredPreset storedPresets[] = {
     { "", "Warm", { { "Pre Gain", 0.7f }, { "Pre Drive", 0.4f }, { "HF Gain", 0.65f }, { "Trim", 0.4f } } },
-    { "Drums", "Kick Crush", { { "Pre Gain", 0.9f }, { "Pre Drive", 1.0f }, { "High pass", 1.0f }, { "HP Freq", 0.3f }, { "Mix", 0.5f } } },
-    { "Vocals", "\xc3\x9cn\xc3\xaf" "code \xe2\x98\x82 & more", { { "Pre Gain", 0.2f }, { "Phase", 1.0f }, { "Auto Level", 1.0f } } },
+    { "Drums",
+      "Kick Crush",
+      { { "Pre Gain", 0.9f }, { "Pre Drive", 1.0f }, { "High pass", 1.0f }, { "HP Freq", 0.3f }, { "Mix", 0.5f } } },
+    { "Vocals",
+      "\xc3\x9cn\xc3\xaf"
+      "code \xe2\x98\x82 & more",
+      { { "Pre Gain", 0.2f }, { "Phase", 1.0f }, { "Auto Level", 1.0f } } },
 };
 
 juce::File storeFolder()
@@ -53,7 +58,8 @@ struct UserPresetsInHosts : ::testing::Test
             ASSERT_TRUE (storedFile (preset).getParentDirectory().createDirectory());
             ASSERT_TRUE (storedFile (preset).replaceWithText (userPresetText (preset.values)));
         }
-        ASSERT_TRUE (storeFolder().getChildFile ("Broken.xml").replaceWithText ("<KestrunePreset product=\"Morvane\" format=\"1\">"));
+        ASSERT_TRUE (
+            storeFolder().getChildFile ("Broken.xml").replaceWithText ("<KestrunePreset product=\"Morvane\" format=\"1\">"));
         auto plugin = loadPlugin ("VST3", 48000, 256);
         ASSERT_NE (plugin, nullptr);
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
@@ -82,8 +88,8 @@ TEST_F (UserPresetsInHosts, EachVst3PresetFileLoadsThePresetsSound)
     for (const auto& preset : storedPresets)
     {
         const auto group = juce::String (preset.group);
-        const auto file = (group.isEmpty() ? vst3Folder() : vst3Folder().getChildFile (group))
-                              .getChildFile (preset.name() + ".vstpreset");
+        const auto file =
+            (group.isEmpty() ? vst3Folder() : vst3Folder().getChildFile (group)).getChildFile (preset.name() + ".vstpreset");
         ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
         juce::MemoryBlock bytes;
         ASSERT_TRUE (file.loadFileAsData (bytes));
@@ -92,7 +98,7 @@ TEST_F (UserPresetsInHosts, EachVst3PresetFileLoadsThePresetsSound)
         ASSERT_NE (plugin, nullptr);
         plugin->prepareToPlay (48000, 256);
         ASSERT_TRUE (juce::VST3PluginFormat::setStateFromVSTPresetFile (plugin.get(), bytes)) << preset.label();
-                const auto own = ownValues (*plugin);
+        const auto own = ownValues (*plugin);
         for (const auto& [id, value] : preset.values)
             EXPECT_NEAR (own.at (id), value, 1e-6f) << preset.label() << " " << id;
         EXPECT_LT (largestDifference (process (*plugin, input, 256), expected (preset)), 1e-6f) << preset.label();

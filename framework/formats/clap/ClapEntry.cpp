@@ -40,7 +40,8 @@ extern "C"
                 return nullptr;
             if (std::strcmp (id, CLAP_PLUGIN_FACTORY_ID) == 0)
                 return &factory;
-            if (std::strcmp (id, CLAP_PRESET_DISCOVERY_FACTORY_ID) == 0 || std::strcmp (id, CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT) == 0)
+            if (std::strcmp (id, CLAP_PRESET_DISCOVERY_FACTORY_ID) == 0
+                || std::strcmp (id, CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT) == 0)
                 return &presetDiscoveryFactory();
             return nullptr;
         },

@@ -369,7 +369,8 @@ void ClapPlugin::tellHostLoaded()
         return;
     const auto& loaded = hosted.processor().presetSession.loaded();
     if (loaded.kind == PresetSession::Loaded::Kind::factory)
-        presets->loaded (host, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, factoryPresetKey (loaded.factoryIndex).toRawUTF8());
+        presets->loaded (host, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr,
+                         factoryPresetKey (loaded.factoryIndex).toRawUTF8());
     else if (loaded.kind == PresetSession::Loaded::Kind::user)
         presets->loaded (host, CLAP_PRESET_DISCOVERY_LOCATION_FILE, loaded.file.getFullPathName().toRawUTF8(), nullptr);
 }

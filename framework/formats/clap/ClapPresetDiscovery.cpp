@@ -110,12 +110,14 @@ private:
             return true;
         receiver.add_plugin_id (&receiver, &plugin);
         receiver.set_flags (&receiver, CLAP_PRESET_DISCOVERY_IS_USER_CONTENT);
-        receiver.set_timestamps (&receiver, 0, (clap_timestamp) std::max<juce::int64> (0, file.getLastModificationTime().toMilliseconds() / 1000));
+        receiver.set_timestamps (
+            &receiver, 0, (clap_timestamp) std::max<juce::int64> (0, file.getLastModificationTime().toMilliseconds() / 1000));
         // The store's sub-folder is the preset's group.
         if (file.isAChildOf (store.folder()) && file.getParentDirectory() != store.folder())
         {
-            const auto group = file.getParentDirectory().getRelativePathFrom (store.folder()).upToFirstOccurrenceOf (
-                juce::File::getSeparatorString(), false, false);
+            const auto group = file.getParentDirectory()
+                                   .getRelativePathFrom (store.folder())
+                                   .upToFirstOccurrenceOf (juce::File::getSeparatorString(), false, false);
             receiver.add_feature (&receiver, group.toRawUTF8());
         }
         return true;

@@ -50,10 +50,12 @@ extern "C"
                                        const char* load_key);
         void (CLAP_ABI* add_plugin_id) (const struct clap_preset_discovery_metadata_receiver* receiver,
                                         const clap_universal_plugin_id_t* plugin_id);
-        void (CLAP_ABI* set_soundpack_id) (const struct clap_preset_discovery_metadata_receiver* receiver, const char* soundpack_id);
+        void (CLAP_ABI* set_soundpack_id) (const struct clap_preset_discovery_metadata_receiver* receiver,
+                                           const char* soundpack_id);
         void (CLAP_ABI* set_flags) (const struct clap_preset_discovery_metadata_receiver* receiver, uint32_t flags);
         void (CLAP_ABI* add_creator) (const struct clap_preset_discovery_metadata_receiver* receiver, const char* creator);
-        void (CLAP_ABI* set_description) (const struct clap_preset_discovery_metadata_receiver* receiver, const char* description);
+        void (CLAP_ABI* set_description) (const struct clap_preset_discovery_metadata_receiver* receiver,
+                                          const char* description);
         void (CLAP_ABI* set_timestamps) (const struct clap_preset_discovery_metadata_receiver* receiver,
                                          clap_timestamp creation_time, clap_timestamp modification_time);
         void (CLAP_ABI* add_feature) (const struct clap_preset_discovery_metadata_receiver* receiver, const char* feature);
@@ -106,7 +108,7 @@ extern "C"
         /** Reads one location's presets into the receiver; false on an error. */
         bool (CLAP_ABI* get_metadata) (const struct clap_preset_discovery_provider* provider, uint32_t location_kind,
                                        const char* location, const clap_preset_discovery_metadata_receiver_t* metadata_receiver);
-        const void* (CLAP_ABI* get_extension) (const struct clap_preset_discovery_provider* provider, const char* extension_id);
+        const void*(CLAP_ABI* get_extension) (const struct clap_preset_discovery_provider* provider, const char* extension_id);
     } clap_preset_discovery_provider_t;
 
     /** The host's indexer, which the provider declares its file types and locations to. */
@@ -124,17 +126,17 @@ extern "C"
                                            const clap_preset_discovery_location_t* location);
         bool (CLAP_ABI* declare_soundpack) (const struct clap_preset_discovery_indexer* indexer,
                                             const clap_preset_discovery_soundpack_t* soundpack);
-        const void* (CLAP_ABI* get_extension) (const struct clap_preset_discovery_indexer* indexer, const char* extension_id);
+        const void*(CLAP_ABI* get_extension) (const struct clap_preset_discovery_indexer* indexer, const char* extension_id);
     } clap_preset_discovery_indexer_t;
 
     typedef struct clap_preset_discovery_factory
     {
         uint32_t (CLAP_ABI* count) (const struct clap_preset_discovery_factory* factory);
-        const clap_preset_discovery_provider_descriptor_t* (CLAP_ABI* get_descriptor) (
+        const clap_preset_discovery_provider_descriptor_t*(CLAP_ABI* get_descriptor) (
             const struct clap_preset_discovery_factory* factory, uint32_t index);
-        const clap_preset_discovery_provider_t* (CLAP_ABI* create) (const struct clap_preset_discovery_factory* factory,
-                                                                    const clap_preset_discovery_indexer_t* indexer,
-                                                                    const char* provider_id);
+        const clap_preset_discovery_provider_t*(CLAP_ABI* create) (const struct clap_preset_discovery_factory* factory,
+                                                                   const clap_preset_discovery_indexer_t* indexer,
+                                                                   const char* provider_id);
     } clap_preset_discovery_factory_t;
 
     typedef struct clap_plugin_preset_load

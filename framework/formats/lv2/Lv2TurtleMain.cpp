@@ -63,8 +63,8 @@ juce::String manifest (HostedProcessor& hosted, const juce::String& binary)
 juce::String port (const juce::String& kinds, uint32_t index, const juce::String& symbol, const juce::String& name)
 {
     juce::String t;
-    t << "    [\n        a " << kinds << " ;\n        lv2:index " << (int) index << " ;\n        lv2:symbol " << turtleString (symbol)
-      << " ;\n        lv2:name " << turtleString (name) << " ;\n";
+    t << "    [\n        a " << kinds << " ;\n        lv2:index " << (int) index << " ;\n        lv2:symbol "
+      << turtleString (symbol) << " ;\n        lv2:name " << turtleString (name) << " ;\n";
     return t;
 }
 
@@ -123,8 +123,8 @@ juce::String plugin (HostedProcessor& hosted)
         {
             juce::StringArray points;
             for (int s = 0; s <= range.steps; ++s)
-                points.add ("[ rdfs:label " + turtleString (parameter.getText ((float) s / (float) range.steps, 64)) + " ; rdf:value "
-                            + turtleNumber (range.plain ((float) s / (float) range.steps)) + " ]");
+                points.add ("[ rdfs:label " + turtleString (parameter.getText ((float) s / (float) range.steps, 64))
+                            + " ; rdf:value " + turtleNumber (range.plain ((float) s / (float) range.steps)) + " ]");
             e << "        lv2:scalePoint " << points.joinIntoString (", ") << " ;\n";
         }
         if (const auto unit = unitOf (range.unit); unit.isNotEmpty())

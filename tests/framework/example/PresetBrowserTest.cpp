@@ -195,7 +195,8 @@ TEST_F (BrowserFixture, TheHostsCopiesFollowEverySaveRenameAndDelete)
     EXPECT_TRUE (vst3.getChildFile ("Vocals/Warm.vstpreset").existsAsFile());
     const auto turtle = bundle.findChildFiles (juce::File::findFiles, false, "Vocals_Warm-*.ttl");
     ASSERT_EQ (turtle.size(), 1);
-    EXPECT_TRUE (turtle[0].loadFileAsString().contains ("[ lv2:symbol \"drive\" ; pset:value 0.625 ]")) << turtle[0].loadFileAsString();
+    EXPECT_TRUE (turtle[0].loadFileAsString().contains ("[ lv2:symbol \"drive\" ; pset:value 0.625 ]"))
+        << turtle[0].loadFileAsString();
 
     browser().presetBox.setSelectedId (PresetBrowser::renameItem, juce::sendNotificationSync);
     ASSERT_NE (pendingAnswers, nullptr);

@@ -145,7 +145,8 @@ TEST_F (DerivedFolder, LeavesAnythingButARegularFileAlone)
     EXPECT_EQ (target.loadFileAsString(), "pointed at");
     EXPECT_TRUE (folder.getChildFile ("link.txt").isSymbolicLink());
     EXPECT_TRUE (folder.getChildFile ("folder.txt").isDirectory());
-    struct stat info {};
+    struct stat info
+    {};
     ASSERT_EQ (stat (folder.getChildFile ("fifo.txt").getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_TRUE (S_ISFIFO (info.st_mode));
 }

@@ -1,6 +1,6 @@
 # cmake -P BuildManual.cmake: the manual from its HTML source, the measured plots, the preset
 # table, the quality table (written by morvane-analyze into PLOTS), as a PDF by weasyprint. Variables: SOURCE_DIR,
-# PLOTS, PANEL, PRESETS, STAGING, QUALITY, VERSION, WEASYPRINT, OUTPUT.
+# PLOTS, PANEL, PRESETS, STAGING, QUALITY, HOST_PRESETS, VERSION, WEASYPRINT, OUTPUT.
 file (READ "${PLOTS}/presets.html" PRESET_TABLE)
 file (READ "${PLOTS}/quality.html" QUALITY_TABLE)
 set (MANUAL_CSS "${SOURCE_DIR}/manual.css")
@@ -8,6 +8,7 @@ set (PANEL_PICTURE "${PANEL}")
 set (PRESETS_PICTURE "${PRESETS}")
 set (STAGING_PICTURE "${STAGING}")
 set (QUALITY_PICTURE "${QUALITY}")
+set (HOST_PRESETS_PICTURE "${HOST_PRESETS}")
 set (MORVANE_VERSION "${VERSION}")
 get_filename_component (folder "${OUTPUT}" DIRECTORY)
 configure_file ("${SOURCE_DIR}/manual.html.in" "${folder}/manual.html" @ONLY)

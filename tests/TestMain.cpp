@@ -7,12 +7,14 @@
 // Every test runs with a fresh home folder of its own, so that nothing reads or writes the real
 // user's settings file (~/.config/Kestrune/settings.json, or under XDG_CONFIG_HOME). JUCE's message manager is needed by
 // the parameter state and the editor; no display is used unless a test asks for one.
-// On Windows the same goes for the application data folder (%APPDATA%).
+// On Windows the same goes for the application data folder (%APPDATA%) and the user's profile
+// (%USERPROFILE%, where VST3 presets go).
 int main (int argc, char** argv)
 {
 #if JUCE_WINDOWS
     const auto home = juce::File::createTempFile ("morvane-tests-home");
-    if (! home.createDirectory() || _putenv_s ("APPDATA", home.getFullPathName().toRawUTF8()) != 0)
+    if (! home.createDirectory() || _putenv_s ("APPDATA", home.getFullPathName().toRawUTF8()) != 0
+        || _putenv_s ("USERPROFILE", home.getFullPathName().toRawUTF8()) != 0)
         return 1;
     int result = 0;
     {

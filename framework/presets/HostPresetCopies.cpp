@@ -114,8 +114,12 @@ Folders folders()
 {
     const auto& product = productInfo();
 #if JUCE_WINDOWS
+    // Where the VST3 documentation puts a user's presets: %USERPROFILE%\Documents\VST3 Presets.
+    const auto profile = juce::SystemStats::getEnvironmentVariable ("USERPROFILE", {});
+    const auto home = juce::File::isAbsolutePath (profile) ? juce::File (profile)
+                                                           : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     return { {},
-             juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+             home.getChildFile ("Documents")
                  .getChildFile ("VST3 Presets")
                  .getChildFile (product.manufacturer)
                  .getChildFile (product.name) };

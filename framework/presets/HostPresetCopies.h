@@ -26,8 +26,8 @@ struct Folders
     `LV2_PATH` inside the home folder, which hosts search first; the VST3 presets in
     `~/.vst3/presets/VENDOR/PRODUCT`. */
 Folders foldersFor (const juce::String& vendor, const juce::String& product, const juce::File& home, const char* lv2Path);
-/** The same from the environment; on Windows, the VST3 presets in `Documents\VST3 Presets`
-    and no LV2 copies. */
+/** The same from the environment; on Windows, the VST3 presets in
+    `%USERPROFILE%\Documents\VST3 Presets\VENDOR\PRODUCT` and no LV2 copies. */
 Folders folders();
 
 struct Outcome

@@ -1,6 +1,8 @@
 // The bottom bar's preset browser and A/B switch, in a real editor over a real processor.
 #include "tests/framework/example/ExampleEditorFixture.h"
 
+#include "framework/presets/HostPresetCopies.h"
+
 using namespace Kestrune;
 using Kestrune::Testing::EditorFixture;
 using Kestrune::Testing::pumpMessages;
@@ -182,27 +184,39 @@ TEST_F (BrowserFixture, SavesRenamesAndDeletesTheUsersPresets)
 // rename and delete in the browser brings them in step, and a copy deleted by hand comes back.
 TEST_F (BrowserFixture, TheHostsCopiesFollowEverySaveRenameAndDelete)
 {
+    const auto folders = HostPresetCopies::folders();
+    const auto& bundle = folders.lv2Bundle; // none on Windows
+    const auto& vst3 = folders.vst3Presets;
+#if ! JUCE_WINDOWS
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const auto bundle = home.getChildFile (".lv2/Example-user-presets.lv2");
-    const auto vst3 = home.getChildFile (".vst3/presets/Kestrune/Example");
+    EXPECT_EQ (bundle, home.getChildFile (".lv2/Example-user-presets.lv2"));
+    EXPECT_EQ (vst3, home.getChildFile (".vst3/presets/Kestrune/Example"));
+#endif
     ASSERT_TRUE (vst3.createDirectory());
     ASSERT_TRUE (vst3.getChildFile ("From a host.vstpreset").replaceWithText ("a host's own preset"));
     const auto manifest = [&bundle] { return bundle.getChildFile ("manifest.ttl").loadFileAsString(); };
 
     instance.set ("Drive", 0.625f);
     saveAs ("Warm", "Vocals");
-    EXPECT_TRUE (manifest().contains ("rdfs:label \"Vocals / Warm\"")) << manifest();
     EXPECT_TRUE (vst3.getChildFile ("Vocals/Warm.vstpreset").existsAsFile());
-    const auto turtle = bundle.findChildFiles (juce::File::findFiles, false, "Vocals_Warm-*.ttl");
-    ASSERT_EQ (turtle.size(), 1);
-    EXPECT_TRUE (turtle[0].loadFileAsString().contains ("[ lv2:symbol \"drive\" ; pset:value 0.625 ]"))
-        << turtle[0].loadFileAsString();
+    juce::Array<juce::File> turtle;
+    if (bundle != juce::File())
+    {
+        EXPECT_TRUE (manifest().contains ("rdfs:label \"Vocals / Warm\"")) << manifest();
+        turtle = bundle.findChildFiles (juce::File::findFiles, false, "Vocals_Warm-*.ttl");
+        ASSERT_EQ (turtle.size(), 1);
+        EXPECT_TRUE (turtle[0].loadFileAsString().contains ("[ lv2:symbol \"drive\" ; pset:value 0.625 ]"))
+            << turtle[0].loadFileAsString();
+    }
 
     browser().presetBox.setSelectedId (PresetBrowser::renameItem, juce::sendNotificationSync);
     ASSERT_NE (pendingAnswers, nullptr);
     pendingAnswers ({ "Warmer" });
-    EXPECT_TRUE (manifest().contains ("\"Vocals / Warmer\"") && ! manifest().contains ("\"Vocals / Warm\""));
-    EXPECT_FALSE (turtle[0].exists());
+    if (bundle != juce::File())
+    {
+        EXPECT_TRUE (manifest().contains ("\"Vocals / Warmer\"") && ! manifest().contains ("\"Vocals / Warm\""));
+        EXPECT_FALSE (turtle[0].exists());
+    }
     EXPECT_FALSE (vst3.getChildFile ("Vocals/Warm.vstpreset").exists());
     EXPECT_TRUE (vst3.getChildFile ("Vocals/Warmer.vstpreset").existsAsFile());
 

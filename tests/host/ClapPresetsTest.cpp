@@ -205,8 +205,7 @@ TEST_F (ClapPresets, EachPresetFoundLoadsAndPlaysAsTheRendererDoes)
     {
         Instance a;
         ASSERT_TRUE (a.ready());
-        const auto* load =
-            static_cast<const clap_plugin_preset_load_t*> (a.plugin->get_extension (a.plugin, CLAP_EXT_PRESET_LOAD));
+        const auto* load = a.presetLoad;
         ASSERT_NE (load, nullptr);
         ASSERT_TRUE (a.plugin->activate (a.plugin, 48000, 1, 256));
         ASSERT_TRUE (a.plugin->start_processing (a.plugin));
@@ -232,7 +231,7 @@ TEST_F (ClapPresets, ALoadThatCannotBeDoneIsToldAndChangesNothing)
 {
     Instance a;
     ASSERT_TRUE (a.ready());
-    const auto* load = static_cast<const clap_plugin_preset_load_t*> (a.plugin->get_extension (a.plugin, CLAP_EXT_PRESET_LOAD));
+    const auto* load = a.presetLoad;
     ASSERT_NE (load, nullptr);
     const auto before = a.save();
     const auto broken = userStore().getChildFile ("Broken.xml").getFullPathName().toStdString();

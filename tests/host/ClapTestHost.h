@@ -104,6 +104,7 @@ struct Instance
     const clap_plugin_audio_ports_t* ports = nullptr;
     const clap_plugin_gui_t* gui = nullptr;
     const clap_plugin_timer_support_t* timer = nullptr;
+    const clap_plugin_preset_load_t* presetLoad = nullptr;
     uint32_t channels = 2;
 
     Instance()
@@ -122,6 +123,7 @@ struct Instance
         ports = static_cast<const clap_plugin_audio_ports_t*> (plugin->get_extension (plugin, CLAP_EXT_AUDIO_PORTS));
         gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));
         timer = static_cast<const clap_plugin_timer_support_t*> (plugin->get_extension (plugin, CLAP_EXT_TIMER_SUPPORT));
+        presetLoad = static_cast<const clap_plugin_preset_load_t*> (plugin->get_extension (plugin, CLAP_EXT_PRESET_LOAD));
     }
 
     ~Instance()

@@ -100,9 +100,10 @@ DerivedFiles::Outcome DerivedFiles::update (const std::vector<File>& wanted) con
     Outcome outcome;
     const auto indexFile = root.getChildFile (indexName);
     const bool hasIndex = indexFile.existsAsFile();
-    if (root.exists() && (! root.isDirectory() || root.isSymbolicLink() || (ownsFolder && ! hasIndex)))
+    if (root.exists() && (! root.isDirectory() || (ownsFolder && (root.isSymbolicLink() || ! hasIndex))))
     {
-        // Another program's: a file of that name, a link, or a folder we did not make.
+        // Another program's: a file of that name, or (where the folder is ours alone) a link or
+        // a folder we did not make.
         if (! wanted.empty() || hasIndex)
             outcome.leftAlone.add (root.getFullPathName());
         return outcome;

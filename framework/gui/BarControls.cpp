@@ -1,6 +1,7 @@
 #include "framework/gui/BarControls.h"
 
 #include "framework/gui/BarLook.h"
+#include "framework/gui/KeyboardControl.h"
 
 namespace Kestrune
 {
@@ -33,6 +34,7 @@ BarSelector::BarSelector (const juce::StringArray& positionLabels, int width)
     setSliderSnapsToMousePosition (true);
     setVelocityBasedMode (false);
     setScrollWheelEnabled (false);
+    KeyboardControl::takeFocus (*this);
 }
 
 void BarSelector::stepByPosition()
@@ -52,16 +54,31 @@ void BarSelector::paint (juce::Graphics& g)
     const float width = bounds.getWidth() / (float) labels.size();
     for (int k = 0; k < labels.size(); ++k)
         paintSegment (g, bounds.withX (width * (float) k).withWidth (width), labels[k], k == position(), font);
+    if (hasKeyboardFocus (false))
+        KeyboardControl::drawFocusMark (g, bounds);
+}
+
+bool BarSelector::keyPressed (const juce::KeyPress& key)
+{
+    return KeyboardControl::turnByKey (*this, key);
 }
 
 BarSwitch::BarSwitch (const juce::String& label, int width) : juce::TextButton (label), preferredWidth (width)
 {
     setClickingTogglesState (true);
+    KeyboardControl::takeFocus (*this);
 }
 
 void BarSwitch::paintButton (juce::Graphics& g, bool, bool)
 {
     paintSegment (g, getLocalBounds().toFloat(), getButtonText(), getToggleState(), lettering (*this));
+    if (hasKeyboardFocus (false))
+        KeyboardControl::drawFocusMark (g, getLocalBounds().toFloat());
+}
+
+bool BarSwitch::keyPressed (const juce::KeyPress& key)
+{
+    return KeyboardControl::pressByKey (*this, key);
 }
 
 } // namespace Kestrune

@@ -20,6 +20,10 @@ public:
     const int preferredWidth;
 
     void paint (juce::Graphics& g) override;
+    /** The arrows move a position; Home and End go to the ends, Delete to the default. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
 
 private:
     const juce::StringArray labels;
@@ -34,6 +38,8 @@ public:
     const int preferredWidth;
 
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+    /** Return and Space switch it. */
+    bool keyPressed (const juce::KeyPress& key) override;
 };
 
 } // namespace Kestrune

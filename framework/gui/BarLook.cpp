@@ -1,5 +1,6 @@
 #include "framework/gui/BarLook.h"
 
+#include "framework/gui/KeyboardControl.h"
 #include "resources/EmbeddedResources.h"
 
 namespace Kestrune
@@ -33,6 +34,22 @@ public:
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override
     {
         return face != nullptr ? face : juce::LookAndFeel_V4::getTypefaceForFont (font);
+    }
+
+    // The focus mark over the usual look, while the keyboard's focus is on the control.
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& colour, bool highlighted,
+                               bool down) override
+    {
+        juce::LookAndFeel_V4::drawButtonBackground (g, button, colour, highlighted, down);
+        if (button.hasKeyboardFocus (false))
+            KeyboardControl::drawFocusMark (g, button.getLocalBounds().toFloat());
+    }
+    void drawComboBox (juce::Graphics& g, int width, int height, bool down, int buttonX, int buttonY, int buttonW, int buttonH,
+                       juce::ComboBox& box) override
+    {
+        juce::LookAndFeel_V4::drawComboBox (g, width, height, down, buttonX, buttonY, buttonW, buttonH, box);
+        if (box.hasKeyboardFocus (true))
+            KeyboardControl::drawFocusMark (g, box.getLocalBounds().toFloat());
     }
 
     juce::Font getComboBoxFont (juce::ComboBox&) override { return lettering (13.0f); }

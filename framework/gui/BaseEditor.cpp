@@ -29,27 +29,51 @@ BaseEditor::BaseEditor (BaseProcessor& owner)
     setResizeLimits (editorWidth, editorHeight, editorWidth, editorHeight);
     setBounds (0, 0, editorWidth, editorHeight);
 
+    // Tab goes round the controls inside the window; a screen reader reads it by its name. A
+    // click on the panel gives the window the keyboard, so that Tab starts there.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    setWantsKeyboardFocus (true);
+    setTitle (productInfo().name);
+
     addAndMakeVisible (background);
     background.addMouseListener (this, false);
     background.setImage (panel);
+    background.setAccessible (false); // a picture: the controls on it speak for themselves
 
     addAndMakeVisible (bannerButton);
     bannerButton.setImage (Resources::image (Resources::Table::common, "banner_png"), 2);
     bannerButton.onClick = [this] { platform.openUrl (juce::URL (productInfo().homePage)); };
+    bannerButton.setTitle (juce::String (productInfo().manufacturer) + " website");
 
     addAndMakeVisible (settingsButton);
     settingsButton.setImage (Resources::image (Resources::Table::common, "settings_png"), 2);
     settingsButton.onClick = [this] { showMenu(); };
+    settingsButton.setTitle ("Options");
 
     aboutButton.setBounds (115, 105, 75, 75);
     addAndMakeVisible (aboutButton);
     aboutButton.onClick = [this] { about.toFront (true); };
+    aboutButton.setTitle ("About " + juce::String (productInfo().name));
 
     addAndMakeVisible (presetBrowser);
 
     // The About panel waits behind the opaque panel picture until it is brought to the front.
     addAndMakeVisible (about);
     about.toBack();
+    about.setAccessible (false); // the credits card, read where it is shown: the manual
+}
+
+void BaseEditor::setReadingOrder (const std::vector<juce::Component*>& panelControls)
+{
+    // The panel's controls as the product lists them, then the bar's from left to right.
+    int order = 1;
+    for (auto* control : panelControls)
+        control->setExplicitFocusOrder (order++);
+    bannerButton.setExplicitFocusOrder (order++);
+    presetBrowser.setExplicitFocusOrder (order++);
+    for (const auto& item : barItems)
+        item.control->setExplicitFocusOrder (order++);
+    settingsButton.setExplicitFocusOrder (order++);
 }
 
 BaseEditor::~BaseEditor()
@@ -99,7 +123,10 @@ void BaseEditor::bind (Control* control, int parameterIndex, juce::OwnedArray<Co
     // The ID is how the host query and the preset summary find the control's parameter.
     control->setComponentID (processor.parameterId (parameterIndex));
     if (auto* parameter = processor.parameterState.getParameter (control->getComponentID()))
+    {
         bindings.add (new ParameterBinding (*parameter, *control));
+        control->setTitle (parameter->getName (maxTitleLength)); // what a screen reader calls it, as hosts do
+    }
     if (! isTimerRunning())
         startTimer (refreshIntervalMs);
 }
@@ -151,6 +178,18 @@ int BaseEditor::getControlParameterIndex (juce::Component& component)
     if (auto* parameter = processor.parameterState.getParameter (id))
         return parameter->getParameterIndex();
     return -1;
+}
+
+bool BaseEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::tabKey) || ! hasKeyboardFocus (false))
+        return false;
+    const auto traverser = createKeyboardFocusTraverser();
+    auto controls = traverser->getAllComponents (this);
+    if (controls.empty())
+        return false;
+    (key.getModifiers().isShiftDown() ? controls.back() : controls.front())->grabKeyboardFocus();
+    return true;
 }
 
 void BaseEditor::mouseUp (const juce::MouseEvent& event)

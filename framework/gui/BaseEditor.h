@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Kestrune
 {
@@ -36,6 +37,10 @@ public:
     void addToggle (Toggle* toggle, int parameterIndex);
     /** Shows the meter, takes ownership and feeds it the engine's meter value of that index. */
     void addMeter (Meter* meter, int meterIndex);
+
+    /** The order Tab goes through the panel's controls (the product's reading order of its
+        panel); the bottom bar's follow, left to right. */
+    void setReadingOrder (const std::vector<juce::Component*>& panelControls);
 
     /** Settings of the software rather than of the panel (the processing quality) sit in the
         bottom bar, right of the preset browser, in the order added: each shown, owned and bound
@@ -85,10 +90,15 @@ public:
     void choosePreference (const Preferences& chosen, Preferences::Key which);
 
     int getControlParameterIndex (juce::Component& component) override;
+    /** Tab (Shift-Tab) from the window itself, before any control has the focus, goes to the
+        first (last) control in reading order; every other key is left to the host. */
+    bool keyPressed (const juce::KeyPress& key) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+
+    static constexpr int maxTitleLength = 100;
 
     /** How often the meters and the controls are brought up to date. */
     static constexpr int refreshIntervalMs = 41;

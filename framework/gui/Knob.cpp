@@ -1,5 +1,6 @@
 #include "framework/gui/Knob.h"
 
+#include "framework/gui/KeyboardControl.h"
 #include "resources/EmbeddedResources.h"
 
 namespace Kestrune
@@ -20,6 +21,7 @@ Knob::Knob (juce::Image strip, int frames, juce::Rectangle<int> bounds)
         frameHeight = filmStrip.getHeight() / numFrames;
     }
     setBounds (bounds);
+    KeyboardControl::takeFocus (*this);
 }
 
 void Knob::mouseDown (const juce::MouseEvent& event)
@@ -48,6 +50,13 @@ void Knob::paint (juce::Graphics& g)
         return;
     g.drawImage (filmStrip, 0, 0, imageBounds.getWidth(), imageBounds.getHeight(), 0, currentFrame() * frameHeight, frameWidth,
                  frameHeight);
+    if (hasKeyboardFocus (false))
+        KeyboardControl::drawFocusMark (g, getLocalBounds().toFloat());
+}
+
+bool Knob::keyPressed (const juce::KeyPress& key)
+{
+    return KeyboardControl::turnByKey (*this, key);
 }
 
 } // namespace Kestrune

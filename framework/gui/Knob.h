@@ -8,7 +8,8 @@ namespace Kestrune
 {
 /** A rotary control drawn from a film strip of `numFrames` frames in one column. A right-button
     press and release run the handlers before the slider's own handling, so a right-button drag
-    moves the knob like a left-button drag. */
+    moves the knob like a left-button drag. Tab reaches it; the keys turn it
+    (KeyboardControl::turnByKey) and it shows the focus mark while focused. */
 class Knob : public juce::Slider
 {
 public:
@@ -21,6 +22,9 @@ public:
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
 
     /** The frame that the current value shows. */
     int currentFrame() const;

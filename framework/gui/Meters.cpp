@@ -5,6 +5,24 @@
 
 namespace Kestrune
 {
+namespace
+{
+/** The level as a screen reader reads it; nothing can set it. */
+class LevelValue : public juce::AccessibilityValueInterface
+{
+public:
+    explicit LevelValue (const Meter& m) : meter (m) {}
+    bool isReadOnly() const override { return true; }
+    double getCurrentValue() const override { return meter.value; }
+    void setValue (double) override {}
+    void setValueAsString (const juce::String&) override {}
+    juce::String getCurrentValueAsString() const override { return juce::String (juce::roundToInt (meter.value * 100.0)) + " %"; }
+    AccessibleValueRange getRange() const override { return { { 0.0, 1.0 }, 0.01 }; }
+
+private:
+    const Meter& meter;
+};
+} // namespace
 
 void Meter::setValue (double v)
 {
@@ -12,6 +30,13 @@ void Meter::setValue (double v)
         return;
     value = juce::jlimit (0.0, 1.0, v);
     repaint();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Meter::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this, juce::AccessibilityRole::progressBar, juce::AccessibilityActions(),
+        juce::AccessibilityHandler::Interfaces { std::make_unique<LevelValue> (*this) });
 }
 
 ImageMeter::ImageMeter (const juce::String& stripName, int frames, juce::Rectangle<int> bounds)

@@ -4,12 +4,14 @@
 
 namespace Kestrune
 {
-/** A level display fed by the editor's timer with values in 0..1. */
+/** A level display fed by the editor's timer with values in 0..1; to a screen reader a
+    read-only indicator of its level in per cent. */
 class Meter : public juce::Component
 {
 public:
     /** Shows v clamped to 0..1; repaints unless v is (approximately) the value already held. */
     virtual void setValue (double v);
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     double value = 0.0;
 };

@@ -58,8 +58,25 @@ void ParameterBinding::sliderValueChanged (juce::Slider*)
     if (showing)
         return;
     const float value = parameter.convertTo0to1 ((float) slider->getValue());
-    if (parameter.getValue() != value)
-        parameter.setValueNotifyingHost (value); // inside the drag's gesture
+    if (parameter.getValue() == value)
+        return;
+    if (dragging)
+        return parameter.setValueNotifyingHost (value);
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (value);
+    parameter.endChangeGesture();
+}
+
+void ParameterBinding::sliderDragStarted (juce::Slider*)
+{
+    dragging = true;
+    parameter.beginChangeGesture();
+}
+
+void ParameterBinding::sliderDragEnded (juce::Slider*)
+{
+    dragging = false;
+    parameter.endChangeGesture();
 }
 
 void ParameterBinding::buttonClicked (juce::Button*)

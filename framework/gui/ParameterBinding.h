@@ -4,7 +4,9 @@
 
 namespace Kestrune
 {
-/** Keeps a knob or a toggle and its parameter in step, both ways. A change made on the message
+/** Keeps a knob or a toggle and its parameter in step, both ways. A drag is one host gesture; a
+    change made any other way (a key, a screen reader setting the value) is a gesture of its own,
+    so hosts record automation and undo alike for each. A change made on the message
     thread (the editor, a preset, a restore) shows at once; a change made elsewhere (a host's
     automation on its audio thread) shows at the editor's next `refresh()`. Nothing is done, posted
     or locked on the thread that made the change, so an open editor costs the audio thread
@@ -25,15 +27,16 @@ private:
     void parameterValueChanged (int, float) override;
     void parameterGestureChanged (int, bool) override {}
     void sliderValueChanged (juce::Slider*) override;
-    void sliderDragStarted (juce::Slider*) override { parameter.beginChangeGesture(); }
-    void sliderDragEnded (juce::Slider*) override { parameter.endChangeGesture(); }
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
     void buttonClicked (juce::Button*) override;
 
     juce::RangedAudioParameter& parameter;
     juce::Slider* slider = nullptr;
     juce::Button* button = nullptr;
-    float shown = -1.0f;  // the normalised value the control shows; none yet
-    bool showing = false; // the control is being set from the parameter
+    float shown = -1.0f;   // the normalised value the control shows; none yet
+    bool showing = false;  // the control is being set from the parameter
+    bool dragging = false; // inside a mouse gesture; other changes (keys, a screen reader) are one each
     // The editor's thread, where it was made: compared by id, because asking JUCE which thread
     // is the message thread takes a lock.
     const juce::Thread::ThreadID editorThread = juce::Thread::getCurrentThreadId();

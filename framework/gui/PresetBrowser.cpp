@@ -1,6 +1,7 @@
 #include "framework/gui/PresetBrowser.h"
 
 #include "framework/gui/BarLook.h"
+#include "framework/gui/KeyboardControl.h"
 #include "framework/presets/HostPresetCopies.h"
 
 #include "framework/base_processor/BaseProcessor.h"
@@ -29,9 +30,20 @@ PresetBrowser::PresetBrowser (BaseProcessor& owner)
     copyButton.onClick = [this] { processor.presetSession.copyToOtherSlot(); };
     for (auto* button : { &slotAButton, &slotBButton })
         button->setClickingTogglesState (false);
+    // What a screen reader calls them; the copy button's own text says where it copies.
+    const std::pair<juce::Component*, const char*> titles[] = { { &previousButton, "Previous preset" },
+                                                                { &presetBox, "Preset" },
+                                                                { &nextButton, "Next preset" },
+                                                                { &slotAButton, "Settings A" },
+                                                                { &slotBButton, "Settings B" } };
+    for (const auto& [control, title] : titles)
+        control->setTitle (title);
     for (juce::Component* c : std::initializer_list<juce::Component*> { &previousButton, &presetBox, &nextButton, &slotAButton,
                                                                         &slotBButton, &copyButton })
+    {
         addAndMakeVisible (c);
+        KeyboardControl::takeFocus (*c);
+    }
     refreshList();
 }
 

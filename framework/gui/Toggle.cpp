@@ -1,5 +1,6 @@
 #include "framework/gui/Toggle.h"
 
+#include "framework/gui/KeyboardControl.h"
 #include "resources/EmbeddedResources.h"
 
 namespace Kestrune
@@ -13,6 +14,7 @@ Toggle::Toggle (const juce::String& stripName, juce::Rectangle<int> bounds, bool
         frameHeight = filmStrip.getHeight() / 2;
     }
     setBounds (bounds);
+    KeyboardControl::takeFocus (*this);
 }
 
 void Toggle::setNumColumns (int count)
@@ -37,6 +39,13 @@ void Toggle::paint (juce::Graphics& g)
         return;
     g.drawImage (filmStrip, 0, 0, getWidth(), getHeight(), column * frameWidth, currentRow() * frameHeight, frameWidth,
                  frameHeight);
+    if (hasKeyboardFocus (false))
+        KeyboardControl::drawFocusMark (g, getLocalBounds().toFloat());
+}
+
+bool Toggle::keyPressed (const juce::KeyPress& key)
+{
+    return KeyboardControl::pressByKey (*this, key);
 }
 
 } // namespace Kestrune

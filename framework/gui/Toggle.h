@@ -5,7 +5,8 @@
 namespace Kestrune
 {
 /** A two-state switch drawn from a strip of two rows (on, off; or off, on when `inverted`) and
-    `numColumns` columns, of which `column` is shown. */
+    `numColumns` columns, of which `column` is shown; Tab reaches it, and it shows the focus mark
+    while focused. */
 class Toggle : public juce::ToggleButton
 {
 public:
@@ -15,6 +16,8 @@ public:
     void setNumColumns (int count);
     void setColumn (int index);
     void paint (juce::Graphics& g) override;
+    /** Return and Space switch it, as a click does. */
+    bool keyPressed (const juce::KeyPress& key) override;
 
     /** The strip row that the current state shows: 0 top, 1 bottom. */
     int currentRow() const { return (getToggleState() != inverted) ? 0 : 1; }

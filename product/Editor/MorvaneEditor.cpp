@@ -47,13 +47,20 @@ MorvaneEditor::MorvaneEditor (MorvaneProcessor& owner) : BaseEditor (owner)
     addRotary ("KnobCenter_png", L::hpFreqKnob, P::hpFreq, false);
     addRotary ("KnobMix_png", L::mixKnob, P::mix, false);
 
-    addMeter (new ImageMeter ("SignalLED_png", 15, L::signalLamp), 0);
+    auto* lamp = new ImageMeter ("SignalLED_png", 15, L::signalLamp);
+    lamp->setTitle ("Signal lamp");
+    addMeter (lamp, 0);
 
     // How the software runs, not a control of the channel: in the bar.
     addBarSelector (new BarSelector ({ "ECO", "STD", "HIGH" }, L::qualityWidth), P::quality);
     addBarSwitch (new BarSwitch ("HQ RENDER", L::renderQualityWidth), P::renderQuality);
 
     aboutButton.setBounds (L::logoHotspot);
+    // Tab reads the panel as the eye does, left to right, the knob above the switches first.
+    const auto control = [this] (int parameter) { return findChildWithID (processor.parameterId (parameter)); };
+    setReadingOrder ({ control (P::mix), control (P::preGain), control (P::preDrive), control (P::hpFreq), control (P::highPass),
+                       control (P::phase), control (P::autoLevel), control (P::power), control (P::hfGain), control (P::trim),
+                       &aboutButton });
     about.versionLabel.setTopLeftPosition (editorWidth - 200, 30);
     loadPreferences();
 }

@@ -63,9 +63,8 @@ bool BarSelector::keyPressed (const juce::KeyPress& key)
     return KeyboardControl::turnByKey (*this, key);
 }
 
-BarSwitch::BarSwitch (const juce::String& label, int width) : juce::TextButton (label), preferredWidth (width)
+BarSwitch::BarSwitch (const juce::String& label, int width) : juce::ToggleButton (label), preferredWidth (width)
 {
-    setClickingTogglesState (true);
     KeyboardControl::takeFocus (*this);
 }
 

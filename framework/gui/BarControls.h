@@ -29,8 +29,9 @@ private:
     const juce::StringArray labels;
 };
 
-/** A two-position switch in the bottom bar: a lit label when on. */
-class BarSwitch : public juce::TextButton
+/** A two-position switch in the bottom bar: a lit label when on (a toggle button to a screen
+    reader). */
+class BarSwitch : public juce::ToggleButton
 {
 public:
     BarSwitch (const juce::String& label, int width);

@@ -17,6 +17,33 @@ namespace
 constexpr int buttonWidth = 20, gap = 2, boxWidth = 120, slotWidth = 20, copyWidth = 64;
 } // namespace
 
+namespace
+{
+/** The preset the box shows, read-only: choosing goes through the box's list. */
+class ShownPreset : public juce::AccessibilityTextValueInterface
+{
+public:
+    explicit ShownPreset (const juce::ComboBox& b) : box (b) {}
+    bool isReadOnly() const override { return true; }
+    juce::String getCurrentValueAsString() const override
+    {
+        return box.getText().isNotEmpty() ? box.getText() : box.getTextWhenNothingSelected();
+    }
+    void setValueAsString (const juce::String&) override {}
+
+private:
+    const juce::ComboBox& box;
+};
+} // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> PresetBox::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this, juce::AccessibilityRole::comboBox,
+        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { showPopup(); }),
+        juce::AccessibilityHandler::Interfaces { std::make_unique<ShownPreset> (*this) });
+}
+
 PresetBrowser::PresetBrowser (BaseProcessor& owner)
     : processor (owner), store (UserPresetStore::folderFor (productInfo().name)), barLook (makeBarLook())
 {

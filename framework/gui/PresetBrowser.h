@@ -10,6 +10,14 @@ namespace Kestrune
 {
 class BaseProcessor;
 
+/** The drop-down of presets; to a screen reader a combo box titled "Preset" whose value is the
+    preset it shows (JUCE's own would take the shown name as its title). */
+class PresetBox : public juce::ComboBox
+{
+public:
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+};
+
 /** The bottom bar's preset browser: previous and next buttons around a drop-down of the factory
     presets and then the user's, by group; the A/B switch and a copy to the other slot. The list
     follows the loaded preset (also one the host chose, or a restored state's) and marks it with
@@ -58,7 +66,7 @@ public:
 
     BaseProcessor& processor;
     UserPresetStore store;
-    juce::ComboBox presetBox;
+    PresetBox presetBox;
     juce::TextButton previousButton { "<" }, nextButton { ">" }, slotAButton { "A" }, slotBButton { "B" }, copyButton;
 
 private:

@@ -191,3 +191,150 @@ TEST_F (Accessible, TheOtherControlsHaveRolesAndTitlesAndThePicturesAreHidden)
     };
     visit (*editor->getAccessibilityHandler());
 }
+
+namespace
+{
+/** Keys as the window system delivers them: to the window's peer, which hands them to the
+    focused control and then up to its parents; true when the editor used the key. */
+struct Keyboard : Accessible
+{
+    bool press (int code, juce::ModifierKeys mods = {})
+    {
+        const bool used = editor->getPeer()->handleKeyPress (juce::KeyPress (code, mods, 0));
+        pumpMessages(); // a button's click arrives as a message
+        return used;
+    }
+    juce::String focused() const
+    {
+        auto* c = juce::Component::getCurrentlyFocusedComponent();
+        auto* handler = c != nullptr ? c->getAccessibilityHandler() : nullptr;
+        return handler != nullptr ? handler->getTitle() : juce::String ("(nothing a screen reader names)");
+    }
+};
+} // namespace
+
+TEST_F (Keyboard, TabGoesThroughTheControlsInReadingOrderAndBack)
+{
+    editor->grabKeyboardFocus(); // a click on the panel
+    const juce::StringArray readingOrder { "Mix",           "Pre Gain",         "Pre Drive",       "HP Freq", "High pass",
+                                           "Phase",         "Auto Level",       "Power",           "HF Gain", "Trim",
+                                           "About Morvane", "Kestrune website", "Previous preset", "Preset",  "Next preset",
+                                           "Settings A",    "Settings B",       "Copy to B",       "Quality", "Render Quality",
+                                           "Options" };
+    juce::StringArray forward, backward;
+    for (int i = 0; i < readingOrder.size(); ++i)
+    {
+        EXPECT_TRUE (press (juce::KeyPress::tabKey));
+        forward.add (focused());
+    }
+    EXPECT_EQ (forward.joinIntoString (", "), readingOrder.joinIntoString (", "));
+    for (int i = 0; i < readingOrder.size() - 1; ++i)
+    {
+        EXPECT_TRUE (press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier));
+        backward.insert (0, focused());
+    }
+    backward.add ("Options");
+    EXPECT_EQ (backward.joinIntoString (", "), readingOrder.joinIntoString (", "));
+}
+
+TEST_F (Keyboard, AFocusedKnobTurnsByKeyEachKeyOneGesture)
+{
+    auto& gain = parameter (P::preGain);
+    control (P::preGain)->grabKeyboardFocus();
+    const struct
+    {
+        int key;
+        juce::ModifierKeys mods;
+        float from, to;
+    } turns[] = {
+        { juce::KeyPress::upKey, {}, 0.5f, 0.51f },
+        { juce::KeyPress::rightKey, {}, 0.5f, 0.51f },
+        { juce::KeyPress::downKey, {}, 0.5f, 0.49f },
+        { juce::KeyPress::leftKey, {}, 0.5f, 0.49f },
+        { juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0.5f, 0.501f }, // finer
+        { juce::KeyPress::pageUpKey, {}, 0.5f, 0.6f },
+        { juce::KeyPress::pageDownKey, {}, 0.5f, 0.4f },
+        { juce::KeyPress::homeKey, {}, 0.5f, 0.0f },
+        { juce::KeyPress::endKey, {}, 0.5f, 1.0f },
+        { juce::KeyPress::pageUpKey, {}, 0.95f, 1.0f }, // never past the end
+        { juce::KeyPress::deleteKey, {}, 0.9f, 0.5f },  // the default
+        { juce::KeyPress::backspaceKey, {}, 0.1f, 0.5f },
+    };
+    for (const auto& t : turns)
+    {
+        gain.setValueNotifyingHost (t.from);
+        editor->timerCallback();
+        host.events.clear();
+        EXPECT_TRUE (press (t.key, t.mods));
+        EXPECT_NEAR (gain.getValue(), t.to, 1e-5f) << "key " << t.key << " from " << t.from;
+        EXPECT_EQ (host.events, HostLog::oneGesture (P::preGain)) << "key " << t.key;
+    }
+
+    // Keys the knob does not use are the host's (its transport on Space, its shortcuts).
+    host.events.clear();
+    for (const auto& key :
+         { juce::KeyPress (juce::KeyPress::spaceKey), juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0),
+           juce::KeyPress ('r'), juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::altModifier, 0) })
+        EXPECT_FALSE (editor->getPeer()->handleKeyPress (key)) << key.getTextDescription();
+    EXPECT_TRUE (host.events.empty());
+}
+
+TEST_F (Keyboard, SwitchesAndTheQualitySelectorByKey)
+{
+    for (const int index : { (int) P::highPass, (int) P::phase, (int) P::autoLevel, (int) P::power, (int) P::renderQuality })
+    {
+        auto& p = parameter (index);
+        control (index)->grabKeyboardFocus();
+        for (const int key : { (int) juce::KeyPress::returnKey, (int) juce::KeyPress::spaceKey })
+        {
+            const float before = p.getValue();
+            host.events.clear();
+            EXPECT_TRUE (press (key));
+            EXPECT_EQ (p.getValue(), 1.0f - before) << p.getName (100) << " key " << key;
+            EXPECT_EQ (host.events, HostLog::oneGesture (index)) << p.getName (100);
+        }
+    }
+
+    auto& quality = parameter (P::quality);
+    control (P::quality)->grabKeyboardFocus();
+    EXPECT_TRUE (press (juce::KeyPress::rightKey));
+    EXPECT_EQ (quality.getCurrentValueAsText(), "High");
+    EXPECT_TRUE (press (juce::KeyPress::homeKey));
+    EXPECT_EQ (quality.getCurrentValueAsText(), "Eco");
+    EXPECT_TRUE (press (juce::KeyPress::deleteKey));
+    EXPECT_EQ (quality.getCurrentValueAsText(), "Standard");
+}
+
+TEST_F (Keyboard, TheBrowserChoosesAPresetByKey)
+{
+    auto& box = editor->presetBrowser.presetBox;
+    box.grabKeyboardFocus();
+    EXPECT_TRUE (press (juce::KeyPress::downKey));
+    EXPECT_EQ (editor->presetBrowser.shownText(), instance.processor.preset (0).name);
+    EXPECT_TRUE (press (juce::KeyPress::downKey));
+    EXPECT_EQ (editor->presetBrowser.shownText(), instance.processor.preset (1).name);
+    EXPECT_EQ (instance.processor.presetSession.loaded().factoryIndex, 1) << "loaded, as a click in the list loads it";
+}
+
+// The focus mark shows on the focused control only: the rest of the panel, and the whole panel
+// once the focus has gone, are the pixels they were.
+TEST_F (Keyboard, TheFocusMarkIsTheOnlyChange)
+{
+    const auto before = editor->createComponentSnapshot (editor->getLocalBounds());
+    auto* gain = control (P::preGain);
+    gain->grabKeyboardFocus();
+    const auto marked = editor->createComponentSnapshot (editor->getLocalBounds());
+    int changedInside = 0, changedOutside = 0;
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+            if (before.getPixelAt (x, y) != marked.getPixelAt (x, y))
+                ++(gain->getBounds().contains (x, y) ? changedInside : changedOutside);
+    EXPECT_GT (changedInside, 100) << "the mark is drawn";
+    EXPECT_EQ (changedOutside, 0);
+
+    editor->grabKeyboardFocus();
+    const auto after = editor->createComponentSnapshot (editor->getLocalBounds());
+    for (int y = 0; y < before.getHeight(); y += 1)
+        for (int x = 0; x < before.getWidth(); x += 1)
+            ASSERT_EQ (before.getPixelAt (x, y), after.getPixelAt (x, y)) << x << "," << y;
+}

@@ -36,6 +36,21 @@ const StoredPreset storedPresets[] = {
       { { "Pre Gain", 0.2f }, { "Phase", 1.0f }, { "Auto Level", 1.0f } } },
 };
 
+/** Loads a .vstpreset file's bytes as a VST3 host's preset browser does: JUCE's VST3 hosting
+    hands them to the SDK's preset loader (the class id checked, the component state set). */
+bool loadVst3Preset (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& bytes)
+{
+    struct Loader : juce::ExtensionsVisitor
+    {
+        const juce::MemoryBlock& bytes;
+        bool loaded = false;
+        explicit Loader (const juce::MemoryBlock& b) : bytes (b) {}
+        void visitVST3Client (const VST3Client& client) override { loaded = client.setPreset (bytes); }
+    } loader (bytes);
+    plugin.getExtensions (loader);
+    return loader.loaded;
+}
+
 juce::File storeFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Kestrune/Morvane/Presets");
@@ -97,7 +112,7 @@ TEST_F (UserPresetsInHosts, EachVst3PresetFileLoadsThePresetsSound)
         auto plugin = loadPlugin ("VST3", 48000, 256);
         ASSERT_NE (plugin, nullptr);
         plugin->prepareToPlay (48000, 256);
-        ASSERT_TRUE (juce::VST3PluginFormat::setStateFromVSTPresetFile (plugin.get(), bytes)) << preset.label();
+        ASSERT_TRUE (loadVst3Preset (*plugin, bytes)) << preset.label();
         const auto own = ownValues (*plugin);
         for (const auto& [id, value] : preset.values)
             EXPECT_NEAR (own.at (id), value, 1e-6f) << preset.label() << " " << id;

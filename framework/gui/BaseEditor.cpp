@@ -52,7 +52,8 @@ BaseEditor::BaseEditor (BaseProcessor& owner)
 
     aboutButton.setBounds (115, 105, 75, 75);
     addAndMakeVisible (aboutButton);
-    aboutButton.onClick = [this] { about.toFront (true); };
+    // The hotspot shows the credits, and from the keyboard (the card takes no focus) hides them.
+    aboutButton.onClick = [this] { about.isShown() ? about.toBack() : about.toFront (false); };
     aboutButton.setTitle ("About " + juce::String (productInfo().name));
 
     addAndMakeVisible (presetBrowser);

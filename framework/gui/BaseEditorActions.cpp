@@ -14,8 +14,12 @@ namespace Kestrune
 {
 void BaseEditor::useSystemPlatform()
 {
-    platform.showPopup = [] (juce::PopupMenu popup, std::function<void (int)> chosen) {
-        popup.showMenuAsync (juce::PopupMenu::Options(), std::move (chosen));
+    platform.showPopup = [this] (juce::PopupMenu popup, std::function<void (int)> chosen) {
+        // Opened from the keyboard: under the settings button, where the focus is, not at the mouse.
+        auto options = juce::PopupMenu::Options();
+        if (settingsButton.hasKeyboardFocus (false))
+            options = options.withTargetComponent (settingsButton);
+        popup.showMenuAsync (options, std::move (chosen));
     };
     platform.openUrl = [] (const juce::URL& url) { openWithDesktop (url.toString (true)); };
     platform.openFile = [] (const juce::File& file) { openWithDesktop (file.getFullPathName()); };

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#if JUCE_WINDOWS
+#include <uiautomationclient.h>
+#include <uiautomationcore.h>
+#endif
+
 using namespace Kestrune;
 using Kestrune::Testing::pumpMessages;
 
@@ -41,9 +46,11 @@ struct Accessible : Kestrune::Testing::EditorFixture
     HostLog host;
     void SetUp() override
     {
+#if ! JUCE_WINDOWS
         const char* display = std::getenv ("DISPLAY");
         if (display == nullptr || *display == 0)
             GTEST_SKIP() << "no X display: run the tests through scripts/with-display.sh";
+#endif
         Kestrune::Testing::EditorFixture::SetUp();
         // JUCE gives a component its accessibility handler once it is in a window, as a screen
         // reader meets it.
@@ -58,8 +65,14 @@ struct Accessible : Kestrune::Testing::EditorFixture
         Kestrune::Testing::EditorFixture::TearDown();
     }
 
-    juce::Component* control (int parameter) { return editor->findChildWithID (instance.processor.parameterId (parameter)); }
-    juce::RangedAudioParameter& parameter (int index) { return *instance.parameter (instance.processor.parameterId (index)); }
+    juce::Component* control (int parameter)
+    {
+        return editor->findChildWithID (instance.processor.parameterId (parameter));
+    }
+    juce::RangedAudioParameter& parameter (int index)
+    {
+        return *instance.parameter (instance.processor.parameterId (index));
+    }
 };
 
 namespace P = MorvaneParameters;
@@ -213,6 +226,15 @@ struct Keyboard : Accessible
 };
 } // namespace
 
+TEST_F (Keyboard, TheAboutHotspotShowsAndHidesTheCreditsByKey)
+{
+    editor->aboutButton.grabKeyboardFocus();
+    EXPECT_TRUE (press (juce::KeyPress::returnKey));
+    EXPECT_TRUE (editor->about.isShown());
+    EXPECT_TRUE (press (juce::KeyPress::spaceKey));
+    EXPECT_FALSE (editor->about.isShown());
+}
+
 TEST_F (Keyboard, TabGoesThroughTheControlsInReadingOrderAndBack)
 {
     editor->grabKeyboardFocus(); // a click on the panel
@@ -338,3 +360,43 @@ TEST_F (Keyboard, TheFocusMarkIsTheOnlyChange)
         for (int x = 0; x < before.getWidth(); x += 1)
             ASSERT_EQ (before.getPixelAt (x, y), after.getPixelAt (x, y)) << x << "," << y;
 }
+
+#if JUCE_WINDOWS
+// What UI Automation clients (Narrator, NVDA, JAWS) ask of a control: JUCE's provider for it must
+// answer with the same name and value text.
+TEST_F (Accessible, TheWindowsAutomationProviderAnswersWithTheNameAndTheHostsText)
+{
+    for (const int index : { (int) P::preGain, (int) P::preDrive, (int) P::hpFreq, (int) P::mix })
+    {
+        auto* handler = control (index)->getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr);
+        auto* native = reinterpret_cast<IUnknown*> (handler->getNativeImplementation());
+        ASSERT_NE (native, nullptr) << "no UI Automation provider";
+        IRawElementProviderSimple* provider = nullptr;
+        ASSERT_EQ (native->QueryInterface (__uuidof(IRawElementProviderSimple), (void**) &provider), S_OK);
+
+        VARIANT name;
+        VariantInit (&name);
+        ASSERT_EQ (provider->GetPropertyValue (UIA_NamePropertyId, &name), S_OK);
+        ASSERT_EQ (name.vt, VT_BSTR);
+        EXPECT_EQ (juce::String (name.bstrVal), parameter (index).getName (100));
+        VariantClear (&name);
+
+        IUnknown* pattern = nullptr;
+        ASSERT_EQ (provider->GetPatternProvider (UIA_RangeValuePatternId, &pattern), S_OK);
+        ASSERT_NE (pattern, nullptr) << "a knob is a range to UI Automation";
+        pattern->Release();
+        ASSERT_EQ (provider->GetPatternProvider (UIA_ValuePatternId, &pattern), S_OK);
+        ASSERT_NE (pattern, nullptr);
+        IValueProvider* value = nullptr;
+        ASSERT_EQ (pattern->QueryInterface (__uuidof(IValueProvider), (void**) &value), S_OK);
+        BSTR text = nullptr;
+        ASSERT_EQ (value->get_Value (&text), S_OK);
+        EXPECT_EQ (juce::String (text), parameter (index).getCurrentValueAsText());
+        SysFreeString (text);
+        value->Release();
+        pattern->Release();
+        provider->Release();
+    }
+}
+#endif

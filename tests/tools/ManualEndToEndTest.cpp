@@ -18,8 +18,8 @@ TEST (Manual, IsBuiltWithEverySectionAndTheMenuFindsIt)
     const auto text = pdftotext.readAllProcessOutput();
     for (const char* section :
          { "1. What Morvane is", "2. The panel", "3. The controls", "4. The switches", "5. The signal lamp", "6. Gain staging",
-           "7. Quality", "8. The options menu", "9. GUI size", "10. Presets", "11. Latency and bypass",
-           "12. Formats and where they install", "13. The renderer", "14. Measurements" })
+           "7. Quality", "8. The options menu", "9. GUI size", "10. Keyboard and screen readers", "11. Presets",
+           "12. Latency and bypass", "13. Formats and where they install", "14. The renderer", "15. Measurements" })
         EXPECT_TRUE (text.contains (section)) << section;
     for (const char* fact :
          { "Killing Spree", "Tiny Monster", "78.00 dB", "32 samples", "/usr/lib/lv2/Morvane.lv2", "morvane-render INPUT OUTPUT",

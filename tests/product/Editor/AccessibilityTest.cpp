@@ -215,6 +215,13 @@ struct Keyboard : Accessible
 {
     bool press (int code, juce::ModifierKeys mods = {})
     {
+        // Tests running beside this one open windows on the same display and may take the
+        // window system's focus; the window takes it back, with the control it had focused.
+        if (auto* peer = editor->getPeer(); peer != nullptr && ! peer->isFocused())
+        {
+            peer->grabFocus();
+            Kestrune::Testing::settle ([peer] { return peer->isFocused(); });
+        }
         const bool used = editor->getPeer()->handleKeyPress (juce::KeyPress (code, mods, 0));
         pumpMessages(); // a button's click arrives as a message
         return used;

@@ -452,8 +452,8 @@ juce::MemoryBlock BaseProcessor::stateChunkOf (const std::vector<float>& values)
     for (int i = 0; i < numParameters && i < (int) values.size(); ++i)
     {
         auto entry = state.getChildWithProperty ("id", parameterIds[i]);
-        if (auto* parameter = parameterState.getParameter (parameterIds[i]); entry.isValid() && parameter != nullptr)
-            entry.setProperty ("value", parameter->convertFrom0to1 (values[(size_t) i]), nullptr);
+        if (entry.isValid())
+            entry.setProperty ("value", parameterObjects[i]->convertFrom0to1 (values[(size_t) i]), nullptr);
     }
     juce::MemoryBlock chunk;
     if (const auto xml = state.createXml())

@@ -19,7 +19,8 @@ bool turnByKey (juce::Slider& slider, const juce::KeyPress& key);
     Space with no modifier; false for any other key, left for the host. */
 bool pressByKey (juce::Button& button, const juce::KeyPress& key);
 
-/** Makes a control reachable by Tab and redraws it when the focus comes or goes. */
+/** Makes a control reachable by Tab; a click does not focus it, so mouse users never see the
+    mark. */
 void takeFocus (juce::Component& control);
 
 } // namespace Kestrune::KeyboardControl

@@ -55,16 +55,7 @@ void ParameterBinding::parameterValueChanged (int, float)
 
 void ParameterBinding::sliderValueChanged (juce::Slider*)
 {
-    if (showing)
-        return;
-    const float value = parameter.convertTo0to1 ((float) slider->getValue());
-    if (parameter.getValue() == value)
-        return;
-    if (dragging)
-        return parameter.setValueNotifyingHost (value);
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (value);
-    parameter.endChangeGesture();
+    setFromControl (parameter.convertTo0to1 ((float) slider->getValue()));
 }
 
 void ParameterBinding::sliderDragStarted (juce::Slider*)
@@ -81,11 +72,15 @@ void ParameterBinding::sliderDragEnded (juce::Slider*)
 
 void ParameterBinding::buttonClicked (juce::Button*)
 {
-    if (showing)
+    setFromControl (parameter.convertTo0to1 (button->getToggleState() ? 1.0f : 0.0f));
+}
+
+void ParameterBinding::setFromControl (float value)
+{
+    if (showing || parameter.getValue() == value)
         return;
-    const float value = parameter.convertTo0to1 (button->getToggleState() ? 1.0f : 0.0f);
-    if (parameter.getValue() == value)
-        return;
+    if (dragging)
+        return parameter.setValueNotifyingHost (value); // inside the drag's gesture
     parameter.beginChangeGesture();
     parameter.setValueNotifyingHost (value);
     parameter.endChangeGesture();

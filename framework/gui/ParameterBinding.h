@@ -30,6 +30,9 @@ private:
     void sliderDragStarted (juce::Slider*) override;
     void sliderDragEnded (juce::Slider*) override;
     void buttonClicked (juce::Button*) override;
+    /** A value the control took (not one it was shown): to the parameter, as one gesture unless
+        a drag's gesture is open. */
+    void setFromControl (float value);
 
     juce::RangedAudioParameter& parameter;
     juce::Slider* slider = nullptr;

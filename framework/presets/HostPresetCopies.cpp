@@ -22,10 +22,7 @@ juce::String turtleFileName (const juce::String& group, const juce::String& name
         if (stem.length() < maxStemLength)
             stem << (c < 128 && juce::CharacterFunctions::isLetterOrDigit (c) ? juce::String::charToString (c)
                                                                               : juce::String ("_"));
-    uint32_t hash = 2166136261u;
-    for (auto byte : full.toStdString())
-        hash = (hash ^ (uint8_t) byte) * 16777619u;
-    return stem + "-" + juce::String::toHexString ((int) hash).paddedLeft ('0', 8) + ".ttl";
+    return stem + "-" + juce::String::toHexString (full.hashCode64()).paddedLeft ('0', 16) + ".ttl";
 }
 
 juce::String labelOf (const UserPresetStore::Entry& entry)

@@ -1,6 +1,7 @@
 // Speed of the engine alone and of the whole processor, reported as x_realtime: seconds of
 // audio processed per second of CPU time on one core.
 #include "bench/EditorBench.h"
+#include "bench/PresetCopiesBench.h"
 #include "product/Dsp/MorvaneDsp.h"
 #include "product/Processor/MorvaneParameters.h"
 #include "product/Processor/MorvanePresets.h"
@@ -322,6 +323,7 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     Kestrune::Bench::registerEditorBenchmarks();
+    Kestrune::Bench::registerPresetCopiesBenchmarks();
     registerAll();
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -14,8 +14,8 @@
 set (KESTRUNE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
 # The JUCE modules the framework is built against.
-set (KESTRUNE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
-     juce_audio_basics juce_audio_formats juce_audio_devices juce_audio_processors juce_audio_utils)
+set (KESTRUNE_JUCE_MODULES juce_core juce_cryptography juce_events juce_data_structures juce_graphics juce_gui_basics
+     juce_gui_extra juce_audio_basics juce_audio_formats juce_audio_devices juce_audio_processors juce_audio_utils)
 
 # The JUCE options the framework is written for, which a product's shared code sets: no web
 # browser, curl, FLAC or Ogg Vorbis, no splash screen or usage reports, no modal loops.

@@ -42,6 +42,7 @@ BaseProcessor::BaseProcessor()
 BaseProcessor::~BaseProcessor()
 {
     stopTimer();
+    presetSession.stopHostCopies(); // its thread reads the parameters, which go before the session
 }
 
 void BaseProcessor::timerCallback()
@@ -445,10 +446,10 @@ void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
     }
 }
 
-juce::MemoryBlock BaseProcessor::stateChunkOf (const std::vector<float>& values) const
+juce::MemoryBlock BaseProcessor::stateChunkOf (const std::vector<float>& values, const juce::ValueTree& kept) const
 {
     // The tree the parameters keep, each entry at the value its parameter would hold.
-    auto state = parameterState.state.createCopy();
+    auto state = kept.createCopy();
     for (int i = 0; i < numParameters && i < (int) values.size(); ++i)
     {
         auto entry = state.getChildWithProperty ("id", parameterIds[i]);

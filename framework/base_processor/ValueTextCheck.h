@@ -10,4 +10,9 @@ namespace Kestrune
     hosts' text entry read values by this rule. */
 juce::String checkValueText (const juce::RangedAudioParameter& parameter, const juce::String& text);
 
+/** The same, and why the value is outside the parameter's range (its ends as their texts show
+    them), where a value out of range is a mistake to tell rather than one to clamp: the
+    renderer's --text, as its --set refuses values outside 0 to 1. */
+juce::String checkValueTextInRange (const juce::RangedAudioParameter& parameter, const juce::String& text);
+
 } // namespace Kestrune

@@ -2,7 +2,6 @@
 
 #include "framework/gui/BarLook.h"
 #include "framework/gui/KeyboardControl.h"
-#include "framework/presets/HostPresetCopies.h"
 
 #include "framework/base_processor/BaseProcessor.h"
 #include "framework/ProductInfo.h"
@@ -103,7 +102,7 @@ void PresetBrowser::refreshList()
     userPresets = store.list();
     // Hosts list the user's presets from their own copies: bring them in step with the store
     // (nothing is written when they already are).
-    HostPresetCopies::update (store, processor, HostPresetCopies::folders());
+    processor.presetSession.updateHostCopies();
     juce::String group = "\n"; // no group yet
     for (size_t i = 0; i < userPresets.size(); ++i)
     {
@@ -141,6 +140,7 @@ void PresetBrowser::refresh()
     slotAButton.setToggleState (slot == 0, juce::dontSendNotification);
     slotBButton.setToggleState (slot == 1, juce::dontSendNotification);
     copyButton.setButtonText (slot == 0 ? "Copy to B" : "Copy to A");
+    tellCopyProblems();
 }
 
 void PresetBrowser::chooseSlot (int slot)
@@ -283,6 +283,15 @@ void PresetBrowser::report (const juce::Result& result)
 {
     if (result.failed() && showMessage != nullptr)
         showMessage ("Presets", result.getErrorMessage());
+}
+
+void PresetBrowser::tellCopyProblems()
+{
+    if (showMessage == nullptr)
+        return;
+    if (const auto untold = processor.presetSession.takeUntoldCopyProblems(); ! untold.isEmpty())
+        showMessage ("Presets in hosts' lists",
+                     "Your presets are saved, but hosts cannot list all of them:\n" + untold.joinIntoString ("\n"));
 }
 
 } // namespace Kestrune

@@ -31,10 +31,11 @@ public:
 
     void resized() override;
 
-    /** Lists the presets again (after the user's folder changed), and brings the copies hosts
-        list (HostPresetCopies) in step with them. */
+    /** Lists the presets again (after the user's folder changed), and has the copies hosts list
+        (HostPresetCopies) brought in step with them, away from the message thread. */
     void refreshList();
-    /** Shows what the processor holds now; the editor calls it from its timer. */
+    /** Shows what the processor holds now, and tells a problem with the hosts' copies once
+        (`showMessage`); the editor calls it from its timer. */
     void refresh();
 
     /** Loads a list item (a factory preset's id is its number + 1), as one gesture a parameter. */
@@ -74,6 +75,7 @@ private:
     void saveAsked (const juce::String& group, const juce::String& name);
     void chooseSlot (int slot);
     void report (const juce::Result& result);
+    void tellCopyProblems();
     /** The list item of the loaded preset; 0 when none is, or its file is not listed. */
     int loadedItemId() const;
     std::vector<int> itemOrder() const;

@@ -1,6 +1,9 @@
 #include "framework/presets/PresetSession.h"
 
+#include "framework/ProductInfo.h"
 #include "framework/base_processor/BaseProcessor.h"
+
+#include <utility>
 
 namespace Kestrune
 {
@@ -8,6 +11,24 @@ PresetSession::PresetSession (BaseProcessor& owner) : processor (owner)
 {
     programChangesSeen = processor.programChanges.load();
     restoresSeen = processor.restores.load();
+}
+
+void PresetSession::updateHostCopies()
+{
+    if (hostCopies == nullptr)
+        hostCopies =
+            std::make_unique<HostPresetCopiesUpdater> (processor, UserPresetStore::folderFor (productInfo().name),
+                                                       HostPresetCopies::folders(), [this] (const juce::StringArray& problems) {
+                                                           for (const auto& problem : problems)
+                                                               if (problemsTold.addIfNotAlreadyThere (problem))
+                                                                   problemsUntold.add (problem);
+                                                       });
+    hostCopies->request();
+}
+
+juce::StringArray PresetSession::takeUntoldCopyProblems()
+{
+    return std::exchange (problemsUntold, {});
 }
 
 std::vector<float> PresetSession::currentValues() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/presets/HostPresetCopiesUpdater.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -12,7 +14,8 @@ class BaseProcessor;
 
 /** What a plug-in instance remembers of presets for as long as it lives, and never saves in the
     host's state: which preset was loaded last (to show it, and to mark it changed), and the two
-    A/B slots. It survives the editor being closed. Message thread only. */
+    A/B slots; and it keeps the hosts' copies of the user's presets in step. It survives the
+    editor being closed. Message thread only. */
 class PresetSession
 {
 public:
@@ -48,6 +51,18 @@ public:
         tells its host which preset the plug-in holds. */
     std::function<void()> onLoad;
 
+    /** Has the copies hosts list of the user's presets brought in step with the store, away from
+        the message thread (the updater is made at the first call, so an instance whose editor
+        never opens has no thread for it). */
+    void updateHostCopies();
+    /** What the user should be told of those updates and has not been yet (a folder of copies
+        that cannot be written, and why): each problem is told once while the instance lives. */
+    juce::StringArray takeUntoldCopyProblems();
+    /** Ends an update under way and waits for it; the owner calls it before it goes. */
+    void stopHostCopies() { hostCopies.reset(); }
+    /** The updater, once made; for tests that wait for it. */
+    HostPresetCopiesUpdater* hostCopiesUpdater() noexcept { return hostCopies.get(); }
+
     /** True when some parameter is no longer at the loaded preset's value. */
     bool isModified() const;
 
@@ -72,6 +87,8 @@ private:
     std::array<std::vector<float>, 2> slots;
     int active = 0;
     uint32_t programChangesSeen = 0, restoresSeen = 0;
+    std::unique_ptr<HostPresetCopiesUpdater> hostCopies;
+    juce::StringArray problemsTold, problemsUntold;
 };
 
 } // namespace Kestrune

@@ -62,20 +62,25 @@ bool moveWithoutReplacing (const juce::File& from, const juce::File& to)
 }
 } // namespace
 
-std::vector<UserPresetStore::Entry> UserPresetStore::list (int entriesToLookAt) const
+UserPresetStore::Listing UserPresetStore::listing (int entriesToLookAt) const
 {
-    std::vector<Entry> entries;
+    Listing result;
+    auto& entries = result.entries;
     if (! root.isDirectory())
-        return entries;
+        return result;
     int looked = 0;
     for (const auto& item :
          juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories, juce::File::FollowSymlinks::no))
     {
-        if (++looked > entriesToLookAt || (int) entries.size() >= maxPresets)
-            break;
         const auto file = item.getFile();
-        if (item.isDirectory() || item.isHidden() || file.getFileName().startsWithChar ('.')
-            || ! file.hasFileExtension (extension))
+        const bool isPreset = ! item.isDirectory() && ! item.isHidden() && ! file.getFileName().startsWithChar ('.')
+                              && file.hasFileExtension (extension);
+        if (++looked > entriesToLookAt || (isPreset && (int) entries.size() >= maxPresets))
+        {
+            result.complete = false;
+            break;
+        }
+        if (! isPreset)
             continue;
         // A file deeper down belongs to the group (the sub-folder of the top) it is in.
         const auto relative = file.getParentDirectory().getRelativePathFrom (root);
@@ -85,7 +90,7 @@ std::vector<UserPresetStore::Entry> UserPresetStore::list (int entriesToLookAt) 
         entries.push_back ({ group, file.getFileNameWithoutExtension(), file });
     }
     std::sort (entries.begin(), entries.end(), comesBefore);
-    return entries;
+    return result;
 }
 
 juce::String UserPresetStore::problemWithName (const juce::String& name)

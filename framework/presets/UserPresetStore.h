@@ -30,11 +30,19 @@ public:
 
     const juce::File& folder() const noexcept { return root; }
 
+    struct Listing
+    {
+        std::vector<Entry> entries;
+        bool complete = true; // false: the folder held more than was listed
+    };
+
     /** Every preset, the top's first, then each group's (groups and names in case-insensitive
-        order, one run a group). At most `maxPresets` files are listed, and at most
-        `entriesToLookAt` entries of the folder and its sub-folders looked at: a preset folder is
-        no place for a large tree, and the list is made on the host's UI thread. */
-    std::vector<Entry> list (int entriesToLookAt = maxEntriesLooked) const;
+        order, one run a group). At most `maxPresets` preset files are listed, and at most
+        `entriesToLookAt` entries of the folder and its sub-folders looked at (other files, a
+        sample library say, are passed over at the cost of a look each): a preset folder is no
+        place for a large tree, and the list is made on the host's UI thread. */
+    Listing listing (int entriesToLookAt = maxEntriesLooked) const;
+    std::vector<Entry> list (int entriesToLookAt = maxEntriesLooked) const { return listing (entriesToLookAt).entries; }
 
     /** Why a name cannot be a preset's or a group's, or empty when it can. Refused on every system,
         so that a preset folder moves between systems: empty, more than `maxNameBytes` bytes of
@@ -60,7 +68,7 @@ public:
     static juce::File renamedFile (const juce::File& presetFile, const juce::String& newName);
 
     static constexpr int maxPresets = 2000;
-    static constexpr int maxEntriesLooked = 5000;
+    static constexpr int maxEntriesLooked = 50000;
     /** A file name holds at most 255 bytes; ".xml" and a save's temporary name (".NAME.xml.XXXXXXXX")
         need 14 of them. */
     static constexpr int maxNameBytes = 240;

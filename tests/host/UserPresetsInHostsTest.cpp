@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <sys/stat.h>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 using namespace HostSupport;
@@ -34,7 +38,15 @@ const StoredPreset storedPresets[] = {
       "\xc3\x9cn\xc3\xaf"
       "code \xe2\x98\x82 & more",
       { { "Pre Gain", 0.2f }, { "Phase", 1.0f }, { "Auto Level", 1.0f } } },
+    // Two names whose 64-bit string hashes are the same: each keeps a copy of its own.
+    { "", "Rock(\xe2\x80\x99", { { "Pre Gain", 0.3f } } },
+    { "", "Rock)\xe1\xbe\xb4", { { "Pre Gain", 0.8f } } },
 };
+
+/** Presets in the store whose names no copy can carry as they are: a Latin-1 name (no UTF-8), a
+    line break in a name and a carriage return in a group. They get no copy, and every other
+    preset stays listed. */
+const std::pair<const char*, const char*> unwritableNames[] = { { "", "Caf\xe9" }, { "", "Line\nBreak" }, { "Gr\roup", "Fine" } };
 
 /** Loads a .vstpreset file's bytes as a VST3 host's preset browser does: JUCE's VST3 hosting
     hands them to the SDK's preset loader (the class id checked, the component state set). */
@@ -75,10 +87,39 @@ struct UserPresetsInHosts : ::testing::Test
         }
         ASSERT_TRUE (
             storeFolder().getChildFile ("Broken.xml").replaceWithText ("<KestrunePreset product=\"Morvane\" format=\"1\">"));
+        for (const auto& [group, name] : unwritableNames)
+        {
+            // The bytes of the names as they are, which juce::File would take for UTF-8.
+            auto folder = storeFolder().getFullPathName().toStdString();
+            if (*group != 0)
+                ASSERT_EQ (::mkdir ((folder += std::string ("/") + group).c_str(), 0755), 0);
+            const auto path = folder + "/" + name + ".xml";
+            const auto text = userPresetText ({ { "Pre Gain", 0.5f } }).toStdString();
+            std::FILE* file = std::fopen (path.c_str(), "wb");
+            ASSERT_NE (file, nullptr) << path;
+            std::fwrite (text.data(), 1, text.size(), file);
+            std::fclose (file);
+        }
         auto plugin = loadPlugin ("VST3", 48000, 256);
         ASSERT_NE (plugin, nullptr);
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
+        // The copies are made away from the host's UI thread: the editor stays open until they are
+        // there (the VST3 copies come last).
+        for (int wait = 0; wait < 600 && ! allVst3CopiesMade(); ++wait)
+            juce::Thread::sleep (100);
+        ASSERT_TRUE (allVst3CopiesMade());
+    }
+
+    static juce::File vst3CopyOf (const StoredPreset& preset)
+    {
+        const auto group = juce::String (preset.group);
+        return (group.isEmpty() ? vst3Folder() : vst3Folder().getChildFile (group)).getChildFile (preset.name() + ".vstpreset");
+    }
+    static bool allVst3CopiesMade()
+    {
+        return std::all_of (std::begin (storedPresets), std::end (storedPresets),
+                            [] (const StoredPreset& preset) { return vst3CopyOf (preset).existsAsFile(); });
     }
 
     static juce::File vst3Folder()
@@ -102,9 +143,7 @@ TEST_F (UserPresetsInHosts, EachVst3PresetFileLoadsThePresetsSound)
 {
     for (const auto& preset : storedPresets)
     {
-        const auto group = juce::String (preset.group);
-        const auto file =
-            (group.isEmpty() ? vst3Folder() : vst3Folder().getChildFile (group)).getChildFile (preset.name() + ".vstpreset");
+        const auto file = vst3CopyOf (preset);
         ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
         juce::MemoryBlock bytes;
         ASSERT_TRUE (file.loadFileAsData (bytes));
@@ -119,6 +158,8 @@ TEST_F (UserPresetsInHosts, EachVst3PresetFileLoadsThePresetsSound)
         EXPECT_LT (largestDifference (process (*plugin, input, 256), expected (preset)), 1e-6f) << preset.label();
     }
     EXPECT_FALSE (vst3Folder().getChildFile ("Broken.vstpreset").exists()) << "a damaged preset has no copy";
+    EXPECT_EQ (vst3Folder().findChildFiles (juce::File::findFiles, true, "*.vstpreset").size(), (int) std::size (storedPresets))
+        << "no copy of a name no copy can carry";
 }
 
 TEST_F (UserPresetsInHosts, TheLv2BundleListsEachPresetAndLoadsItsSound)
@@ -149,7 +190,8 @@ TEST_F (UserPresetsInHosts, TheLv2BundleListsEachPresetAndLoadsItsSound)
     lilv_node_free (label);
     lilv_node_free (presetClass);
 
-    EXPECT_EQ (listed.size(), std::size (storedPresets) + 6) << "the six factory presets and the user's, not the damaged one";
+    EXPECT_EQ (listed.size(), std::size (storedPresets) + 6)
+        << "the six factory presets and the user's, not the damaged one nor those no copy can carry";
     for (const auto& preset : storedPresets)
     {
         ASSERT_EQ (listed.count (preset.label()), 1u) << preset.label();

@@ -353,7 +353,8 @@ TEST_F (RenderRun, AnInterruptedRenderLeavesNoFileBehind)
     const auto output = folder.getChildFile ("out.wav");
     ASSERT_TRUE (output.replaceWithText ("the previous output"));
 
-    for (int signal : { SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU })
+    for (int signal :
+         { SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGSTKFLT, SIGPWR, SIGRTMIN, SIGRTMAX })
     {
         const std::string program = MORVANE_RENDER_PATH, in = input.getFullPathName().toStdString(),
                           out = output.getFullPathName().toStdString();
@@ -452,11 +453,13 @@ TEST_F (RenderRun, BothEndsOfTheRateRangeGiveFiniteSoundForEveryPreset)
     }
 }
 
-TEST_F (RenderRun, UnreadableTypedValuesAreRefused)
+TEST_F (RenderRun, UnreadableOrOutOfRangeTypedValuesAreRefused)
 {
     const auto input = writeWav ("in.wav", { std::vector<float> (480, 0.25f) }, 48000);
     for (const auto& [text, accepts] :
-         { std::pair { "Pre Gain=garbage", "from 18.00 dB to 78.00 dB" }, std::pair { "Power=of", "Off, On" } })
+         { std::pair { "Pre Gain=garbage", "from 18.00 dB to 78.00 dB" }, std::pair { "Power=of", "Off, On" },
+           std::pair { "Pre Gain=200 dB", "out of the range of 'Pre Gain', from 18.00 dB to 78.00 dB" },
+           std::pair { "Mix=150 %", "from 0 % to 100 %" }, std::pair { "Mix=-5 %", "from 0 % to 100 %" } })
     {
         juce::String log;
         EXPECT_EQ (render ({ "in.wav", "out.wav", "--text", text }, &log, folder), 2) << text;

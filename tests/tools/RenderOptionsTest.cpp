@@ -144,36 +144,48 @@ TEST (RenderOptions, TypedValuesMustBeReadable)
         return *base.parameterState.getParameter (id);
     };
 
+    // Readable: hosts' text entry takes it (clamped to the range, as hosts clamp); in range: the
+    // renderer's --text takes it too, and otherwise says why.
     const struct
     {
         const char* id;
         const char* text;
-        bool readable;
+        bool readable, inRange;
         const char* mentions;
     } cases[] = {
-        { "Pre Gain", "48", true, "" },
-        { "Pre Gain", "48 dB", true, "" },
-        { "Pre Gain", "-1.5e1dB", true, "" },
-        { "Pre Gain", "100 db", true, "" },
-        { "Pre Drive", "2.5", true, "" },
-        { "HP Freq", "80 Hz", true, "" },
-        { "Power", "On", true, "" },
-        { "Power", "Off", true, "" },
-        { "Pre Gain", "garbage", false, "18.00 dB to 78.00 dB" },
-        { "Pre Gain", "48 Hz", false, "in dB" },
-        { "Pre Gain", "nan", false, "a number" },
-        { "Pre Gain", "inf dB", false, "a number" },
-        { "Trim", "1e999", false, "a number" },
-        { "Pre Gain", "", false, "a number" },
-        { "Pre Drive", "2 dB", false, "a number from" },
-        { "Power", "of", false, "Off, On" },
-        { "Power", "on", false, "Off, On" },
-        { "Phase", "1", false, "Off, On" },
+        { "Pre Gain", "48", true, true, "" },
+        { "Pre Gain", "48 dB", true, true, "" },
+        { "Pre Gain", "4.8e1dB", true, true, "" },
+        { "Pre Gain", "78 db", true, true, "" },
+        { "Pre Gain", "78.004 dB", true, true, "" }, // shown as the end
+        { "Pre Gain", "-1.5e1dB", true, false, "out of the range of 'Pre Gain', from 18.00 dB to 78.00 dB" },
+        { "Pre Gain", "100 db", true, false, "out of the range" },
+        { "Pre Gain", "200 dB", true, false, "out of the range" },
+        { "Pre Gain", "17.9", true, false, "out of the range" },
+        { "Mix", "150 %", true, false, "from 0 % to 100 %" },
+        { "Mix", "-5 %", true, false, "out of the range" },
+        { "Mix", "100 %", true, true, "" },
+        { "Pre Drive", "2.5", true, true, "" },
+        { "HP Freq", "80 Hz", true, true, "" },
+        { "Power", "On", true, true, "" },
+        { "Power", "Off", true, true, "" },
+        { "Pre Gain", "garbage", false, false, "18.00 dB to 78.00 dB" },
+        { "Pre Gain", "48 Hz", false, false, "in dB" },
+        { "Pre Gain", "nan", false, false, "a number" },
+        { "Pre Gain", "inf dB", false, false, "a number" },
+        { "Trim", "1e999", false, false, "a number" },
+        { "Pre Gain", "", false, false, "a number" },
+        { "Pre Drive", "2 dB", false, false, "a number from" },
+        { "Power", "of", false, false, "Off, On" },
+        { "Power", "on", false, false, "Off, On" },
+        { "Phase", "1", false, false, "Off, On" },
     };
     for (const auto& c : cases)
     {
         const auto error = checkValueText (parameter (c.id), c.text);
         EXPECT_EQ (error.isEmpty(), c.readable) << c.id << " = " << c.text << ": " << error;
-        EXPECT_TRUE (error.contains (c.mentions)) << error;
+        const auto rangeError = checkValueTextInRange (parameter (c.id), c.text);
+        EXPECT_EQ (rangeError.isEmpty(), c.inRange) << c.id << " = " << c.text << ": " << rangeError;
+        EXPECT_TRUE (rangeError.contains (c.mentions)) << rangeError;
     }
 }

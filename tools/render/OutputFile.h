@@ -47,7 +47,7 @@ private:
 };
 
 /** On any signal that ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1 and the
-    rest, faults included; on Windows Ctrl+C and the console closing), removes the temporary output
+    rest, SIGSTKFLT, SIGPWR and the real-time signals, faults included; on Windows Ctrl+C and the console closing), removes the temporary output
     being written and then dies of the signal as the process would have. Signals the caller
     ignores stay ignored. Call once at start-up. */
 void installInterruptCleanup();

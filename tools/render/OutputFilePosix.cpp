@@ -22,8 +22,28 @@ volatile std::sig_atomic_t pathIsPending = 0;
 
 /** The signals that end a process by default and can come from outside (a terminal, `kill`, a
     shell's pipe or limits); they are held off while the temporary file is made. */
-constexpr int endingSignals[] = { SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
-                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL };
+constexpr int endingSignals[] = {
+    SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+/** Calls `use` with every signal that ends the process by default and can come from outside:
+    the named ones and the real-time signals, whose numbers the C library decides at run time. */
+template <typename Use>
+void forEachEndingSignal (Use&& use)
+{
+    for (int signal : endingSignals)
+        use (signal);
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        use (signal);
+#endif
+}
 /** The faults, which end it too: the temporary file goes before the core dump. */
 constexpr int faultSignals[] = { SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSEGV, SIGSYS, SIGTRAP };
 
@@ -54,8 +74,7 @@ public:
     {
         sigset_t interrupts;
         sigemptyset (&interrupts);
-        for (int signal : endingSignals)
-            sigaddset (&interrupts, signal);
+        forEachEndingSignal ([&interrupts] (int signal) { sigaddset (&interrupts, signal); });
         ::sigprocmask (SIG_BLOCK, &interrupts, &previous);
     }
 
@@ -174,8 +193,7 @@ void installInterruptCleanup()
         if (::sigaction (signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
             ::sigaction (signal, &action, nullptr);
     };
-    for (int signal : endingSignals)
-        handle (signal);
+    forEachEndingSignal (handle);
     for (int signal : faultSignals)
         handle (signal);
 }

@@ -32,7 +32,7 @@ juce::String applySetting (BaseProcessor& processor, const Setting& setting)
     if (parameter == nullptr)
         return "unknown parameter ID '" + setting.id + "' (see --list)";
     if (setting.kind == Setting::Kind::text)
-        if (auto error = checkValueText (*parameter, setting.text); error.isNotEmpty())
+        if (auto error = checkValueTextInRange (*parameter, setting.text); error.isNotEmpty())
             return error;
     const float value = setting.kind == Setting::Kind::value ? setting.value : parameter->getValueForText (setting.text);
     parameter->setValueNotifyingHost (value);

@@ -19,7 +19,25 @@ juce::String turtleNumber (float v)
 
 juce::String turtleString (const juce::String& s)
 {
-    return "\"" + s.replace ("\\", "\\\\").replace ("\"", "\\\"") + "\"";
+    // Turtle's rules for a quoted string: no quote, backslash, line feed or carriage return
+    // stands as it is; the other control characters are escaped too, for every reader's sake.
+    juce::String quoted ("\"");
+    for (auto c : s)
+    {
+        if (c == '"' || c == '\\')
+            quoted << "\\" << juce::String::charToString (c);
+        else if (c == '\n')
+            quoted << "\\n";
+        else if (c == '\r')
+            quoted << "\\r";
+        else if (c == '\t')
+            quoted << "\\t";
+        else if (c < 0x20 || c == 0x7f)
+            quoted << "\\u" << juce::String::toHexString ((int) c).paddedLeft ('0', 4).toUpperCase();
+        else
+            quoted << juce::String::charToString (c);
+    }
+    return quoted + "\"";
 }
 
 juce::String presetTurtle (const juce::String& subject, const juce::String& label, const BaseProcessor& processor,

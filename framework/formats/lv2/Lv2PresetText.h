@@ -13,7 +13,7 @@ namespace Kestrune::Formats::Lv2
 {
 /** A Turtle decimal: shortest round trip, always with a point, independent of the locale. */
 juce::String turtleNumber (float value);
-/** A Turtle string literal. */
+/** A Turtle string literal, every character that must be escaped escaped. */
 juce::String turtleString (const juce::String& text);
 
 /** The prefixes a preset's description uses. */

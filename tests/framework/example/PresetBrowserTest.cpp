@@ -2,6 +2,7 @@
 #include "tests/framework/example/ExampleEditorFixture.h"
 
 #include "framework/presets/HostPresetCopies.h"
+#include "framework/presets/HostPresetCopiesUpdater.h"
 
 using namespace Kestrune;
 using Kestrune::Testing::EditorFixture;
@@ -34,6 +35,15 @@ struct BrowserFixture : EditorFixture
         ASSERT_NE (pendingAnswers, nullptr);
         pendingAnswers ({ name, group });
         pendingAnswers = nullptr;
+    }
+
+    /** The copies hosts list are made away from the message thread: waits for them. */
+    void waitForHostCopies()
+    {
+        auto* updater = instance.processor.presetSession.hostCopiesUpdater();
+        ASSERT_NE (updater, nullptr) << "the editor asked for the copies";
+        ASSERT_TRUE (updater->waitUntilIdle (60000));
+        pumpMessages(); // what the update reports reaches the browser
     }
 };
 } // namespace
@@ -198,6 +208,7 @@ TEST_F (BrowserFixture, TheHostsCopiesFollowEverySaveRenameAndDelete)
 
     instance.set ("Drive", 0.625f);
     saveAs ("Warm", "Vocals");
+    waitForHostCopies();
     EXPECT_TRUE (vst3.getChildFile ("Vocals/Warm.vstpreset").existsAsFile());
     juce::Array<juce::File> turtle;
     if (bundle != juce::File())
@@ -212,6 +223,7 @@ TEST_F (BrowserFixture, TheHostsCopiesFollowEverySaveRenameAndDelete)
     browser().presetBox.setSelectedId (PresetBrowser::renameItem, juce::sendNotificationSync);
     ASSERT_NE (pendingAnswers, nullptr);
     pendingAnswers ({ "Warmer" });
+    waitForHostCopies();
     if (bundle != juce::File())
     {
         EXPECT_TRUE (manifest().contains ("\"Vocals / Warmer\"") && ! manifest().contains ("\"Vocals / Warm\""));
@@ -222,11 +234,13 @@ TEST_F (BrowserFixture, TheHostsCopiesFollowEverySaveRenameAndDelete)
 
     ASSERT_TRUE (vst3.getChildFile ("Vocals/Warmer.vstpreset").deleteFile()); // by hand
     browser().refreshList();
+    waitForHostCopies();
     EXPECT_TRUE (vst3.getChildFile ("Vocals/Warmer.vstpreset").existsAsFile()) << "rebuilt from the store";
 
     browser().presetBox.setSelectedId (PresetBrowser::deleteItem, juce::sendNotificationSync);
     ASSERT_NE (pendingConfirmation, nullptr);
     pendingConfirmation (true);
+    waitForHostCopies();
     EXPECT_FALSE (bundle.exists()) << "no user preset, no bundle";
     EXPECT_FALSE (vst3.getChildFile ("Vocals").exists());
     EXPECT_EQ (vst3.getChildFile ("From a host.vstpreset").loadFileAsString(), "a host's own preset");
@@ -279,3 +293,24 @@ TEST_F (BrowserFixture, ABSlotsKeepTheirValuesAndOutliveTheEditor)
     instance.processor.getStateInformation (state);
     EXPECT_FALSE (state.toString().contains ("slot"));
 }
+
+#if ! JUCE_WINDOWS
+// A folder of copies that cannot be written (read-only, a full disk, a file in its place): the
+// preset is saved, and the user is told once which folder and why.
+TEST_F (BrowserFixture, ACopyThatCannotBeMadeIsToldOnceAndThePresetIsSaved)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    ASSERT_TRUE (home.getChildFile (".vst3").deleteRecursively());
+    ASSERT_TRUE (home.getChildFile (".vst3").replaceWithText ("a file where the folder should be"));
+    for (const auto* name : { "First", "Second" })
+    {
+        saveAs (name);
+        waitForHostCopies();
+        browser().refresh(); // as the editor's timer does
+        EXPECT_TRUE (UserPresetStore::folderFor (productInfo().name).getChildFile (juce::String (name) + ".xml").existsAsFile());
+    }
+    ASSERT_EQ (messages.size(), 1) << messages.joinIntoString ("\n");
+    EXPECT_TRUE (messages[0].contains (home.getChildFile (".vst3/presets/Kestrune/Example").getFullPathName())) << messages[0];
+    EXPECT_TRUE (messages[0].contains ("cannot create")) << messages[0];
+}
+#endif

@@ -218,6 +218,21 @@ TEST_F (StoreFixture, ListingLooksAtABoundedNumberOfEntries)
                          .create()
                          .wasOk());
     EXPECT_EQ (store->list().size(), 21u);
+    EXPECT_TRUE (store->listing().complete);
     EXPECT_LE (store->list (10).size(), 10u);
+    EXPECT_FALSE (store->listing (10).complete) << "a list cut short says so: nothing is deleted on its word";
     EXPECT_GT (UserPresetStore::maxEntriesLooked, UserPresetStore::maxPresets);
+}
+
+TEST_F (StoreFixture, OnlyPresetFilesCountTowardTheCap)
+{
+    // A sample library kept in the preset folder: its files are passed over, every preset listed.
+    for (int i = 0; i < 6000; ++i)
+        ASSERT_TRUE (folder.getChildFile ("Samples/kick" + juce::String (i) + ".wav").create().wasOk());
+    ASSERT_TRUE (store->save ("Zeta", "Last", "<x/>").wasOk());
+    ASSERT_TRUE (store->save ("", "First", "<x/>").wasOk());
+    const auto listing = store->listing();
+    EXPECT_TRUE (listing.complete);
+    ASSERT_EQ (listing.entries.size(), 2u);
+    EXPECT_EQ (listing.entries[1].name, "Last");
 }

@@ -80,6 +80,11 @@ void presetCopies (benchmark::State& state)
 
         auto& browser = dynamic_cast<BaseEditor&> (*editor).presetBrowser;
         start = Clock::now();
+        browser.refreshList(); // what an editor open spends on the presets
+        const auto refresh = millisecondsSince (start);
+        updateMilliseconds (*processor, start);
+
+        start = Clock::now();
         const auto saved = browser.saveUserPreset ("Bench", "One more");
         const auto save = millisecondsSince (start);
         const auto saveUpdate = updateMilliseconds (*processor, start);
@@ -91,6 +96,7 @@ void presetCopies (benchmark::State& state)
         state.counters["first_copies_ms"] = firstUpdate;
         state.counters["in_step_open_ms"] = inStepOpen;
         state.counters["in_step_copies_ms"] = inStepUpdate;
+        state.counters["refresh_list_ms"] = refresh;
         state.counters["save_ms"] = save;
         state.counters["save_copies_ms"] = saveUpdate;
         editor.reset();

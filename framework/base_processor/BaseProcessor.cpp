@@ -86,7 +86,10 @@ void BaseProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     preparedNumInputs = inputs;
     preparedNumOutputs = outputs;
 
-    dsp->prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock, inputs, outputs);
+    // JUCE's VST3 wrapper cannot refuse a rate (the LV2 and CLAP wrappers do): the engine runs at
+    // the nearest one it takes, so that the output stays finite whatever the host asked for.
+    const auto engineRate = isSupportedSampleRate (sampleRate) ? sampleRate : productInfo().maxSampleRate;
+    dsp->prepareToPlay (engineRate, maximumExpectedSamplesPerBlock, inputs, outputs);
     // The latency may follow the settings and whether the host renders: the engine hears both
     // before the host reads it. The values still reach it as usual with the next block.
     dsp->setRendering (isNonRealtime());

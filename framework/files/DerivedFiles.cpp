@@ -209,15 +209,17 @@ DerivedFiles::Outcome DerivedFiles::update (const std::vector<File>& wanted, boo
         return outcome;
     }
     Index previous;
+    std::vector<char> previousText;
     if (hasIndex)
     {
-        const auto bytes = top.read (indexName, maxFileBytes);
+        auto bytes = top.read (indexName, maxFileBytes);
         if (! bytes.has_value())
         {
             outcome.failures.add ("cannot read " + root.getChildFile (indexName).getFullPathName());
             return outcome;
         }
         previous = parseIndex (*bytes);
+        previousText = std::move (*bytes);
     }
     if (previous.source.isNotEmpty() && owner.source.isNotEmpty() && previous.source != owner.source)
     {
@@ -366,6 +368,9 @@ DerivedFiles::Outcome DerivedFiles::update (const std::vector<File>& wanted, boo
         return outcome;
     }
     const auto text = indexText (owner.source.isNotEmpty() ? owner.source : previous.source, now);
+    if (outcome.written == 0 && outcome.removed == 0
+        && sameBytes (previousText, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8())))
+        return outcome; // all in step: nothing to write, nothing to flush
     juce::String temporary;
     auto result = top.writeTemporary (text.toRawUTF8(), text.getNumBytesAsUTF8(), temporary);
     if (result.wasOk())

@@ -191,6 +191,28 @@ TEST_P (HostedPlugin, ProcessesExactlyWhatTheRendererComputes)
         }
 }
 
+// A VST3 host may set the plug-in up at any rate (the LV2 and CLAP refuse what they do not
+// take): far above the highest it supports, the output stays finite.
+TEST (HostedVst3, StaysFiniteAtAnyRateAHostSetsUp)
+{
+    auto plugin = loadPlugin ("VST3", 48000, 256);
+    ASSERT_NE (plugin, nullptr);
+    parameterNamed (*plugin, "Pre Gain")->setValueNotifyingHost (1.0f);
+    parameterNamed (*plugin, "Pre Drive")->setValueNotifyingHost (1.0f);
+    const auto input = testSignal (48000, 2048);
+    for (const double rate : { 1.0e6, 1.0e80, 1.0e90, 1.0e100, 1.0e300, 1.7e308 })
+    {
+        plugin->setRateAndBufferSizeDetails (rate, 256);
+        plugin->prepareToPlay (rate, 256);
+        const auto output = process (*plugin, input, 256);
+        for (int c = 0; c < output.getNumChannels(); ++c)
+            for (int n = 0; n < output.getNumSamples(); ++n)
+                ASSERT_TRUE (std::isfinite (output.getSample (c, n))) << rate << " Hz, sample " << n;
+        EXPECT_GT (output.getMagnitude (0, output.getNumSamples()), 0.0f) << rate << " Hz: still processing";
+        plugin->releaseResources();
+    }
+}
+
 TEST_P (HostedPlugin, WrapperBypassIsTheLatencyMatchedDryPath)
 {
     auto plugin = loadPlugin (format, 48000, 128);

@@ -40,6 +40,10 @@ void* createTemporaryBeside (const juce::File& target, juce::File& temporary, un
 #else
 /** The permissions a new file gets: read and write for all, less the process's umask. */
 mode_t newFileMode();
+
+/** Writes every byte to an open file, again after an interrupted call; what failed (with errno
+    set), or empty. */
+juce::String writeAll (int fd, const void* data, size_t size);
 #endif
 
 } // namespace Kestrune

@@ -16,6 +16,22 @@ mode_t newFileMode()
     return (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH) & ~mask;
 }
 
+juce::String writeAll (int fd, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*> (data);
+    for (size_t written = 0; written < size;)
+    {
+        const auto n = ::write (fd, bytes + written, size - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return "writing failed after " + juce::String ((juce::int64) written) + " of " + juce::String ((juce::int64) size)
+                   + " bytes";
+        written += (size_t) n;
+    }
+    return {};
+}
+
 juce::Result replaceFileAtomically (const juce::File& target, const void* data, size_t size)
 {
     const auto targetPath = target.getFullPathName();
@@ -39,17 +55,8 @@ juce::Result replaceFileAtomically (const juce::File& target, const void* data, 
         return result;
     };
 
-    const auto* bytes = static_cast<const char*> (data);
-    for (size_t written = 0; written < size;)
-    {
-        const auto n = ::write (fd, bytes + written, size - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return abandon ("writing failed after " + juce::String ((juce::int64) written) + " of "
-                            + juce::String ((juce::int64) size) + " bytes");
-        written += (size_t) n;
-    }
+    if (const auto problem = writeAll (fd, data, size); problem.isNotEmpty())
+        return abandon (problem);
     if (::fsync (fd) != 0)
         return abandon ("flushing to disk failed");
     if (::fchmod (fd, mode) != 0)

@@ -128,17 +128,8 @@ juce::Result LinkFreeFolder::writeTemporary (const void* data, size_t size, juce
         ::unlinkat (platform->fd, raw (temporary), 0);
         return result;
     };
-    const auto* bytes = static_cast<const char*> (data);
-    for (size_t written = 0; written < size;)
-    {
-        const auto n = ::write (fd, bytes + written, size - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return abandon ("writing failed after " + juce::String ((juce::int64) written) + " of "
-                            + juce::String ((juce::int64) size) + " bytes");
-        written += (size_t) n;
-    }
+    if (const auto problem = writeAll (fd, data, size); problem.isNotEmpty())
+        return abandon (problem);
 #if ! JUCE_LINUX
     // Where no call flushes a whole file system at once, each file goes to the disk now.
     if (::fsync (fd) != 0)

@@ -144,6 +144,41 @@ TEST_P (HostedPlugin, ProgramChangeAndStateRestore)
         EXPECT_NEAR (parameterNamed (*fresh, e.id)->getValue(), e.value, 1e-6) << format << " " << e.id;
 }
 
+// As pluginval restores a state: every automatable parameter set to a raw value (between a
+// switch's positions too) by the host, the state read, then each parameter changed and the
+// state set again: the host reads back what it read before saving, whether or not audio ran
+// in between.
+TEST_P (HostedPlugin, ARestoredStateBringsBackTheValuesTheHostRead)
+{
+    auto plugin = loadPlugin (format, 48000, 256);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000, 256);
+    juce::AudioBuffer<float> silence (2, 256);
+    silence.clear();
+    juce::Random random (0x1);
+    for (const bool audioRuns : { true, false })
+    {
+        std::vector<juce::AudioProcessorParameter*> parameters;
+        for (auto* parameter : plugin->getParameters())
+            if (parameter->isAutomatable() && parameter != plugin->getBypassParameter())
+                parameters.push_back (parameter);
+        for (auto* parameter : parameters)
+            parameter->setValue (random.nextFloat());
+        if (audioRuns)
+            process (*plugin, silence, 256);
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        for (auto* parameter : parameters)
+        {
+            const auto read = parameter->getValue();
+            parameter->setValue (random.nextFloat());
+            plugin->setStateInformation (state.getData(), (int) state.getSize());
+            EXPECT_NEAR (parameter->getValue(), read, 0.1f) << format << " " << parameter->getName (64)
+                                                          << (audioRuns ? " after audio ran" : " with no audio between");
+        }
+    }
+}
+
 // What a host saves holds the same values as a user preset file: made into one, it renders
 // (through morvane-render --preset FILE) exactly as the hosted plug-in plays.
 TEST_P (HostedPlugin, AHostsStateAndAUserPresetHoldTheSameValues)

@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <map>
 
 using namespace HostSupport;
 using namespace RenderReference;
@@ -145,9 +146,11 @@ TEST_P (HostedPlugin, ProgramChangeAndStateRestore)
 }
 
 // As pluginval restores a state: every automatable parameter set to a raw value (between a
-// switch's positions too) by the host, the state read, then each parameter changed and the
-// state set again: the host reads back what it read before saving, whether or not audio ran
-// in between.
+// switch's positions too) by the host, the state read, then each parameter changed and the state
+// set again: the host reads back what it read before saving. JUCE's LV2 hosting (pluginval's)
+// hands a value to the plug-in's port only when it runs a block, and saves the ports: a value
+// set since the last block is in no state it saves, whatever the plug-in (any LV2 plug-in) does,
+// and the restore brings back the value the last block ran with.
 TEST_P (HostedPlugin, ARestoredStateBringsBackTheValuesTheHostRead)
 {
     auto plugin = loadPlugin (format, 48000, 256);
@@ -155,17 +158,23 @@ TEST_P (HostedPlugin, ARestoredStateBringsBackTheValuesTheHostRead)
     plugin->prepareToPlay (48000, 256);
     juce::AudioBuffer<float> silence (2, 256);
     silence.clear();
+    std::vector<juce::AudioProcessorParameter*> parameters;
+    for (auto* parameter : plugin->getParameters())
+        if (parameter->isAutomatable() && parameter != plugin->getBypassParameter())
+            parameters.push_back (parameter);
+
     juce::Random random (0x1);
+    std::map<juce::AudioProcessorParameter*, float> ranWith;
     for (const bool audioRuns : { true, false })
     {
-        std::vector<juce::AudioProcessorParameter*> parameters;
-        for (auto* parameter : plugin->getParameters())
-            if (parameter->isAutomatable() && parameter != plugin->getBypassParameter())
-                parameters.push_back (parameter);
         for (auto* parameter : parameters)
             parameter->setValue (random.nextFloat());
         if (audioRuns)
+        {
             process (*plugin, silence, 256);
+            for (auto* parameter : parameters)
+                ranWith[parameter] = parameter->getValue();
+        }
         juce::MemoryBlock state;
         plugin->getStateInformation (state);
         for (auto* parameter : parameters)
@@ -173,8 +182,9 @@ TEST_P (HostedPlugin, ARestoredStateBringsBackTheValuesTheHostRead)
             const auto read = parameter->getValue();
             parameter->setValue (random.nextFloat());
             plugin->setStateInformation (state.getData(), (int) state.getSize());
-            EXPECT_NEAR (parameter->getValue(), read, 0.1f) << format << " " << parameter->getName (64)
-                                                          << (audioRuns ? " after audio ran" : " with no audio between");
+            const bool hostSavesWhatRan = format == "LV2" && ! audioRuns;
+            EXPECT_NEAR (parameter->getValue(), hostSavesWhatRan ? ranWith[parameter] : read, 0.1f)
+                << format << " " << parameter->getName (64) << (audioRuns ? " after audio ran" : " with no audio between");
         }
     }
 }

@@ -53,7 +53,7 @@ TEST_F (EditorFixture, EveryComponentWhereTheLayoutPutsIt)
                juce::Rectangle<int> (658, 238, 120, 20))
         << "the drop-down where the frame places the preset selector";
     EXPECT_GT (label.getWidth(), 100);
-    EXPECT_EQ (editor->about.versionLabel.getText(), "VERSION 3.3.0 BUILD 337");
+    EXPECT_EQ (editor->about.versionLabel.getText(), "VERSION 3.3.1 BUILD 338");
 }
 
 TEST_F (EditorFixture, ChildrenFromBackToFront)

@@ -41,6 +41,10 @@ void* createTemporaryBeside (const juce::File& target, juce::File& temporary, un
 /** The permissions a new file gets: read and write for all, less the process's umask. */
 mode_t newFileMode();
 
+/** The bytes of the file open at `fd` (which it closes) when it is a regular file of at most
+    `maxBytes` and read whole; nothing otherwise. Open it with O_NONBLOCK. */
+std::optional<std::vector<char>> readOpenedFile (int fd, size_t maxBytes);
+
 /** Writes every byte to an open file, again after an interrupted call; what failed (with errno
     set), or empty. */
 juce::String writeAll (int fd, const void* data, size_t size);

@@ -85,11 +85,8 @@ bool mayReplace (const juce::File& file)
     return S_ISREG (info.st_mode);
 }
 
-std::optional<std::vector<char>> readRegularFile (const juce::File& file, size_t maxBytes)
+std::optional<std::vector<char>> readOpenedFile (int fd, size_t maxBytes)
 {
-    // Opened without waiting (a FIFO would block until a writer came), then checked for what it
-    // is: only then is anything read.
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat info
@@ -97,7 +94,7 @@ std::optional<std::vector<char>> readRegularFile (const juce::File& file, size_t
     std::optional<std::vector<char>> result;
     if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size >= 0 && (size_t) info.st_size <= maxBytes)
     {
-        std::vector<char> bytes (maxBytes + 1); // one byte more shows a file that grew while read
+        std::vector<char> bytes ((size_t) info.st_size + 1); // one byte more shows a file that grew while read
         size_t filled = 0;
         bool failed = false;
         while (filled < bytes.size())
@@ -110,12 +107,21 @@ std::optional<std::vector<char>> readRegularFile (const juce::File& file, size_t
                 break;
             filled += (size_t) got;
         }
-        bytes.resize (filled);
-        if (! failed && filled <= maxBytes)
+        if (! failed && filled <= (size_t) info.st_size)
+        {
+            bytes.resize (filled);
             result = std::move (bytes);
+        }
     }
     ::close (fd);
     return result;
+}
+
+std::optional<std::vector<char>> readRegularFile (const juce::File& file, size_t maxBytes)
+{
+    // Opened without waiting (a FIFO would block until a writer came), then checked for what it
+    // is: only then is anything read.
+    return readOpenedFile (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), maxBytes);
 }
 
 } // namespace Kestrune

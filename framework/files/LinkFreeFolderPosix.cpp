@@ -75,35 +75,7 @@ std::optional<std::vector<char>> LinkFreeFolder::read (const juce::String& name,
 {
     // Opened without waiting (a FIFO would block until a writer came) and never through a link,
     // then checked for what it is: only then is anything read.
-    const int fd = ::openat (platform->fd, raw (name), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info
-    {};
-    std::optional<std::vector<char>> result;
-    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size >= 0 && (size_t) info.st_size <= maxBytes)
-    {
-        std::vector<char> bytes ((size_t) info.st_size + 1); // one byte more shows a file that grew while read
-        size_t filled = 0;
-        bool failed = false;
-        while (filled < bytes.size())
-        {
-            const auto got = ::read (fd, bytes.data() + filled, bytes.size() - filled);
-            if (got < 0 && errno == EINTR)
-                continue;
-            failed = got < 0;
-            if (got <= 0)
-                break;
-            filled += (size_t) got;
-        }
-        if (! failed && filled <= (size_t) info.st_size)
-        {
-            bytes.resize (filled);
-            result = std::move (bytes);
-        }
-    }
-    ::close (fd);
-    return result;
+    return readOpenedFile (::openat (platform->fd, raw (name), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC), maxBytes);
 }
 
 juce::Result LinkFreeFolder::writeTemporary (const void* data, size_t size, juce::String& temporary) const

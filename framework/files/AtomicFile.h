@@ -33,6 +33,10 @@ std::optional<std::vector<char>> readRegularFile (const juce::File& file, size_t
 /** The system's words for a Windows error code, in lower case as the other messages are. */
 juce::String describeSystemError (unsigned long code);
 
+/** Moves a file over another in one step, on the disk when it returns, again for a moment while
+    another program holds the target open; the system's error code in `error` on failure. */
+bool moveReplacing (const juce::File& from, const juce::File& to, unsigned long& error);
+
 /** Creates a new, empty file of a name no other has beside `target` (".NAME.XXXXXXXX"), only if
     no file of that name exists, and returns its handle open for writing (a HANDLE); on failure
     INVALID_HANDLE_VALUE, with the system's error code in `error`. */

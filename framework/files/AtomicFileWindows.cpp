@@ -26,6 +26,7 @@ private:
 };
 
 constexpr int temporaryNameAttempts = 100;
+constexpr int moveAttempts = 10, moveRetryMilliseconds = 20;
 } // namespace
 
 juce::String describeSystemError (unsigned long code)
@@ -99,15 +100,27 @@ juce::Result replaceFileAtomically (const juce::File& target, const void* data, 
         error = GetLastError();
         return abandon ("closing failed");
     }
-    // Replaces the target in one step, and returns only when the move is on the disk too.
-    if (MoveFileExW (temporary.getFullPathName().toWideCharPointer(), targetPath.toWideCharPointer(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-        == 0)
-    {
-        error = GetLastError();
+    if (! moveReplacing (temporary, target, error))
         return abandon ("moving it into place failed");
-    }
     return juce::Result::ok();
+}
+
+bool moveReplacing (const juce::File& from, const juce::File& to, unsigned long& error)
+{
+    // Another program reading the target for a moment (a scanner, an indexer, the preset copies'
+    // own thread) makes the move fail with a sharing error: it is tried again a few times.
+    for (int attempt = 0;; ++attempt)
+    {
+        // Replaces the target in one step, and returns only when the move is on the disk too.
+        if (MoveFileExW (from.getFullPathName().toWideCharPointer(), to.getFullPathName().toWideCharPointer(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+            != 0)
+            return true;
+        error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == moveAttempts)
+            return false;
+        Sleep (moveRetryMilliseconds);
+    }
 }
 
 bool mayReplace (const juce::File& file)

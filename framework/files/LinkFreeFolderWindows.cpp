@@ -113,12 +113,10 @@ juce::Result LinkFreeFolder::flush() const
 juce::Result LinkFreeFolder::move (const juce::String& from, const juce::String& to) const
 {
     const auto target = where.getChildFile (to);
-    if (kindAt (target) == Kind::other
-        || MoveFileExW (where.getChildFile (from).getFullPathName().toWideCharPointer(),
-                        target.getFullPathName().toWideCharPointer(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               == 0)
+    unsigned long error = ERROR_ACCESS_DENIED;
+    if (kindAt (target) == Kind::other || ! moveReplacing (where.getChildFile (from), target, error))
         return juce::Result::fail ("cannot write " + target.getFullPathName() + ": moving it into place failed ("
-                                   + describeSystemError (GetLastError()) + ")");
+                                   + describeSystemError (error) + ")");
     return juce::Result::ok();
 }
 

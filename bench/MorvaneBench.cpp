@@ -2,6 +2,7 @@
 // audio processed per second of CPU time on one core.
 #include "bench/EditorBench.h"
 #include "bench/PresetCopiesBench.h"
+#include "bench/ScratchHome.h"
 #include "product/Dsp/MorvaneDsp.h"
 #include "product/Processor/MorvaneParameters.h"
 #include "product/Processor/MorvanePresets.h"
@@ -322,6 +323,7 @@ void registerAll()
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
+    const Kestrune::Bench::ScratchHome home; // the editors it opens keep the user's folders as they are
     Kestrune::Bench::registerEditorBenchmarks();
     Kestrune::Bench::registerPresetCopiesBenchmarks();
     registerAll();

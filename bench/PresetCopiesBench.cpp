@@ -4,6 +4,8 @@
 // of its own, never the user's.
 #include "bench/PresetCopiesBench.h"
 
+#include "bench/ScratchHome.h"
+
 #include "framework/ProductInfo.h"
 #include "framework/base_processor/BaseProcessor.h"
 #include "framework/base_processor/PluginInstance.h"
@@ -13,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 
 namespace Kestrune::Bench
 {
@@ -27,27 +28,6 @@ double millisecondsSince (Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
 }
-
-/** HOME (and so the store and the copies' folders) pointed at a scratch folder while it lives. */
-struct ScratchHome
-{
-    ScratchHome()
-    {
-        if (const char* home = std::getenv ("HOME"))
-            previous = home;
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        unsetenv ("XDG_DATA_HOME");
-        unsetenv ("LV2_PATH");
-    }
-    ~ScratchHome()
-    {
-        folder.deleteRecursively();
-        setenv ("HOME", previous.c_str(), 1);
-    }
-    juce::File folder = juce::File::createTempFile ("preset-copies-bench");
-    std::string previous;
-};
 
 double updateMilliseconds (BaseProcessor& processor, Clock::time_point asked)
 {

@@ -128,3 +128,23 @@ TEST_F (CopiesOfAStore, ACopyThatCannotBeWrittenIsToldWithItsFolderAndTheReason)
     EXPECT_TRUE (storeFolder.getChildFile ("Mine.xml").existsAsFile());
 }
 #endif
+
+// A sandboxed host with its own XDG_DATA_HOME has a store of its own: the copies made from the
+// user's store stay as they are, and the user is told where they come from.
+TEST_F (CopiesOfAStore, CopiesOfAnotherStoreStayAndTheUserIsToldWhy)
+{
+    save ("Mine", 0.5f);
+    ASSERT_TRUE (update().problems (folders).isEmpty());
+    const auto sandboxStore = root.getChildFile ("sandbox/Presets");
+    ASSERT_TRUE (UserPresetStore (sandboxStore).save ({}, "Theirs", processor->userPresetText()).wasOk());
+    const auto outcome = HostPresetCopies::update (UserPresetStore (sandboxStore), HostPresetCopies::Maker (*processor), folders);
+    const auto problems = outcome.problems (folders);
+    ASSERT_EQ (problems.size(), 2) << problems.joinIntoString ("\n");
+    for (const auto& problem : problems)
+        EXPECT_TRUE (problem.contains ("made from the presets in " + storeFolder.getFullPathName())
+                     && problem.contains ("delete that folder"))
+            << problem;
+    EXPECT_TRUE (folders.vst3Presets.getChildFile ("Mine.vstpreset").existsAsFile());
+    EXPECT_FALSE (folders.vst3Presets.getChildFile ("Theirs.vstpreset").exists());
+    EXPECT_EQ (turtleFiles().size(), 1);
+}

@@ -92,8 +92,7 @@ public:
 
     /** The state chunk of an instance holding `values` (normalised, in parameter order), as
         getStateInformation writes it, without touching this instance. `state` is a copy of the
-        instance's state tree (taken on the message thread), so
-        that this may run on any thread. */
+        instance's state tree (taken on the message thread), so that this may run on any thread. */
     juce::MemoryBlock stateChunkOf (const std::vector<float>& values, const juce::ValueTree& state) const;
 
     /** Applies a factory preset as the user's choice: it becomes the current program and the

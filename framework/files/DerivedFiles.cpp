@@ -172,8 +172,7 @@ DerivedFiles::Outcome DerivedFiles::update (const std::vector<File>& wanted, boo
     const auto waitEnds = juce::Time::getMillisecondCounter() + (juce::uint32) maxLockWaitMilliseconds;
     if (! parent->lock ([&] { return keepGoing() && juce::Time::getMillisecondCounter() < waitEnds; }))
     {
-        outcome.cancelled = ! keepGoing();
-        if (! outcome.cancelled)
+        if (keepGoing()) // not stopped: another program holds the lock
             outcome.failures.add ("cannot update " + root.getFullPathName() + ": another program kept it busy");
         return outcome;
     }
@@ -245,7 +244,6 @@ DerivedFiles::Outcome DerivedFiles::update (const std::vector<File>& wanted, boo
         if (! keepGoing())
         {
             abandonStaged();
-            outcome.cancelled = true;
             return outcome;
         }
         if (! isSafePath (path))
@@ -349,14 +347,18 @@ DerivedFiles::Outcome DerivedFiles::update (const std::vector<File>& wanted, boo
     {
         // Leftovers of ours in our own folder: files of ours the index lost, and temporary files
         // of an update that was stopped (none is being written: every writer holds the lock).
-        bool all = false;
-        for (const auto& file : top.fileNames (maxOwnedFilesLooked, all))
+        for (const auto& file : top.fileNames (maxOwnedFilesLooked))
         {
             if (file == indexName || now.count (file) != 0)
                 continue;
-            const auto found = top.read (file, maxFileBytes);
-            if (file.startsWith (LinkFreeFolder::temporaryPrefix) || (found.has_value() && isMarkedOurs (*found)))
-                outcome.removed += top.remove (file) ? 1 : 0;
+            const auto isOurs = [&] {
+                if (file.startsWith (LinkFreeFolder::temporaryPrefix))
+                    return true;
+                const auto found = top.read (file, maxFileBytes);
+                return found.has_value() && isMarkedOurs (*found);
+            };
+            if (isOurs() && top.remove (file))
+                ++outcome.removed;
         }
     }
 

@@ -52,7 +52,6 @@ public:
         juce::StringArray leftAlone; // paths where another program's file stands
         juce::StringArray failures;  // what could not be written or deleted, and why
         juce::String otherSource;    // the folder was left alone: its files are made from this
-        bool cancelled = false;      // `keepGoing` said stop; nothing was changed
     };
 
     /** Brings the folder to hold `wanted`, written in the order given, then deletes the files of

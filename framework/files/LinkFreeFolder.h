@@ -51,17 +51,14 @@ public:
     /** Deletes the regular file (or, with `isFolder`, the empty folder) of that name. */
     bool remove (const juce::String& name, bool isFolder = false) const;
 
-    /** The names of the regular files directly in it, at most `maxNames`; `complete` tells
-        whether that was all of them. */
-    juce::StringArray fileNames (int maxNames, bool& complete) const;
+    /** The names of the regular files directly in it, at most `maxNames`. */
+    juce::StringArray fileNames (int maxNames) const;
     bool isEmpty() const;
 
     /** Takes the lock that every program using this class takes on the folder before it changes
         anything there, waiting while `keepWaiting` says so; false when it gave up. Held until
         this object goes. */
     bool lock (const std::function<bool()>& keepWaiting);
-
-    const juce::File& path() const noexcept { return where; }
 
     /** How the names `writeTemporary` makes start. */
     static constexpr const char* temporaryPrefix = ".kd-";

@@ -175,17 +175,13 @@ void forEachEntry (int folderFd, Use&& use)
 }
 } // namespace
 
-juce::StringArray LinkFreeFolder::fileNames (int maxNames, bool& complete) const
+juce::StringArray LinkFreeFolder::fileNames (int maxNames) const
 {
     juce::StringArray names;
-    complete = true;
     forEachEntry (platform->fd, [&] (const char* name, bool regular) {
-        if (! regular)
-            return true;
-        if (names.size() >= maxNames)
-            return complete = false;
-        names.add (juce::String::fromUTF8 (name));
-        return true;
+        if (regular)
+            names.add (juce::String::fromUTF8 (name));
+        return names.size() < maxNames;
     });
     return names;
 }

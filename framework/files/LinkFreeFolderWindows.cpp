@@ -129,17 +129,13 @@ bool LinkFreeFolder::remove (const juce::String& name, bool isFolder) const
     return (isFolder ? RemoveDirectoryW (path) : DeleteFileW (path)) != 0;
 }
 
-juce::StringArray LinkFreeFolder::fileNames (int maxNames, bool& complete) const
+juce::StringArray LinkFreeFolder::fileNames (int maxNames) const
 {
     juce::StringArray names;
-    complete = true;
     for (const auto& entry : juce::RangedDirectoryIterator (where, false, "*", juce::File::findFiles))
     {
         if (names.size() >= maxNames)
-        {
-            complete = false;
             break;
-        }
         if (kindAt (entry.getFile()) == Kind::file)
             names.add (entry.getFile().getFileName());
     }

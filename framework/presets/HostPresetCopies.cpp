@@ -37,22 +37,21 @@ juce::MemoryBlock bytesOf (const juce::String& text)
     return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
 }
 
-/** Whether a name holds a character no copy can carry as it is: a control character (a line
-    break in a label, a name no folder shows), or what stands in for bytes that were no UTF-8. */
-bool hasUnwritableCharacter (const juce::String& text)
+/** Whether a name holds a control character: a line break in a label, a name no folder shows. */
+bool hasControlCharacter (const juce::String& text)
 {
     for (auto c : text)
-        if (c < 0x20 || c == 0x7f || c == 0xfffd || (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff)
+        if (c < 0x20 || c == 0x7f)
             return true;
     return false;
 }
 
-/** A preset a copy can be made of: its name and group read back as the file they came from (a
-    file name that is no UTF-8, Latin-1 say, does not), and hold nothing a copy cannot carry. */
+/** A preset a copy can be made of: its file is found again by the name as read (a file name
+    that is no UTF-8, Latin-1 say, is not), and its name and group hold nothing a copy cannot
+    carry. */
 bool isFaithful (const UserPresetStore::Entry& entry)
 {
-    return ! hasUnwritableCharacter (entry.name) && ! hasUnwritableCharacter (entry.group)
-           && entry.file.getFileNameWithoutExtension() == entry.name && entry.file.existsAsFile();
+    return ! hasControlCharacter (entry.name) && ! hasControlCharacter (entry.group) && entry.file.existsAsFile();
 }
 
 struct Preset
@@ -189,17 +188,13 @@ Outcome update (const UserPresetStore& store, const Maker& maker, const Folders&
 {
     Outcome outcome;
     const auto listing = store.listing();
-    outcome.listComplete = listing.complete;
     std::vector<Preset> presets;
     for (const auto& entry : listing.entries)
     {
         if (! keepGoing())
             return outcome;
         if (! isFaithful (entry))
-        {
-            outcome.notCopied.add (entry.file.getFullPathName());
             continue;
-        }
         auto read = maker.processor.userPresetValues (entry.file);
         if (read.error.isNotEmpty())
             outcome.unreadable.add (read.error);

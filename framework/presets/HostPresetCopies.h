@@ -48,8 +48,6 @@ struct Outcome
 {
     DerivedFiles::Outcome lv2, vst3;
     juce::StringArray unreadable; // store files that are not usable presets, left out
-    juce::StringArray notCopied;  // presets whose names no copy can hold faithfully
-    bool listComplete = true;     // false: the store held more than is listed, nothing was deleted
 
     /** What the user should be told: each folder where copies could not be made, and why; empty
         when all went well. */

@@ -32,8 +32,6 @@ public:
         For tests and measurements. */
     bool waitUntilIdle (int milliseconds);
 
-    const HostPresetCopies::Folders& folders() const noexcept { return where; }
-
 private:
     void run();
 
